@@ -1,0 +1,42 @@
+#pragma once
+// The driver's few operating-system calls. driver/os_posix.cpp and
+// driver/os_win32.cpp implement them; CMake picks one.
+#include <cstdint>
+#include <string>
+
+// The path of the program's own file, as the system reports it (Windows: the
+// module's full path; POSIX: the path it was started under, so that a link's
+// own name counts). Empty when it cannot be told.
+std::string OwnProgramPath(const char* startedAs);
+
+// Lowers a path in place by the platform's rules for its byte text.
+void LowerPathInPlace(std::string& path);
+
+// The characters after which a file name begins in a path.
+bool IsPathSeparator(char c);
+
+// Where the file name of a path begins: after its last separator (and on
+// Windows after a drive prefix such as "C:" when there is none).
+size_t FileNameStart(const std::string& path);
+
+using NativeFile = intptr_t;
+
+// Opens an existing file for reading only, shared for reading. On failure
+// returns false and sets error to the system's code (2: no such file).
+bool OpenForReading(const char* path, NativeFile& file, int& error);
+
+// Reads up to count bytes; the number read, 0 at the end, negative on failure.
+long ReadFileChunk(NativeFile file, uint8_t* into, uint32_t count);
+
+// The file's current size in bytes.
+uint64_t QueryFileSize(NativeFile file);
+
+void CloseFile(NativeFile file);
+
+// Readies standard output for the catalogue's texts (Windows: binary mode, so
+// that a CR LF is written as it stands).
+void PrepareConsole();
+
+// A catalogue text (Shift-JIS) as the console must receive it: unchanged on
+// Windows; in the locale's codeset elsewhere (UTF-8 for the C locale).
+std::string ConsoleText(const char* shiftJisText);

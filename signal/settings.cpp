@@ -1,0 +1,5 @@
+#include "signal/settings.h"
+
+int32_t BaudRate = DefaultBaudRate;
+int8_t Volume = DefaultVolume;
+uint32_t SampleRate = 0;

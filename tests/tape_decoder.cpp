@@ -1,0 +1,134 @@
+#include "tape_decoder.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+constexpr uint8_t CentreLine = 128;
+
+struct Run {
+  int level;  // +1 above the centre line, -1 below, 0 on it
+  uint64_t length;
+};
+
+// Splits the samples into runs above, below and on the centre line. A sample
+// on the centre line between two levels is a transition sample and joins the
+// run before it.
+std::vector<Run> SplitRuns(const std::vector<uint8_t>& samples) {
+  std::vector<Run> runs;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    int level = samples[i] > CentreLine ? 1 : samples[i] < CentreLine ? -1 : 0;
+    if (level == 0 && !runs.empty() && runs.back().level != 0 && i + 1 < samples.size() &&
+        samples[i + 1] != CentreLine) {
+      level = runs.back().level;
+    }
+    if (!runs.empty() && runs.back().level == level) {
+      ++runs.back().length;
+    } else {
+      runs.push_back({level, 1});
+    }
+  }
+  return runs;
+}
+
+std::runtime_error Fault(const char* what, size_t at) {
+  return std::runtime_error(std::string(what) + " at run " + std::to_string(at));
+}
+
+}  // namespace
+
+std::vector<TapeEvent> DecodeTape(const std::vector<uint8_t>& samples, uint32_t sampleRate,
+                                  int32_t baudRate) {
+  const double bit = static_cast<double>(sampleRate) / baudRate;
+  // A run of a 0-bit lasts half a bit, one of a 1-bit a quarter.
+  const double longRun = 0.375 * bit;
+  // A silence is far longer than any run of a bit.
+  const double silenceRun = 1.5 * bit;
+
+  const std::vector<Run> runs = SplitRuns(samples);
+  std::vector<int> bits;  // pending bits between silences
+  std::vector<TapeEvent> events;
+
+  auto flushBits = [&](size_t at) {
+    size_t i = 0;
+    while (i < bits.size()) {
+      if (bits[i] == 1) {
+        uint64_t ones = 0;
+        while (i < bits.size() && bits[i] == 1) ++ones, ++i;
+        events.push_back({TapeEvent::Ones, ones, 0});
+        continue;
+      }
+      if (i + 11 > bits.size()) throw Fault("frame cut short", at);
+      uint8_t value = 0;
+      for (int b = 0; b < 8; ++b) value |= static_cast<uint8_t>(bits[i + 1 + b] << b);
+      if (bits[i + 9] != 1 || bits[i + 10] != 1) throw Fault("stop bits missing", at);
+      events.push_back({TapeEvent::Byte, 1, value});
+      i += 11;
+    }
+    bits.clear();
+  };
+
+  size_t r = 0;
+  while (r < runs.size()) {
+    const Run& run = runs[r];
+    if (run.length >= silenceRun && run.level != 0) throw Fault("level held too long", r);
+    if (run.level == 0) {
+      flushBits(r);
+      if (!events.empty() && events.back().kind == TapeEvent::Silence) {
+        events.back().count += run.length;
+      } else {
+        events.push_back({TapeEvent::Silence, run.length, 0});
+      }
+      ++r;
+      continue;
+    }
+    // The transition sample after a unit's last Low segment already stands at
+    // the High level; before a silence or at the end it belongs to no bit.
+    const bool last = r + 1 == runs.size() || runs[r + 1].level == 0;
+    if (last && run.level == 1 && run.length < longRun / 2) {
+      ++r;
+      continue;
+    }
+    // Every bit begins above the centre line and ends below it.
+    if (run.level != 1 || r + 1 >= runs.size() || runs[r + 1].level != -1) {
+      throw Fault("bit does not start high then go low", r);
+    }
+    const bool longHalves = run.length >= longRun && runs[r + 1].length >= longRun;
+    if (longHalves) {
+      bits.push_back(0);
+      r += 2;
+      continue;
+    }
+    if (r + 3 >= runs.size() || runs[r + 2].level != 1 || runs[r + 3].level != -1) {
+      throw Fault("1-bit cut short", r);
+    }
+    for (size_t k = r; k < r + 4; ++k) {
+      if (runs[k].length >= longRun) throw Fault("mixed run lengths in a bit", k);
+    }
+    bits.push_back(1);
+    r += 4;
+  }
+  flushBits(r);
+  return events;
+}
+
+std::string DescribeTape(const std::vector<TapeEvent>& events) {
+  std::string text;
+  char line[64];
+  for (size_t i = 0; i < events.size();) {
+    const TapeEvent& e = events[i];
+    if (e.kind == TapeEvent::Byte) {
+      size_t same = 1;
+      while (i + same < events.size() && events[i + same] == e) ++same;
+      std::snprintf(line, sizeof line, "byte %02X x%zu\n", e.value, same);
+      i += same;
+    } else {
+      std::snprintf(line, sizeof line, "%s %llu\n", e.kind == TapeEvent::Ones ? "ones" : "silence",
+                    static_cast<unsigned long long>(e.count));
+      ++i;
+    }
+    text += line;
+  }
+  return text;
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian/Ubuntu packages the build needs ("play") or the build and
+# every test need ("test"). Runs apt-get through sudo when not root.
+set -euo pipefail
+what=${1:-play}
+play_packages=(g++ cmake ninja-build pkg-config libasound2-dev libasound2-plugins)
+test_packages=("${play_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
+  pulseaudio pulseaudio-utils python3 g++-mingw-w64-x86-64 wine wine64 valgrind)
+case "$what" in
+  play) packages=("${play_packages[@]}") ;;
+  test) packages=("${test_packages[@]}") ;;
+  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+esac
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

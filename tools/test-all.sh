@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds the Linux program, the Windows
+# cross-build and a sanitizer build, and runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QEL_BUILD_DIR:-$root/build}
+"$root/tools/install-deps.sh" test
+
+cmake -S "$root" -B "$build/windows" -G Ninja -DQEL_TESTS=OFF \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
+cmake --build "$build/windows"
+
+cmake -S "$root" -B "$build/linux" -G Ninja -DQEL_BENCH=ON -DQEL_WINDOWS_BIN_DIR="$build/windows"
+cmake --build "$build/linux"
+ctest --test-dir "$build/linux" --output-on-failure -j "$(nproc)"
+
+cmake -S "$root" -B "$build/sanitize" -G Ninja -DQEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build/sanitize"
+ctest --test-dir "$build/sanitize" --output-on-failure -j "$(nproc)"

@@ -1,0 +1,82 @@
+// The driver's system calls on Windows: the real ones, one each.
+#include <windows.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+
+#include "driver/os.h"
+
+// A first buffer that holds any path Windows can give, long paths included,
+// so that the loop below grows it only on a system that exceeds even that.
+constexpr DWORD FirstPathBufferLength = 32768;
+
+// Windows' own path serves, not the name typed at the prompt.
+std::string OwnProgramPath(const char*) {
+  std::string path(FirstPathBufferLength, '\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return std::string();
+    // A full buffer means the path was cut (and, before Vista, not ended).
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+void LowerPathInPlace(std::string& path) {
+  CharLowerBuffA(path.data(), static_cast<DWORD>(lstrlenA(path.c_str())));
+}
+
+bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A path such as "C:name" names a file on drive C with no separator.
+static bool HasDrivePrefix(const std::string& path) {
+  const char drive = path.size() >= 2 ? path[0] : '\0';
+  const bool isLetter = (drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z');
+  return isLetter && path[1] == ':';
+}
+
+// Byte by byte, like strrchr: a double-byte character is not treated apart.
+size_t FileNameStart(const std::string& path) {
+  for (size_t i = path.size(); i > 0; --i) {
+    if (IsPathSeparator(path[i - 1])) return i;
+  }
+  constexpr size_t DrivePrefixLength = 2;  // a letter and the colon
+  return HasDrivePrefix(path) ? DrivePrefixLength : 0;
+}
+
+static HANDLE AsHandle(NativeFile file) { return reinterpret_cast<HANDLE>(file); }
+
+bool OpenForReading(const char* path, NativeFile& file, int& error) {
+  const HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = static_cast<int>(GetLastError());
+    return false;
+  }
+  file = reinterpret_cast<NativeFile>(handle);
+  return true;
+}
+
+long ReadFileChunk(NativeFile file, uint8_t* into, uint32_t count) {
+  DWORD got = 0;
+  if (!ReadFile(AsHandle(file), into, count, &got, nullptr)) return -1;
+  return static_cast<long>(got);
+}
+
+uint64_t QueryFileSize(NativeFile file) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(AsHandle(file), &size)) return 0;
+  return static_cast<uint64_t>(size.QuadPart);
+}
+
+void CloseFile(NativeFile file) { CloseHandle(AsHandle(file)); }
+
+// The texts carry their own CR LF; text mode would make it CR CR LF.
+void PrepareConsole() { _setmode(_fileno(stdout), _O_BINARY); }
+
+// The console takes the Shift-JIS bytes as they are.
+std::string ConsoleText(const char* shiftJisText) { return std::string(shiftJisText); }

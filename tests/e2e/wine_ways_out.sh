@@ -1,0 +1,105 @@
+#!/bin/bash
+# Runs the Windows program under wine along one way out that plays nothing, and
+# checks its exit status (0) and every byte it prints: the banner line for its
+# mode, then exactly the one Shift-JIS message of that way out.
+#
+# Usage: wine_ways_out.sh PREFIX EXE MODE CASE [NAME]
+#   PREFIX  a wine prefix made by qel_wine_start (wine_env.sh)
+#   EXE     the Windows program
+#   MODE    the display name that its file name must select: SAVE, BSAVE, CSAVE
+#   CASE    one of the cases in the table below
+#   NAME    when given, a copy of EXE stored under this relative name (folders
+#           allowed) is run instead, to test the mode taken from the file name
+set -u
+prefix=$1 exe=$2 mode=$3 case=$4 name=${5:-}
+here=$(dirname "$(realpath "$0")")
+source "$here/wine_env.sh"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/qel-wine-case.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home" "$work/run" "$work/folder"
+chmod 700 "$work/run"
+: > "$work/present.bin"
+
+# No sound server can be reached from here: the device must fail to open.
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run PULSE_SERVER=unix:$work/no-server
+unset ALSA_CONFIG_PATH PULSE_COOKIE
+qel_wine_use "$prefix"
+
+if [[ -n $name ]]; then
+  mkdir -p "$(dirname "$work/$name")"
+  cp "$exe" "$work/$name"
+  exe=$work/$name
+fi
+
+# The catalogue texts (UTF-8 here; Shift-JIS, code page 932, on the wire).
+usage_text='使用法:qel%s <ファイル名>[,転送速度[,音量]]\r\n転送速度:1...1200baud 2...2400baud (1200)\r\n音量:0 ... 30 (10)\r\n'
+bad_volume_text='音量の指定が異常です\r\n'
+bad_rate_text='転送速度の指定が異常です\r\n'
+file_open_text='指定のファイルを開けません。[%s]\r\n(%d):\r\n'
+device_open_prefix='サウンドデバイスを開けません.'
+
+missing_dir_path=$(qel_wine_path "$work/no-such-folder/missing.bin")
+folder_path=$(qel_wine_path "$work/folder")
+
+# Each case: the arguments, and after the banner the expected text (printf
+# format and its arguments), or a device message whose error text is wine's.
+device_case=0
+case $case in
+  usage)        args=();                         expect=("$usage_text" "$mode") ;;
+  # Settings are checked before the file is looked at, so the file is missing.
+  bad-volume)   args=(missing.bin 1200 31);      expect=("$bad_volume_text") ;;
+  # Both wrong: only the volume is reported.
+  bad-both)     args=(missing.bin 0 -1);         expect=("$bad_volume_text") ;;
+  bad-rate)     args=(missing.bin 9601);         expect=("$bad_rate_text") ;;
+  # Windows' codes: 2 no such file, 3 no such folder, 5 access denied.
+  missing-file) args=(missing.bin);              expect=("$file_open_text" missing.bin 2) ;;
+  missing-dir)  args=("$missing_dir_path");      expect=("$file_open_text" "$missing_dir_path" 3) ;;
+  directory)    args=("$folder_path");           expect=("$file_open_text" "$folder_path" 5) ;;
+  # An empty path is a path like any other; Windows finds no such folder.
+  empty-path)   args=("");                       expect=("$file_open_text" "" 3) ;;
+  no-device)    args=(present.bin);              device_case=1 ;;
+  *) echo "unknown case: $case" >&2; exit 2 ;;
+esac
+
+cd "$work" || exit 2
+qel_wine_run "$exe" "${args[@]}" > out.bin 2> err.txt
+status=$?
+
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+show() { echo "--- $1:"; od -c "$2" | head -40; }
+
+[[ $status -eq 0 ]] || fail "exit status $status, not 0"
+
+# The banner: QEL and the mode's name, free text without a line break, CR LF.
+head -n 1 out.bin > banner.bin
+tail -n +2 out.bin > rest.bin
+banner_start="QEL$mode"
+[[ $(head -c ${#banner_start} banner.bin) == "$banner_start" ]] ||
+  fail "banner does not begin with $banner_start"
+[[ $(tail -c 2 banner.bin | od -An -tx1 | tr -d ' ') == 0d0a ]] ||
+  fail "banner does not end in CR LF"
+[[ $(tr -cd '\r' < banner.bin | wc -c) -eq 1 ]] || fail "banner holds more than one CR"
+
+if [[ $device_case -eq 1 ]]; then
+  # The error text is wine's own; it must be one non-empty line.
+  printf '%s' "$device_open_prefix" | iconv -f UTF-8 -t CP932 > expected.bin
+  [[ $(head -c "$(wc -c < expected.bin)" rest.bin | od -An -tx1) == $(od -An -tx1 expected.bin) ]] ||
+    fail "device message does not begin as expected"
+  [[ $(tr -cd '\n' < rest.bin | wc -c) -eq 1 && $(tr -cd '\r' < rest.bin | wc -c) -eq 1 &&
+     $(tail -c 2 rest.bin | od -An -tx1 | tr -d ' ') == 0d0a ]] ||
+    fail "device message is not one line ending in CR LF"
+  [[ $(wc -c < rest.bin) -gt $(($(wc -c < expected.bin) + 2)) ]] || fail "device error text is empty"
+else
+  # shellcheck disable=SC2059 # the catalogue text is the format
+  printf "${expect[0]}" "${expect[@]:1}" | iconv -f UTF-8 -t CP932 > expected.bin || exit 2
+  cmp -s rest.bin expected.bin || { fail "message bytes differ"; show expected expected.bin; }
+fi
+
+if [[ $failed -ne 0 ]]; then
+  show printed out.bin
+  echo "--- stderr:"; head -20 err.txt
+  exit 1
+fi
+echo "ok: $case ($mode)"

@@ -1,0 +1,184 @@
+// Runs the built programs as a user runs them and checks what they print.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string BinDir = QEL_BIN_DIR;
+
+struct Finished {
+  std::string out;
+  std::string err;
+  int status;  // exit status, or -1 when the program did not exit normally
+};
+
+std::string ReadAll(int descriptor) {
+  std::string text;
+  char chunk[4096];
+  for (ssize_t got; (got = read(descriptor, chunk, sizeof chunk)) > 0;)
+    text.append(chunk, static_cast<size_t>(got));
+  close(descriptor);
+  return text;
+}
+
+// Starts program with argv[0] = startedAs, in the C locale and nothing else
+// from the environment.
+Finished RunAs(const std::string& program, const std::string& startedAs,
+                    std::vector<std::string> words) {
+  std::vector<std::string> all{startedAs};
+  all.insert(all.end(), words.begin(), words.end());
+  std::vector<char*> argv;
+  for (std::string& w : all) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  char locale[] = "LC_ALL=C";
+  char* envp[] = {locale, nullptr};
+
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) return {"", "pipe failed", -1};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    close(out[0]); close(out[1]); close(err[0]); close(err[1]);
+    execve(program.c_str(), argv.data(), envp);
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  Finished done;
+  done.out = ReadAll(out[0]);  // both outputs are far below a pipe's size
+  done.err = ReadAll(err[0]);
+  int raw = 0;
+  waitpid(child, &raw, 0);
+  done.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return done;
+}
+
+// What the console shows, as UTF-8 in the C locale.
+std::string BannerOf(const std::string& mode) {
+  return "QEL" + mode + " ファイルをMSXのカセット信号として再生します\r\n";
+}
+std::string UsageOf(const std::string& mode) {
+  return "使用法:qel" + mode + " <ファイル名>[,転送速度[,音量]]\r\n"
+         "転送速度:1...1200baud 2...2400baud (1200)\r\n"
+         "音量:0 ... 30 (10)\r\n";
+}
+const std::string BadVolume = "音量の指定が異常です\r\n";
+const std::string BadRate = "転送速度の指定が異常です\r\n";
+
+struct Program {
+  const char* file;
+  const char* mode;
+};
+
+const Program Programs[] = {
+    {"qelsave", "SAVE"},
+    {"qelbsave", "BSAVE"},
+    {"qelcsave", "CSAVE"},
+};
+
+// The file never exists: every case ends before the file is looked at.
+const char Missing[] = "/nonexistent-qel-dir/GAME.BAS";
+
+enum class After { Usage, BadVolume, BadRate };
+
+struct WordsCase {
+  std::vector<std::string> words;
+  After after;
+};
+
+const WordsCase WordsCases[] = {
+    {{}, After::Usage},                                // no argument
+    {{Missing, "1200", "31"}, After::BadVolume},
+    {{Missing, "1", "-1"}, After::BadVolume},
+    {{Missing, "1200", "128"}, After::BadVolume},      // low 8 bits: -128
+    {{Missing, "3"}, After::BadRate},
+    {{Missing, "-1200", "10"}, After::BadRate},
+    {{Missing, "123456789012345678901234567890"}, After::BadRate},
+    {{Missing, "3", "31"}, After::BadVolume},          // volume wins
+};
+
+std::string Expected(const std::string& mode, After after) {
+  switch (after) {
+    case After::Usage: return BannerOf(mode) + UsageOf(mode);
+    case After::BadVolume: return BannerOf(mode) + BadVolume;
+    case After::BadRate: return BannerOf(mode) + BadRate;
+  }
+  return "";
+}
+
+TEST(ProgramRun, PrintsBannerThenOneMessageUnderEachName) {
+  for (const Program& p : Programs) {
+    const std::string path = BinDir + "/" + p.file;
+    for (const WordsCase& c : WordsCases) {
+      const Finished done = RunAs(path, path, c.words);
+      const std::string label = std::string(p.file) + " with " +
+                                std::to_string(c.words.size()) + " words" +
+                                (c.words.size() > 1 ? ", rate " + c.words[1] : "");
+      EXPECT_EQ(done.out, Expected(p.mode, c.after)) << label;
+      EXPECT_EQ(done.err, "") << label;
+      EXPECT_EQ(done.status, 0) << label;
+    }
+  }
+}
+
+// Links made the way users install programs under several names.
+class LinkedProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qel-links-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    ASSERT_EQ(mkdir((dir_ + "/" + WordsDir).c_str(), 0700), 0);
+  }
+  void TearDown() override {
+    for (const std::string& link : links_) unlink(link.c_str());
+    rmdir((dir_ + "/" + WordsDir).c_str());
+    rmdir(dir_.c_str());
+  }
+  std::string Link(const std::string& name, const char* target) {
+    const std::string link = dir_ + "/" + name;
+    EXPECT_EQ(symlink((BinDir + "/" + target).c_str(), link.c_str()), 0) << link;
+    links_.push_back(link);
+    return link;
+  }
+
+  // A directory whose name holds both words.
+  static constexpr char WordsDir[] = "csave.bsave.d";
+
+ private:
+  std::string dir_;
+  std::vector<std::string> links_;
+};
+
+struct LinkCase {
+  const char* name;    // the link, inside the test's folder
+  const char* target;  // the built program it points at
+  const char* mode;
+};
+
+const LinkCase LinkCases[] = {
+    {"MyCSAVE.x", "qelsave", "CSAVE"},              // the link's name counts
+    {"QelBsave", "qelcsave", "BSAVE"},              // not the target's
+    {"play", "qelcsave", "SAVE"},                   // neither word
+    {"csave.bsave.d/player", "qelsave", "SAVE"},    // words in the folder only
+    {"csave.bsave.d/tape-bsave", "qelsave", "BSAVE"},
+};
+
+TEST_F(LinkedProgram, ModeFollowsTheNameStartedUnder) {
+  for (const LinkCase& c : LinkCases) {
+    const std::string link = Link(c.name, c.target);
+    const Finished done = RunAs(link, link, {});
+    EXPECT_EQ(done.out, BannerOf(c.mode) + UsageOf(c.mode)) << c.name;
+    EXPECT_EQ(done.status, 0) << c.name;
+  }
+}
+
+}  // namespace

@@ -17,6 +17,18 @@ static void Refill(InputFile& file) {
   file.knownSize = QueryFileSize(file.handle);
 }
 
+const uint8_t* InputHead(InputFile& file, size_t& length) {
+  while (!file.ended && file.filled < sizeof file.buffer) {
+    const long got = ReadFileChunk(file.handle, file.buffer + file.filled,
+                                   static_cast<uint32_t>(sizeof file.buffer - file.filled));
+    if (got <= 0) break;
+    file.filled += static_cast<uint32_t>(got);
+  }
+  file.knownSize = QueryFileSize(file.handle);
+  length = file.filled;
+  return file.buffer;
+}
+
 int ReadInputByte(InputFile& file) {
   if (file.position == file.filled && !file.ended) Refill(file);
   if (file.position == file.filled) return -1;

@@ -11,11 +11,15 @@ struct InputFile {
   uint32_t position = 0;   // next byte in buffer
   uint32_t filled = 0;     // bytes in buffer
   bool ended = false;      // end reached or a read failed
-  uint8_t buffer[16384];
+  uint8_t buffer[65536];  // holds the largest MSX program image whole
 };
 
 // Opens path for reading; on failure false with the system's error code.
 bool OpenInputFile(const char* path, InputFile& file, int& error);
+
+// The file's first bytes, as many as the buffer holds; only before the first
+// ReadInputByte.
+const uint8_t* InputHead(InputFile& file, size_t& length);
 
 // The next byte, or -1 once the file has ended or a read has failed.
 int ReadInputByte(InputFile& file);

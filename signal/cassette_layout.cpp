@@ -4,6 +4,7 @@
 
 #include "output/wave_ring.h"
 #include "signal/bit_writer.h"
+#include "signal/disk_formats.h"
 #include "signal/name_field.h"
 #include "signal/settings.h"
 
@@ -76,37 +77,47 @@ static void SendWord(uint16_t word) {
 
 // BLOAD stores from start to end inclusive, so the end is the last address;
 // an empty file keeps an all-zero block.
-static void SendAddressBlock(uint64_t size) {
-  const uint16_t end = size == 0 ? 0 : static_cast<uint16_t>(size - 1);
+static void SendAddressBlock(const TapeData& data, uint64_t size) {
+  if (data.ownAddresses) {
+    SendWord(data.start);
+    SendWord(data.end);
+    SendWord(data.execute);
+    return;
+  }
   SendWord(0);
-  SendWord(end);
+  SendWord(size == 0 ? 0 : static_cast<uint16_t>(size - 1));
   SendWord(0);
 }
 
 // Sends one block's data as it reads it; returns how many bytes it sent.
-static uint64_t SendBlockData(TapeMode mode, InputFile& file) {
+static uint64_t SendBlockData(TapeMode mode, InputFile& file, const TapeData& data) {
   uint64_t count = 0;
-  if (InputFileSize(file) == 0) return count;
-  while (!DeviceFailed) {
+  if (InputFileSize(file) <= data.skip) return count;
+  while (!DeviceFailed && count < data.limit) {
     const int value = ReadInputByte(file);
     if (value < 0) break;
     SendByte(value);
     ++count;
     if (mode == Save && count == SaveBlockSize) break;
-    if (count >= InputFileSize(file)) break;
+    if (data.skip + count >= InputFileSize(file)) break;
   }
   return count;
 }
 
 void SendFile(TapeMode mode, InputFile& file, const std::string& path) {
+  size_t headLength = 0;
+  const uint8_t* head = InputHead(file, headLength);
+  const TapeData data = ExamineDiskHeader(mode, head, headLength, InputFileSize(file));
+  for (uint64_t i = 0; i < data.skip; ++i) ReadInputByte(file);
+
   SendTone(LongTone);
   for (int i = 0; i < TypeIdRepeats; ++i) SendByte(TypeIdBytes[mode]);
   for (uint8_t byte : NameField(path)) SendByte(byte);
   for (;;) {
     SendSilence();
     SendTone(ShortTone);
-    if (mode == BSave) SendAddressBlock(InputFileSize(file));
-    const uint64_t count = SendBlockData(mode, file);
+    if (mode == BSave) SendAddressBlock(data, InputFileSize(file));
+    const uint64_t count = SendBlockData(mode, file, data);
     if (mode == CSave) {
       for (int i = 0; i < CSaveTrailerLength; ++i) SendByte(0x00);
       return;

@@ -1,5 +1,6 @@
-#include "tape_decoder.h"
+#include "tests/tape_decoder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -10,23 +11,33 @@ constexpr uint8_t CentreLine = 128;
 struct Run {
   int level;  // +1 above the centre line, -1 below, 0 on it
   uint64_t length;
+  uint8_t lowest;  // of the samples in the run
+  uint8_t last;
 };
 
 // Splits the samples into runs above, below and on the centre line. A sample
-// on the centre line between two levels is a transition sample and joins the
-// run before it.
+// on the centre line that ends a level is a transition sample and joins the
+// run before it: when a level follows it, or when it follows a Low run that
+// ended on the Low level itself (the transition after a Low segment always
+// lies above that level, so it must be this sample).
 std::vector<Run> SplitRuns(const std::vector<uint8_t>& samples) {
   std::vector<Run> runs;
   for (size_t i = 0; i < samples.size(); ++i) {
-    int level = samples[i] > CentreLine ? 1 : samples[i] < CentreLine ? -1 : 0;
-    if (level == 0 && !runs.empty() && runs.back().level != 0 && i + 1 < samples.size() &&
-        samples[i + 1] != CentreLine) {
-      level = runs.back().level;
+    const uint8_t value = samples[i];
+    int level = value > CentreLine ? 1 : value < CentreLine ? -1 : 0;
+    if (level == 0 && !runs.empty() && runs.back().level != 0) {
+      const Run& before = runs.back();
+      const bool levelFollows = i + 1 < samples.size() && samples[i + 1] != CentreLine;
+      const bool endsLow = before.level == -1 && before.last == before.lowest;
+      if (levelFollows || endsLow) level = before.level;
     }
     if (!runs.empty() && runs.back().level == level) {
-      ++runs.back().length;
+      Run& run = runs.back();
+      ++run.length;
+      run.lowest = std::min(run.lowest, value);
+      run.last = value;
     } else {
-      runs.push_back({level, 1});
+      runs.push_back({level, 1, value, value});
     }
   }
   return runs;

@@ -1,0 +1,337 @@
+// The recording of a file in each mode, read back from what reached the
+// device: every queued buffer is decoded on its own (it must hold exactly one
+// unit) and the whole stream is decoded again (the units must join).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <numeric>
+
+#include "driver/input_file.h"
+#include "output/wave_device.h"
+#include "output/wave_ring.h"
+#include "signal/bit_writer.h"
+#include "signal/cassette_layout.h"
+#include "signal/settings.h"
+#include "tests/fake_wave_out.h"
+#include "tests/tape_decoder.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Unit counts at 1200 baud: long tone, silence, short tone.
+constexpr uint64_t LongUnits = 801, SilenceUnits = 101, ShortUnits = 201;
+constexpr uint64_t SilenceSamples = 400;  // 48000 / 1200 x 10
+
+Bytes Sequence(size_t size) {
+  Bytes bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 256);
+  return bytes;
+}
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+class CassetteLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAudioState();
+    BaudRate = 1200;
+    Volume = 10;
+    PhaseCarry = 0.0f;
+    dir_ = ::testing::TempDir() + "layout-" + std::to_string(getpid());
+    mkdir(dir_.c_str(), 0700);
+  }
+  void TearDown() override { ResetAudioState(); }
+
+  std::string WriteFile(const std::string& name, const Bytes& bytes) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  // Plays the file as a run does, up to the last unit queued.
+  void Record(TapeMode mode, const std::string& path) {
+    ASSERT_EQ(OpenDevice(), MMSYSERR_NOERROR);
+    AllocateSlots();
+    int error = 0;
+    ASSERT_TRUE(OpenInputFile(path.c_str(), input_, error)) << error;
+    SendFile(mode, input_, path);
+    CloseInputFile(input_);
+  }
+
+  // One event per queued buffer: each holds one tone, byte or silence unit.
+  std::vector<TapeEvent> Units() const {
+    std::vector<TapeEvent> units;
+    for (const Bytes& buffer : Fake.written) {
+      const std::vector<TapeEvent> events = DecodeTape(buffer, SampleRate, BaudRate);
+      EXPECT_EQ(events.size(), 1u) << "a buffer holds " << DescribeTape(events);
+      if (events.size() != 1) return units;
+      const TapeEvent& e = events[0];
+      const bool whole = (e.kind == TapeEvent::Ones && e.count == 10) || e.kind == TapeEvent::Byte ||
+                         e.kind == TapeEvent::Silence;
+      EXPECT_TRUE(whole) << "not a unit: " << DescribeTape(events);
+      units.push_back(e);
+    }
+    return units;
+  }
+
+  // The units with runs of tone and of silence joined, as the MSX hears them.
+  std::string Recording() const {
+    std::vector<TapeEvent> joined;
+    for (const TapeEvent& e : Units()) {
+      if (!joined.empty() && e.kind != TapeEvent::Byte && joined.back().kind == e.kind) {
+        joined.back().count += e.count;
+      } else {
+        joined.push_back(e);
+      }
+    }
+    return DescribeTape(joined);
+  }
+
+  std::string WholeStream() const {
+    Bytes stream;
+    for (const Bytes& buffer : Fake.written) stream.insert(stream.end(), buffer.begin(), buffer.end());
+    return DescribeTape(DecodeTape(stream, SampleRate, BaudRate));
+  }
+
+  static ExpectedTape Header(uint8_t typeId, const std::string& name) {
+    ExpectedTape tape;
+    tape.Tone(LongUnits);
+    tape.Repeat(typeId, 10);
+    tape.Bytes(Text(name));
+    return tape;
+  }
+  static void Block(ExpectedTape& tape) {
+    tape.Silence(SilenceUnits, SilenceSamples);
+    tape.Tone(ShortUnits);
+  }
+
+  std::string dir_;
+  InputFile input_;
+};
+
+TEST_F(CassetteLayout, EmptyFileInEachMode) {
+  struct Case {
+    TapeMode mode;
+    uint8_t typeId;
+    Bytes ending;  // what the one block carries
+  };
+  const Case cases[] = {
+      {Save, 0xEA, Bytes(256, 0x1A)},  // all fill
+      {BSave, 0xD0, Bytes(6, 0x00)},   // an address block of zeros, no data
+      {CSave, 0xD3, Bytes(7, 0x00)},   // the trailer alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ResetAudioState();
+    Record(c.mode, WriteFile("empty1", {}));
+    ExpectedTape tape = Header(c.typeId, "empty1");
+    Block(tape);
+    tape.Bytes(c.ending);
+    EXPECT_EQ(Recording(), DescribeTape(tape.events));
+    EXPECT_EQ(WholeStream(), DescribeTape(tape.events));
+  }
+}
+
+TEST_F(CassetteLayout, SaveCutsIntoBlocksOf256AndFillsTheLast) {
+  for (size_t size : {100u, 256u, 257u, 512u}) {
+    SCOPED_TRACE(size);
+    ResetAudioState();
+    const Bytes data = Sequence(size);
+    Record(Save, WriteFile("text.txt", data));
+    ExpectedTape tape = Header(0xEA, "text.t");
+    size_t at = 0;
+    for (;;) {  // every block holds 256 bytes; the last always has fill
+      Block(tape);
+      const size_t take = std::min<size_t>(256, size - at);
+      tape.Bytes(Bytes(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + take)));
+      at += take;
+      if (take < 256) {
+        tape.Repeat(0x1A, 256 - take);
+        break;
+      }
+    }
+    EXPECT_EQ(Recording(), DescribeTape(tape.events));
+  }
+}
+
+TEST_F(CassetteLayout, SaveSendsEndOfTextBytesAsData) {
+  Bytes data = Sequence(300);
+  data[0] = data[10] = data[255] = data[299] = 0x1A;
+  Record(Save, WriteFile("eof.txt", data));
+  ExpectedTape tape = Header(0xEA, "eof.tx");
+  Block(tape);
+  tape.Bytes(Bytes(data.begin(), data.begin() + 256));
+  Block(tape);
+  tape.Bytes(Bytes(data.begin() + 256, data.end()));
+  tape.Repeat(0x1A, 256 - 44);
+  EXPECT_EQ(Recording(), DescribeTape(tape.events));
+}
+
+TEST_F(CassetteLayout, BSaveEndAddressIsTheLastAddress) {
+  struct Case {
+    size_t size;
+    uint8_t endLow, endHigh;
+  };
+  const Case cases[] = {
+      {1, 0x00, 0x00},       // one byte at 0000
+      {65536, 0xFF, 0xFF},   // fills the whole address space
+      {70000, 0x6F, 0x11},   // 69999 keeps its low 16 bits, 0x116F
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    ResetAudioState();
+    const Bytes data = Sequence(c.size);
+    Record(BSave, WriteFile("data.bin", data));
+    ExpectedTape tape = Header(0xD0, "data.b");
+    Block(tape);
+    tape.Bytes({0x00, 0x00, c.endLow, c.endHigh, 0x00, 0x00});
+    tape.Bytes(data);  // all in one block
+    EXPECT_EQ(Recording(), DescribeTape(tape.events));
+  }
+}
+
+TEST_F(CassetteLayout, CSaveSendsTheImageAndSevenZeros) {
+  const Bytes data = Sequence(1000);  // never cut into blocks
+  Record(CSave, WriteFile("prog.bas", data));
+  ExpectedTape tape = Header(0xD3, "prog.b");
+  Block(tape);
+  tape.Bytes(data);
+  tape.Repeat(0x00, 7);
+  EXPECT_EQ(Recording(), DescribeTape(tape.events));
+  EXPECT_EQ(WholeStream(), DescribeTape(tape.events));
+}
+
+TEST_F(CassetteLayout, NameFieldIsTheFirstSixBytesOfTheBaseName) {
+  struct Case {
+    std::string name;
+    std::string field;
+  };
+  const Case cases[] = {
+      {"hello.bas", "hello."},  // cut at six
+      {"ab", "ab    "},         // padded with spaces, as the MSX pads
+      {"GAME.BIN", "GAME.B"},   // case kept
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetAudioState();
+    Record(CSave, WriteFile(c.name, {}));
+    const std::vector<TapeEvent> units = Units();
+    ASSERT_GT(units.size(), LongUnits + 16);
+    std::string field;
+    for (size_t i = LongUnits + 10; i < LongUnits + 16; ++i) field += static_cast<char>(units[i].value);
+    EXPECT_EQ(field, c.field);
+  }
+}
+
+TEST(UnitCount, FollowsTheBaudRate) {
+  struct Case {
+    int32_t baud;
+    uint64_t longTone, shortTone, silence;
+  };
+  const Case cases[] = {
+      {1200, 801, 201, 101},   // one more than 800/200/100: the scale exceeds 1/1200
+      {2400, 1601, 401, 201},
+      {150, 101, 26, 13},
+      {1000, 667, 167, 84},
+      {9600, 6401, 1601, 801},
+  };
+  for (const Case& c : cases) {
+    BaudRate = c.baud;
+    EXPECT_EQ(UnitCount(LongTone), c.longTone) << c.baud;
+    EXPECT_EQ(UnitCount(ShortTone), c.shortTone) << c.baud;
+    EXPECT_EQ(UnitCount(100), c.silence) << c.baud;
+  }
+  BaudRate = DefaultBaudRate;
+}
+
+TEST_F(CassetteLayout, WholeRecordingUnitTotals) {
+  struct Case {
+    TapeMode mode;
+    int32_t baud;
+    size_t size;
+    size_t units;
+  };
+  // H = 817 and G = 302 at 1200 baud, 1617 and 602 at 2400.
+  const Case cases[] = {
+      {Save, 1200, 0, 817 + 1 * (302 + 256)},
+      {Save, 1200, 600, 817 + 3 * (302 + 256)},
+      {Save, 2400, 256, 1617 + 2 * (602 + 256)},
+      {BSave, 1200, 600, 817 + 302 + 6 + 600},
+      {BSave, 2400, 0, 1617 + 602 + 6},
+      {CSave, 1200, 600, 817 + 302 + 600 + 7},
+      {CSave, 2400, 5, 1617 + 602 + 5 + 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.baud << " " << c.size);
+    ResetAudioState();
+    BaudRate = c.baud;
+    Record(c.mode, WriteFile("f", Sequence(c.size)));
+    EXPECT_EQ(Fake.written.size(), c.units);
+  }
+}
+
+TEST_F(CassetteLayout, SilenceUnitCountsWholeSamplesPerBit) {
+  Fake.refusedRates[48000] = {1, "busy"};
+  Record(CSave, WriteFile("x", {}));
+  ASSERT_EQ(SampleRate, 44100u);
+  const Bytes& silence = Fake.written[LongUnits + 16];
+  EXPECT_EQ(silence, Bytes(360, 0x80));  // 36 whole samples per bit, not 36.75
+  EXPECT_EQ(Fake.written[LongUnits + 16 + SilenceUnits - 1], Bytes(360, 0x80));
+  EXPECT_EQ(WholeStream(), Recording());
+}
+
+TEST_F(CassetteLayout, ReadFailureEndsTheDataAndKeepsTheEnding) {
+  const Bytes data = Sequence(100000);
+  const std::string path = WriteFile("big.bas", data);
+  const int directory = open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(directory, 0);
+  // Once the first read-ahead has been played from, every further read of the
+  // file fails: its descriptor now names a directory.
+  bool broken = false;
+  Fake.onWait = [&](DWORD) {
+    if (!broken && Fake.written.size() >= 5000) {
+      broken = dup2(directory, static_cast<int>(input_.handle)) >= 0;
+    }
+    Fake.FinishOldest();
+  };
+  Record(CSave, path);
+  close(directory);
+  ASSERT_TRUE(broken);
+  ExpectedTape tape = Header(0xD3, "big.ba");
+  Block(tape);
+  tape.Bytes(Bytes(data.begin(), data.begin() + sizeof input_.buffer));
+  tape.Repeat(0x00, 7);
+  EXPECT_EQ(Recording(), DescribeTape(tape.events));
+}
+
+TEST_F(CassetteLayout, DiskProgramArrivesAsCloadExpectsIt) {
+  // 10 END, then the end link, as a disk file: marker first, a stray tail.
+  const Bytes image = {0x07, 0x80, 0x0A, 0x00, 0x81, 0x00, 0x00, 0x00};
+  Bytes file = {0xFF};
+  file.insert(file.end(), image.begin(), image.end());
+  file.insert(file.end(), {0x1A, 0x1A});
+  Record(CSave, WriteFile("end.bas", file));
+  ExpectedTape tape = Header(0xD3, "end.ba");
+  Block(tape);
+  tape.Bytes(image);
+  tape.Repeat(0x00, 7);
+  EXPECT_EQ(Recording(), DescribeTape(tape.events));
+}
+
+TEST_F(CassetteLayout, DiskBinaryArrivesWithItsAddresses) {
+  // Loads at C000..C003 and runs from C002; two bytes of padding after it.
+  const Bytes file = {0xFE, 0x00, 0xC0, 0x03, 0xC0, 0x02, 0xC0, 0x3E, 0x41, 0xC9, 0x00, 0x1A, 0x1A};
+  Record(BSave, WriteFile("run.bin", file));
+  ExpectedTape tape = Header(0xD0, "run.bi");
+  Block(tape);
+  tape.Bytes({0x00, 0xC0, 0x03, 0xC0, 0x02, 0xC0});
+  tape.Bytes({0x3E, 0x41, 0xC9, 0x00});
+  EXPECT_EQ(Recording(), DescribeTape(tape.events));
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "driver/command_line.h"
 
+#include <algorithm>
+
 #include "driver/os.h"
 #include "signal/settings.h"
 
@@ -27,7 +29,7 @@ static constexpr uint32_t MaxBaudRate = 9600;
 static constexpr int8_t MinVolume = 0;
 static constexpr int8_t MaxVolume = 30;
 
-static constexpr uint32_t DecimalBase = 10;
+static constexpr int64_t DecimalBase = 10;
 
 TapeMode ModeOfProgramPath(std::string path) {
   LowerPathInPlace(path);
@@ -48,17 +50,19 @@ static bool IsBlank(char c) {
          c == '\r';
 }
 
-// Unsigned arithmetic wraps instead of overflowing, so any word, however
-// long, ends in its value modulo 2^32.
+// A number too large for 32 bits gives the nearest 32-bit value, as the
+// Windows C runtime's atoi does: a 30-digit rate or volume is then a bad one,
+// never undefined behaviour.
 int32_t ConvertLikeAtoi(const char* word) {
   while (IsBlank(*word)) ++word;
   const bool negative = *word == '-';
   if (*word == '-' || *word == '+') ++word;
-  uint32_t value = 0;
-  for (; *word >= '0' && *word <= '9'; ++word)
-    value = value * DecimalBase + static_cast<uint32_t>(*word - '0');
-  if (negative) value = 0u - value;
-  return static_cast<int32_t>(value);
+  const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
+  int64_t value = 0;
+  for (; *word >= '0' && *word <= '9'; ++word) {
+    value = std::min<int64_t>(value * DecimalBase + (*word - '0'), limit);
+  }
+  return static_cast<int32_t>(negative ? -value : value);
 }
 
 std::optional<std::string> ReadArguments(int argumentCount, char** arguments) {

@@ -16,8 +16,8 @@ TapeMode ModeOfProgramPath(std::string path);
 TapeMode DetectMode(const char* startedAs);
 
 // Converts a word as atoi does (leading white space, an optional sign, decimal
-// digits up to the first other character; 0 without digits), keeping the low
-// 32 bits of the value for words too long to fit, never overflowing.
+// digits up to the first other character; 0 without digits); a number beyond
+// 32 bits gives INT32_MAX or INT32_MIN.
 int32_t ConvertLikeAtoi(const char* word);
 
 // Takes the input path and sets BaudRate and Volume from the words that are

@@ -73,15 +73,15 @@ const AtoiCase AtoiCases[] = {
     {"007", 7},
     {"2147483647", 2147483647},
     {"-2147483648", INT32_MIN},
-    // Longer numbers keep their low 32 bits.
-    {"4294967296", 0},
-    {"4294968496", 1200},
-    {"-4294967295", 1},
-    {"123456789012345678901234567890", 1312754386},
-    {"999999999999999999999999999999", 1073741823},
+    // Beyond 32 bits the nearest 32-bit value, as the Windows runtime gives.
+    {"2147483648", INT32_MAX},
+    {"4294968496", INT32_MAX},
+    {"-2147483649", INT32_MIN},
+    {"123456789012345678901234567890", INT32_MAX},
+    {"-999999999999999999999999999999", INT32_MIN},
 };
 
-TEST(ConvertLikeAtoi, ReadsLikeAtoiAndKeepsTheLow32Bits) {
+TEST(ConvertLikeAtoi, ReadsLikeAtoiAndSaturates) {
   for (const AtoiCase& c : AtoiCases)
     EXPECT_EQ(ConvertLikeAtoi(c.word), c.value) << '"' << c.word << '"';
 }
@@ -182,7 +182,8 @@ const CheckCase CheckCases[] = {
     {"1200", "31", SettingsCheck::BadVolume, 0},
     {"1200", "-1", SettingsCheck::BadVolume, 0},
     {"1200", "128", SettingsCheck::BadVolume, 0},    // stored as -128
-    {"1200", "999999999999999999999999999999", SettingsCheck::BadVolume, 0},
+    {"1200", "999999999999999999999999999999", SettingsCheck::BadVolume, 0},  // low 8 bits of INT32_MAX: -1
+    {"4294968496", nullptr, SettingsCheck::BadRate, 0},  // not 1200 again past 32 bits
     {"3", "31", SettingsCheck::BadVolume, 0},        // volume wins
     {"-1200", "-1", SettingsCheck::BadVolume, 0},
 };

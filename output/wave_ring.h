@@ -18,9 +18,18 @@ constexpr uint32_t SlotCapacity = 7326;
 extern WaveSlot SlotRing[SlotCount];
 extern uint32_t CurrentSlot;
 
-// Set when the device refused a buffer or stopped finishing them; from then on
-// nothing waits for the device and no slot is filled.
+// Set when the device refused a buffer or stopped finishing them, or a slot
+// has no memory; from then on nothing waits for the device and no slot is
+// filled.
 extern bool DeviceFailed;
+
+// Samples queued on the device in this run: the drain waits until the
+// device's played position has reached it.
+extern uint64_t QueuedSampleTotal;
+
+// Buffers queued in this run, counted up to SlotCount: the device is held
+// paused until the ring is full, so that it never runs dry at the start.
+extern uint32_t PrimedSlots;
 
 // Gives every slot its memory; once per run, after the device has opened.
 void AllocateSlots();

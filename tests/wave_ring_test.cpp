@@ -1,1 +1,539 @@
+#include "output/wave_ring.h"
 
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "output/wave_device.h"
+#include "signal/bit_writer.h"
+#include "signal/settings.h"
+#include "tests/fake_wave_out.h"
+
+namespace {
+
+constexpr uint32_t OpenedRate = 48000;     // the fake accepts the first candidate
+constexpr uint32_t ByteUnitSamples = 440;  // a byte at 48000 Hz and 1200 baud
+constexpr DWORD GraceMs = 1000;            // how late the device may be
+constexpr DWORD SliceMs = 100;             // longest single wait on the event
+constexpr DWORD PositionPollMs = 10;
+
+class WaveRingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAudioState();
+    BaudRate = DefaultBaudRate;
+  }
+  void TearDown() override {
+    ResetAudioState();
+    BaudRate = DefaultBaudRate;
+  }
+};
+
+void StartRun() {
+  ASSERT_EQ(OpenDevice(), MMSYSERR_NOERROR);
+  ASSERT_EQ(SampleRate, OpenedRate);
+  AllocateSlots();
+}
+
+// Samples that tell the units apart: unit n holds n, n + 1, ...
+std::vector<uint8_t> UnitSamples(uint32_t unit, uint32_t length) {
+  std::vector<uint8_t> samples(length);
+  for (uint32_t i = 0; i < length; ++i) samples[i] = static_cast<uint8_t>(unit + i);
+  return samples;
+}
+
+// One unit as the unit operations play it.
+bool PlayUnit(const std::vector<uint8_t>& samples) {
+  if (!AcquireSlot()) return false;
+  WaveSlot& slot = SlotRing[CurrentSlot];
+  if (!samples.empty()) {
+    std::memcpy(slot.SampleData + slot.Header.dwBufferLength, samples.data(), samples.size());
+  }
+  slot.Header.dwBufferLength += static_cast<DWORD>(samples.size());
+  SubmitSlot();
+  return true;
+}
+
+void PlayByteUnits(uint32_t count) {
+  for (uint32_t unit = 0; unit < count; ++unit) {
+    ASSERT_TRUE(PlayUnit(UnitSamples(unit, ByteUnitSamples))) << "unit " << unit;
+  }
+}
+
+// Position in Fake.calls of the nth call of a kind; calls.size() if none.
+size_t IndexOf(FakeCall kind, size_t nth = 0) {
+  for (size_t i = 0; i < Fake.calls.size(); ++i) {
+    if (Fake.calls[i].kind == kind && nth-- == 0) return i;
+  }
+  return Fake.calls.size();
+}
+
+size_t CountSleeps(DWORD milliseconds) {
+  size_t n = 0;
+  for (const FakeCallRecord& c : Fake.calls) {
+    if (c.kind == FakeCall::Sleep && c.value == milliseconds) ++n;
+  }
+  return n;
+}
+
+bool IsClear(const WaveSlot& slot) {
+  return slot.Header.lpData == nullptr && slot.Header.dwBufferLength == 0 &&
+         slot.Header.dwFlags == 0 && slot.Header.dwLoops == 0 && slot.MemoryHandle == nullptr &&
+         slot.SampleData == nullptr;
+}
+
+DWORD PlayMs(uint64_t samples) { return static_cast<DWORD>(samples * 1000 / OpenedRate); }
+
+// ---------------------------------------------------------------- memory
+
+TEST_F(WaveRingTest, AllocateGivesEverySlotALockedBlockOfFullCapacity) {
+  StartRun();
+  EXPECT_EQ(Fake.Count(FakeCall::Alloc), SlotCount);
+  for (const FakeCallRecord& c : Fake.calls) {
+    if (c.kind == FakeCall::Alloc) {
+      EXPECT_EQ(c.value, 7326u);
+    }
+  }
+  for (uint32_t i = 0; i < SlotCount; ++i) {
+    const WaveSlot& slot = SlotRing[i];
+    ASSERT_NE(slot.SampleData, nullptr) << i;
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(slot.Header.lpData), slot.SampleData) << i;
+    EXPECT_EQ(slot.Capacity, 7326u) << i;
+    EXPECT_EQ(slot.Header.dwBufferLength, 0u) << i;
+    EXPECT_EQ(slot.Header.dwFlags, 0u) << i;
+    EXPECT_EQ(slot.Header.dwLoops, 1u) << i;
+  }
+}
+
+TEST_F(WaveRingTest, ReleaseBeforeAllocateFreesNothingAndLeavesSlotsClear) {
+  ReleaseSlots();
+  EXPECT_EQ(Fake.Count(FakeCall::Unlock), 0u);
+  EXPECT_EQ(Fake.Count(FakeCall::Free), 0u);
+  for (const WaveSlot& slot : SlotRing) EXPECT_TRUE(IsClear(slot));
+}
+
+TEST_F(WaveRingTest, ReleaseAfterAPlayedRunUnlocksAndFreesEveryBlock) {
+  StartRun();
+  PlayByteUnits(5);
+  DrainSlots();
+  CloseDevice();
+  Fake.calls.clear();
+  ReleaseSlots();
+  ASSERT_EQ(Fake.calls.size(), 2 * SlotCount);
+  for (uint32_t i = 0; i < SlotCount; ++i) {
+    EXPECT_EQ(Fake.calls[2 * i].kind, FakeCall::Unlock) << i;
+    EXPECT_EQ(Fake.calls[2 * i + 1].kind, FakeCall::Free) << i;
+    EXPECT_EQ(Fake.calls[2 * i].value, i);
+    EXPECT_EQ(Fake.calls[2 * i + 1].value, i);
+  }
+  // The played slots lose their prepared mark without an unprepare.
+  EXPECT_EQ(Fake.Count(FakeCall::Unprepare), 0u);
+  for (const WaveSlot& slot : SlotRing) {
+    EXPECT_TRUE(IsClear(slot));
+    EXPECT_EQ(slot.Capacity, 0u);
+  }
+}
+
+struct DestructorCase {
+  DWORD flags;
+  bool frees;
+};
+
+class SlotDestructorTest : public WaveRingTest,
+                           public ::testing::WithParamInterface<DestructorCase> {};
+
+TEST_P(SlotDestructorTest, FreesOnlyASlotStillMarkedPrepared) {
+  {
+    WaveSlot slot{};
+    slot.MemoryHandle = GlobalAlloc(GMEM_MOVEABLE, SlotCapacity);
+    slot.SampleData = static_cast<uint8_t*>(GlobalLock(slot.MemoryHandle));
+    slot.Header.lpData = reinterpret_cast<char*>(slot.SampleData);
+    slot.Header.dwFlags = GetParam().flags;
+    Fake.calls.clear();
+  }
+  const size_t expected = GetParam().frees ? 1 : 0;
+  EXPECT_EQ(Fake.Count(FakeCall::Unlock), expected);
+  EXPECT_EQ(Fake.Count(FakeCall::Free), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, SlotDestructorTest,
+                         ::testing::Values(
+                             // Left prepared at the end of a played run.
+                             DestructorCase{WHDR_PREPARED | WHDR_DONE, true},
+                             DestructorCase{WHDR_PREPARED, true},
+                             // Never queued, or already released.
+                             DestructorCase{0, false},
+                             DestructorCase{WHDR_DONE, false}));
+
+// ---------------------------------------------------------------- the ring
+
+TEST_F(WaveRingTest, FirstSlotCountUnitsAreQueuedInRingOrderWithoutAWait) {
+  StartRun();
+  PlayByteUnits(SlotCount);
+  EXPECT_EQ(Fake.Count(FakeCall::Wait), 0u);
+  EXPECT_EQ(Fake.Count(FakeCall::Unprepare), 0u);
+  ASSERT_EQ(Fake.Count(FakeCall::Write), SlotCount);
+  for (uint32_t i = 0; i < SlotCount; ++i) {
+    const FakeCallRecord& write = Fake.calls[IndexOf(FakeCall::Write, i)];
+    EXPECT_EQ(write.header, &SlotRing[i].Header) << i;
+    EXPECT_EQ(Fake.written[i], UnitSamples(i, ByteUnitSamples)) << i;
+  }
+  EXPECT_EQ(CurrentSlot, 0u);
+}
+
+TEST_F(WaveRingTest, UnitAfterAFullRingWaitsForSlotZeroAndRefillsItFromEmpty) {
+  StartRun();
+  PlayByteUnits(SlotCount);
+  Fake.calls.clear();
+  const std::vector<uint8_t> samples = UnitSamples(200, 100);
+  ASSERT_TRUE(PlayUnit(samples));
+  EXPECT_EQ(Fake.Kinds(), (std::vector<FakeCall>{FakeCall::Wait, FakeCall::Unprepare,
+                                                 FakeCall::Prepare, FakeCall::Write}));
+  EXPECT_EQ(Fake.calls[1].header, &SlotRing[0].Header);
+  EXPECT_EQ(Fake.calls[3].header, &SlotRing[0].Header);
+  EXPECT_EQ(Fake.calls[3].value, 100u);  // from empty, not behind the old unit
+  EXPECT_EQ(Fake.written.back(), samples);
+  EXPECT_EQ(CurrentSlot, 1u);
+}
+
+TEST_F(WaveRingTest, SlotAlreadyFinishedIsReusedWithoutAWait) {
+  StartRun();
+  PlayByteUnits(SlotCount);
+  ASSERT_TRUE(Fake.FinishOldest());
+  Fake.calls.clear();
+  ASSERT_TRUE(PlayUnit(UnitSamples(0, 10)));
+  EXPECT_EQ(Fake.Count(FakeCall::Wait), 0u);
+  EXPECT_EQ(Fake.calls.front().kind, FakeCall::Unprepare);
+}
+
+TEST_F(WaveRingTest, StaleSignalLeadsToAnotherWaitNeverToReuse) {
+  StartRun();
+  PlayByteUnits(SlotCount);
+  Fake.Signal();  // for no buffer
+  Fake.calls.clear();
+  ASSERT_TRUE(AcquireSlot());
+  EXPECT_EQ(Fake.Kinds(),
+            (std::vector<FakeCall>{FakeCall::Wait, FakeCall::Wait, FakeCall::Unprepare}));
+  EXPECT_EQ(Fake.playedSamples, ByteUnitSamples);  // slot 0 really finished first
+}
+
+TEST_F(WaveRingTest, StaleSignalFromTheOpenIsNotTakenForAFinishedSlot) {
+  Fake.signalOnOpen = true;
+  StartRun();
+  PlayByteUnits(SlotCount + 1);
+  EXPECT_EQ(Fake.Count(FakeCall::Wait), 2u);
+  EXPECT_EQ(Fake.Count(FakeCall::Unprepare), 1u);
+}
+
+TEST_F(WaveRingTest, EmptyUnitTakesASlotLikeAnyOther) {
+  StartRun();
+  ASSERT_TRUE(PlayUnit({}));
+  ASSERT_EQ(Fake.Count(FakeCall::Write), 1u);
+  EXPECT_EQ(Fake.calls[IndexOf(FakeCall::Write)].header, &SlotRing[0].Header);
+  EXPECT_EQ(Fake.calls[IndexOf(FakeCall::Write)].value, 0u);
+  EXPECT_EQ(CurrentSlot, 1u);
+}
+
+TEST_F(WaveRingTest, LargestUnitFitsInLessThanHalfASlot) {
+  // A byte's frame at the highest candidate rate and the lowest baud rate.
+  BaudRate = 150;
+  StartRun();
+  for (uint8_t byte : {0x00, 0xFF}) {
+    PhaseCarry = 0;
+    ASSERT_TRUE(AcquireSlot());
+    WaveSlot& slot = SlotRing[CurrentSlot];
+    AppendTarget target{slot.SampleData, slot.Header.dwBufferLength};
+    WriteByteFrame(target, byte);
+    slot.Header.dwBufferLength = target.length;
+    // 11 bits of 48000 / 150 = 320 samples each.
+    EXPECT_GE(target.length, 11u * 320 - 1) << int(byte);
+    EXPECT_LT(target.length, SlotCapacity / 2) << int(byte);
+    SubmitSlot();
+  }
+}
+
+TEST_F(WaveRingTest, EveryUnitReachesTheDeviceOnceAndInOrder) {
+  StartRun();
+  std::vector<std::vector<uint8_t>> units;
+  for (uint32_t unit = 0; unit < 100; ++unit) {
+    units.push_back(UnitSamples(unit, (unit % 7) * 50));  // every seventh empty
+    ASSERT_TRUE(PlayUnit(units.back()));
+  }
+  DrainSlots();
+  EXPECT_FALSE(DeviceFailed);
+  EXPECT_EQ(Fake.written, units);
+  EXPECT_TRUE(Fake.queue.empty());
+}
+
+// ---------------------------------------------------------------- the drain
+
+TEST_F(WaveRingTest, DrainWithNothingQueuedReturnsAfterOneSleep) {
+  StartRun();
+  Fake.calls.clear();
+  DrainSlots();
+  ASSERT_EQ(Fake.Kinds(), std::vector<FakeCall>{FakeCall::Sleep});
+  EXPECT_EQ(Fake.calls[0].value, 100u);
+}
+
+TEST_F(WaveRingTest, DrainPollsUntilNoSlotIsQueued) {
+  StartRun();
+  PlayByteUnits(SlotCount + 3);
+  // The device plays in real time: a full ring takes several polls.
+  Fake.onSleep = [](DWORD milliseconds) { Fake.PlayFor(milliseconds); };
+  DrainSlots();
+  const uint32_t samplesPerPoll = OpenedRate / 10;
+  EXPECT_EQ(CountSleeps(100), (SlotCount * ByteUnitSamples + samplesPerPoll - 1) / samplesPerPoll);
+  EXPECT_TRUE(Fake.queue.empty());
+  EXPECT_FALSE(DeviceFailed);
+}
+
+struct PlayedOutCase {
+  const char* name;
+  uint64_t countBefore;  // samples the device had counted before the run
+};
+void PrintTo(const PlayedOutCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayedOutTest : public WaveRingTest,
+                      public ::testing::WithParamInterface<PlayedOutCase> {};
+
+TEST_P(PlayedOutTest, DrainWaitsForThePlayedPositionBeforeTheReset) {
+  StartRun();
+  Fake.playedSamples = GetParam().countBefore;
+  QueuedSampleTotal = GetParam().countBefore;
+  PlayByteUnits(5);
+  // Every buffer comes back at the first sleep, but the last 2000 samples
+  // are still on their way to the speaker, 300 fewer per sleep.
+  Fake.positionLag = 2000;
+  Fake.onSleep = [](DWORD) {
+    Fake.FinishAll();
+    Fake.positionLag -= std::min<uint32_t>(Fake.positionLag, 300);
+  };
+  const size_t drainStart = Fake.calls.size();
+  DrainSlots();
+  CloseDevice();
+  const size_t reset = IndexOf(FakeCall::Reset);
+  ASSERT_LT(reset, Fake.calls.size());
+  ASSERT_GT(reset, drainStart);
+  const FakeCallRecord& lastBeforeReset = Fake.calls[reset - 1];
+  EXPECT_EQ(lastBeforeReset.kind, FakeCall::Position);
+  EXPECT_EQ(lastBeforeReset.value,
+            static_cast<uint32_t>(GetParam().countBefore + 5 * ByteUnitSamples));
+  // The drain's first poll leaves 1700 to play; it ends as soon as they are.
+  EXPECT_EQ(CountSleeps(PositionPollMs), (1700u + 299) / 300);
+  EXPECT_FALSE(DeviceFailed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, PlayedOutTest,
+    ::testing::Values(PlayedOutCase{"fromZero", 0},
+                      // The device's 32-bit count wraps during the run; the
+                      // position is still before the wrap when the drain starts.
+                      PlayedOutCase{"acrossTheWrap", (uint64_t{1} << 32) - 1000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct StuckPositionCase {
+  const char* name;
+  DWORD clockStart;
+  MMRESULT positionResult;
+  UINT positionType;
+  bool waits;  // whether the position can be waited for at all
+};
+void PrintTo(const StuckPositionCase& c, std::ostream* os) { *os << c.name; }
+
+class StuckPositionTest : public WaveRingTest,
+                          public ::testing::WithParamInterface<StuckPositionCase> {};
+
+TEST_P(StuckPositionTest, DrainDoesNotWaitLongerThanTheBoundForThePosition) {
+  const StuckPositionCase& c = GetParam();
+  StartRun();
+  PlayByteUnits(5);
+  Fake.clock = c.clockStart;
+  Fake.positionLag = 100;  // never closes
+  Fake.positionResult = c.positionResult;
+  Fake.positionType = c.positionType;
+  DrainSlots();
+  const DWORD elapsed = Fake.clock - c.clockStart;
+  EXPECT_FALSE(DeviceFailed);  // every buffer came back
+  EXPECT_TRUE(Fake.queue.empty());
+  if (!c.waits) {
+    EXPECT_EQ(CountSleeps(PositionPollMs), 0u);
+    EXPECT_EQ(Fake.Count(FakeCall::Position), 1u);
+    return;
+  }
+  // One drain poll, then the lag's play time and the grace, to one poll.
+  const DWORD bound = 100 + PlayMs(100) + GraceMs;
+  EXPECT_GE(elapsed, bound);
+  EXPECT_LE(elapsed, bound + PositionPollMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StuckPositionTest,
+    ::testing::Values(StuckPositionCase{"stuck", 0, MMSYSERR_NOERROR, TIME_BYTES, true},
+                      // The tick count wraps during the wait.
+                      StuckPositionCase{"tickWrap", 0xFFFFFF00u, MMSYSERR_NOERROR, TIME_BYTES,
+                                        true},
+                      // A device that cannot report the position is not waited for.
+                      StuckPositionCase{"noPosition", 0, 11, TIME_BYTES, false},
+                      StuckPositionCase{"otherFormat", 0, MMSYSERR_NOERROR, 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WaveRingTest, DrainGivesUpWhenTheDeviceStopsFinishingBuffers) {
+  StartRun();
+  PlayByteUnits(5);
+  Fake.Stop();
+  const DWORD start = Fake.clock;
+  DrainSlots();
+  const DWORD elapsed = Fake.clock - start;
+  EXPECT_TRUE(DeviceFailed);
+  const DWORD bound = PlayMs(5 * ByteUnitSamples) + GraceMs;
+  EXPECT_GE(elapsed, bound);
+  EXPECT_LE(elapsed, bound + 100);
+  EXPECT_EQ(Fake.Count(FakeCall::Position), 0u);
+}
+
+// ---------------------------------------------------------------- priming
+
+struct PrimingCase {
+  uint32_t units;
+};
+
+class PrimingTest : public WaveRingTest, public ::testing::WithParamInterface<PrimingCase> {};
+
+TEST_P(PrimingTest, DevicePausedBeforeTheFirstWriteAndRestartedOnceRingIsFullOrAtDrain) {
+  const uint32_t units = GetParam().units;
+  StartRun();
+  const size_t runStart = Fake.calls.size();
+  PlayByteUnits(units);
+  const size_t drainStart = Fake.calls.size();
+  DrainSlots();
+
+  EXPECT_EQ(Fake.Count(FakeCall::Pause), 1u);
+  EXPECT_EQ(IndexOf(FakeCall::Pause), runStart);  // before the first prepare
+  ASSERT_EQ(Fake.Count(FakeCall::Restart), 1u);
+  const size_t restart = IndexOf(FakeCall::Restart);
+  if (units >= SlotCount) {
+    EXPECT_EQ(restart, IndexOf(FakeCall::Write, SlotCount - 1) + 1);
+  } else {
+    EXPECT_EQ(restart, drainStart);  // before the drain's first sleep
+  }
+  std::vector<std::vector<uint8_t>> expected;
+  for (uint32_t unit = 0; unit < units; ++unit) expected.push_back(UnitSamples(unit, ByteUnitSamples));
+  EXPECT_EQ(Fake.written, expected);
+  EXPECT_FALSE(DeviceFailed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, PrimingTest,
+                         ::testing::Values(PrimingCase{1},    // shorter than the ring
+                                           PrimingCase{31},   // one short of full
+                                           PrimingCase{32},   // exactly full
+                                           PrimingCase{40})); // longer
+
+// ---------------------------------------------------------------- failures
+
+struct RefusedBufferCase {
+  const char* name;
+  bool prepareFails;  // otherwise the write fails
+  uint32_t unit;      // the refused one
+};
+void PrintTo(const RefusedBufferCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedBufferTest : public WaveRingTest,
+                          public ::testing::WithParamInterface<RefusedBufferCase> {};
+
+TEST_P(RefusedBufferTest, RefusedBufferStopsTheRunWithoutAWaitForIt) {
+  const RefusedBufferCase& c = GetParam();
+  StartRun();
+  if (c.prepareFails) {
+    Fake.failedPrepares[c.unit] = 11;
+  } else {
+    Fake.failedWrites[c.unit] = 11;
+  }
+  PlayByteUnits(c.unit + 1);
+  EXPECT_TRUE(DeviceFailed);
+  EXPECT_EQ(Fake.written.size(), c.unit);
+  const WAVEHDR* refused = &SlotRing[c.unit % SlotCount].Header;
+  EXPECT_EQ(refused->dwFlags & WHDR_PREPARED, 0u);
+  // A refused write is unprepared at once; a refused prepare needs nothing.
+  const FakeCallRecord& last = Fake.calls.back();
+  EXPECT_EQ(last.kind, c.prepareFails ? FakeCall::Prepare : FakeCall::Unprepare);
+  EXPECT_EQ(last.header, refused);
+
+  Fake.calls.clear();
+  EXPECT_FALSE(PlayUnit(UnitSamples(0, 10)));
+  SubmitSlot();
+  DrainSlots();
+  EXPECT_TRUE(Fake.calls.empty());  // nothing waits, nothing is queued
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedBufferTest,
+                         ::testing::Values(RefusedBufferCase{"firstWrite", false, 0},
+                                           RefusedBufferCase{"laterWrite", false, 3},
+                                           RefusedBufferCase{"prepare", true, 3},
+                                           // After the ring has gone round once.
+                                           RefusedBufferCase{"writeOnReuse", false, 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WaveRingTest, AcquireGivesUpWhenTheDeviceStopsFinishingBuffers) {
+  StartRun();
+  PlayByteUnits(SlotCount);
+  Fake.Stop();
+  Fake.calls.clear();
+  const DWORD start = Fake.clock;
+  EXPECT_FALSE(AcquireSlot());
+  const DWORD elapsed = Fake.clock - start;
+  EXPECT_TRUE(DeviceFailed);
+  const DWORD bound = PlayMs(ByteUnitSamples) + GraceMs;
+  EXPECT_GE(elapsed, bound);
+  EXPECT_LE(elapsed, bound + SliceMs);
+  for (const FakeCallRecord& c : Fake.calls) {
+    ASSERT_EQ(c.kind, FakeCall::Wait);
+    EXPECT_EQ(c.value, SliceMs);
+  }
+  Fake.calls.clear();
+  SubmitSlot();
+  DrainSlots();
+  EXPECT_TRUE(Fake.calls.empty());
+}
+
+struct MissingMemoryCase {
+  const char* name;
+  bool lockFails;  // otherwise the allocation fails
+  uint32_t slot;
+};
+void PrintTo(const MissingMemoryCase& c, std::ostream* os) { *os << c.name; }
+
+class MissingMemoryTest : public WaveRingTest,
+                          public ::testing::WithParamInterface<MissingMemoryCase> {};
+
+TEST_P(MissingMemoryTest, SlotWithoutMemoryIsNeverFilled) {
+  const MissingMemoryCase& c = GetParam();
+  if (c.lockFails) {
+    Fake.failedLocks.insert(c.slot);
+  } else {
+    Fake.failedAllocs.insert(c.slot);
+  }
+  StartRun();
+  EXPECT_EQ(SlotRing[c.slot].SampleData, nullptr);
+  EXPECT_EQ(SlotRing[c.slot].Capacity, 0u);
+  PlayByteUnits(c.slot);
+  EXPECT_FALSE(DeviceFailed);
+  EXPECT_FALSE(PlayUnit(UnitSamples(0, 10)));
+  EXPECT_TRUE(DeviceFailed);
+  EXPECT_EQ(Fake.written.size(), c.slot);
+  EXPECT_EQ(CurrentSlot, c.slot);
+
+  Fake.calls.clear();
+  ReleaseSlots();
+  EXPECT_EQ(Fake.Count(FakeCall::Unlock), SlotCount - 1);
+  EXPECT_EQ(Fake.Count(FakeCall::Free), c.lockFails ? SlotCount : SlotCount - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MissingMemoryTest,
+                         ::testing::Values(MissingMemoryCase{"firstAlloc", false, 0},
+                                           MissingMemoryCase{"laterAlloc", false, 3},
+                                           MissingMemoryCase{"lock", true, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "output/wave_device.h"
+
+#include "signal/settings.h"
+
+HWAVEOUT DeviceHandle = nullptr;
+HANDLE DoneEvent = nullptr;
+
+namespace {
+
+// The event is reset by each wait that it ends, and starts unsignalled so
+// that the first wait is for a real completion.
+constexpr BOOL AutoReset = 0;
+constexpr BOOL NotSignalled = 0;
+
+// A 1-bit is two cycles, four runs of one level; below four samples per bit
+// a run would be shorter than one sample.
+constexpr uint32_t MinSamplesPerBit = 4;
+
+constexpr WORD MonoChannels = 1;
+constexpr WORD BitsPerSample = 8;
+constexpr WORD BytesPerSample = 1;  // one 8-bit channel
+constexpr WORD NoExtraFormatBytes = 0;
+constexpr DWORD_PTR NoInstanceValue = 0;
+
+}  // namespace
+
+void FillWaveFormat(WAVEFORMATEX& format, uint32_t rate) {
+  format.wFormatTag = WAVE_FORMAT_PCM;
+  format.nChannels = MonoChannels;
+  format.nSamplesPerSec = rate;
+  format.nAvgBytesPerSec = rate * BytesPerSample;
+  format.nBlockAlign = BytesPerSample;
+  format.wBitsPerSample = BitsPerSample;
+  format.cbSize = NoExtraFormatBytes;
+}
+
+MMRESULT OpenDevice() {
+  SampleRate = 0;
+  DoneEvent = CreateEventA(nullptr, AutoReset, NotSignalled, nullptr);
+  const uint32_t lowestRate = static_cast<uint32_t>(BaudRate) * MinSamplesPerBit;
+  MMRESULT result = MMSYSERR_NOERROR;
+  for (uint32_t rate : RateCandidates) {
+    if (rate < lowestRate) continue;
+    WAVEFORMATEX format;
+    FillWaveFormat(format, rate);
+    result = waveOutOpen(&DeviceHandle, WAVE_MAPPER, &format,
+                         reinterpret_cast<DWORD_PTR>(DoneEvent), NoInstanceValue,
+                         CALLBACK_EVENT);
+    if (result == MMSYSERR_NOERROR) {
+      SampleRate = rate;
+      break;
+    }
+  }
+  return result;
+}
+
+void DeviceErrorText(MMRESULT result, char* text) {
+  waveOutGetErrorTextA(result, text, MAXERRORLENGTH);
+}
+
+void CloseDevice() {
+  waveOutReset(DeviceHandle);
+  waveOutClose(DeviceHandle);
+}

@@ -1,0 +1,201 @@
+#include "output/wave_ring.h"
+
+#include "output/wave_device.h"
+#include "signal/settings.h"
+
+WaveSlot SlotRing[SlotCount];
+uint32_t CurrentSlot = 0;
+bool DeviceFailed = false;
+uint64_t QueuedSampleTotal = 0;
+uint32_t PrimedSlots = 0;
+
+namespace {
+
+// Each buffer is played once.
+constexpr DWORD SinglePass = 1;
+
+constexpr uint64_t MillisecondsPerSecond = 1000;
+
+// No wait on the event lasts longer, so that a device that has stopped is
+// noticed even though it will never signal again.
+constexpr DWORD WaitSliceMs = 100;
+
+// How much later than its own play time a buffer may come back before the
+// device is taken to have stopped: room for scheduling and a sound server's
+// latency, yet still a prompt end for a device that has gone.
+constexpr DWORD DeviceGraceMs = 1000;
+
+// The drain's poll of the slots' flags.
+constexpr DWORD DrainPollMs = 100;
+
+// The poll of the played position at the very end: short, since the run ends
+// right after it.
+constexpr DWORD PlayedOutPollMs = 10;
+
+// The device writes the flags from its own thread; read them anew each time.
+DWORD ReadFlags(const WaveSlot& slot) {
+  const volatile DWORD& flags = slot.Header.dwFlags;
+  return flags;
+}
+
+bool IsQueued(const WaveSlot& slot) {
+  const DWORD flags = ReadFlags(slot);
+  return (flags & WHDR_PREPARED) != 0 && (flags & WHDR_DONE) == 0;
+}
+
+DWORD PlayMilliseconds(uint64_t samples) {
+  return static_cast<DWORD>(samples * MillisecondsPerSecond / SampleRate);
+}
+
+// False when the slot has not come back within its own play time and the
+// grace: the device has stopped.
+bool WaitUntilFinished(const WaveSlot& slot) {
+  const DWORD limit = PlayMilliseconds(slot.Header.dwBufferLength) + DeviceGraceMs;
+  const DWORD start = GetTickCount();
+  while ((ReadFlags(slot) & WHDR_DONE) == 0) {
+    if (GetTickCount() - start > limit) return false;
+    WaitForSingleObject(DoneEvent, WaitSliceMs);
+  }
+  return true;
+}
+
+bool AnySlotQueued() {
+  for (const WaveSlot& slot : SlotRing) {
+    if (IsQueued(slot)) return true;
+  }
+  return false;
+}
+
+uint64_t QueuedSlotSamples() {
+  uint64_t samples = 0;
+  for (const WaveSlot& slot : SlotRing) {
+    if (IsQueued(slot)) samples += slot.Header.dwBufferLength;
+  }
+  return samples;
+}
+
+// False when slots are still queued after their play time and the grace.
+bool WaitUntilNoneQueued() {
+  const DWORD limit = PlayMilliseconds(QueuedSlotSamples()) + DeviceGraceMs;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    Sleep(DrainPollMs);
+    if (!AnySlotQueued()) return true;
+    if (GetTickCount() - start > limit) return false;
+  }
+}
+
+// The device's byte count of played samples; false when it cannot tell.
+bool ReadPlayedPosition(uint32_t& position) {
+  MMTIME time{};
+  time.wType = TIME_BYTES;
+  if (waveOutGetPosition(DeviceHandle, &time, sizeof(MMTIME)) != MMSYSERR_NOERROR ||
+      time.wType != TIME_BYTES) {
+    return false;
+  }
+  position = time.u.cb;
+  return true;
+}
+
+// The device counts in 32 bits and wraps; the difference is still exact while
+// less than half that range is left to play.
+int32_t SamplesLeftToPlay(uint32_t position) {
+  return static_cast<int32_t>(static_cast<uint32_t>(QueuedSampleTotal) - position);
+}
+
+// A device may report the last buffer done before its samples have left the
+// speaker, and a reset then drops them; wait until the position has reached
+// the end. Bounded, since every buffer has come back and a device that never
+// reports the end must not hold the run.
+void WaitUntilPlayedOut() {
+  uint32_t position = 0;
+  if (!ReadPlayedPosition(position) || SamplesLeftToPlay(position) <= 0) return;
+  const DWORD limit = PlayMilliseconds(static_cast<uint32_t>(SamplesLeftToPlay(position))) +
+                      DeviceGraceMs;
+  const DWORD start = GetTickCount();
+  do {
+    if (GetTickCount() - start > limit) return;
+    Sleep(PlayedOutPollMs);
+  } while (ReadPlayedPosition(position) && SamplesLeftToPlay(position) > 0);
+}
+
+void FreeSlotMemory(WaveSlot& slot) {
+  if (slot.SampleData != nullptr) GlobalUnlock(slot.MemoryHandle);
+  if (slot.MemoryHandle != nullptr) GlobalFree(slot.MemoryHandle);
+  slot.Header = {};
+  slot.MemoryHandle = nullptr;
+  slot.SampleData = nullptr;
+}
+
+}  // namespace
+
+WaveSlot::~WaveSlot() {
+  if ((ReadFlags(*this) & WHDR_PREPARED) != 0) FreeSlotMemory(*this);
+}
+
+void AllocateSlots() {
+  for (WaveSlot& slot : SlotRing) {
+    slot.MemoryHandle = GlobalAlloc(GMEM_MOVEABLE, SlotCapacity);
+    slot.SampleData = slot.MemoryHandle == nullptr
+                          ? nullptr
+                          : static_cast<uint8_t*>(GlobalLock(slot.MemoryHandle));
+    slot.Header.lpData = reinterpret_cast<char*>(slot.SampleData);
+    slot.Header.dwBufferLength = 0;
+    slot.Header.dwLoops = SinglePass;
+    slot.Capacity = slot.SampleData == nullptr ? 0 : SlotCapacity;
+  }
+}
+
+bool AcquireSlot() {
+  if (DeviceFailed) return false;
+  WaveSlot& slot = SlotRing[CurrentSlot];
+  if (slot.SampleData == nullptr) {
+    DeviceFailed = true;
+    return false;
+  }
+  if ((ReadFlags(slot) & WHDR_PREPARED) == 0) return true;
+  if (!WaitUntilFinished(slot)) {
+    DeviceFailed = true;
+    return false;
+  }
+  waveOutUnprepareHeader(DeviceHandle, &slot.Header, sizeof(WAVEHDR));
+  slot.Header.dwBufferLength = 0;
+  return true;
+}
+
+void SubmitSlot() {
+  if (DeviceFailed) return;
+  WaveSlot& slot = SlotRing[CurrentSlot];
+  if (PrimedSlots == 0) waveOutPause(DeviceHandle);
+  if (waveOutPrepareHeader(DeviceHandle, &slot.Header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
+    DeviceFailed = true;
+    return;
+  }
+  if (waveOutWrite(DeviceHandle, &slot.Header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
+    // Never queued, so never to be waited for.
+    waveOutUnprepareHeader(DeviceHandle, &slot.Header, sizeof(WAVEHDR));
+    DeviceFailed = true;
+    return;
+  }
+  QueuedSampleTotal += slot.Header.dwBufferLength;
+  if (PrimedSlots < SlotCount && ++PrimedSlots == SlotCount) waveOutRestart(DeviceHandle);
+  if (++CurrentSlot == SlotCount) CurrentSlot = 0;
+}
+
+void DrainSlots() {
+  if (DeviceFailed) return;
+  // A recording shorter than the ring never filled it: start the device now.
+  if (PrimedSlots > 0 && PrimedSlots < SlotCount) waveOutRestart(DeviceHandle);
+  if (!WaitUntilNoneQueued()) {
+    DeviceFailed = true;
+    return;
+  }
+  if (PrimedSlots > 0) WaitUntilPlayedOut();
+}
+
+void ReleaseSlots() {
+  for (WaveSlot& slot : SlotRing) {
+    FreeSlotMemory(slot);
+    slot.Capacity = 0;
+  }
+}

@@ -1,0 +1,65 @@
+# Bash functions for testing real sound output on a machine without a sound
+# card: a private PulseAudio server with a null sink (paced, bit-exact), its
+# capture, and ALSA's file plugin (exact, unpaced). Source this file.
+
+here_sound_env=$(dirname "${BASH_SOURCE[0]}")
+
+# Starts a private server in directory $1 (HOME and XDG_RUNTIME_DIR inside it, exported, so clients find it); waits until it answers.
+qel_sound_start() {
+  local dir=$1 tries=0
+  export HOME=$dir/home XDG_RUNTIME_DIR=$dir/run
+  unset PULSE_SERVER PULSE_COOKIE ALSA_CONFIG_PATH
+  mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR" || return
+  # norewinds=1: a rewinding server drops samples and stretches the playback.
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --enable-memfd=no \
+    --log-target=stderr \
+    -L "module-null-sink sink_name=nullu8 format=u8 rate=48000 channels=1 norewinds=1" \
+    -L "module-native-protocol-unix auth-anonymous=1" >"$dir/pulseaudio.log" 2>&1 &
+  QEL_SOUND_PID=$!
+  until pactl info >/dev/null 2>&1; do
+    (( ++tries > 200 )) && { echo "sound server did not start" >&2; return 1; }
+    sleep 0.05
+  done
+}
+
+# Stops the server that qel_sound_start started and waits until it has ended (often over a second).
+qel_sound_stop() {
+  [[ -n ${QEL_SOUND_PID:-} ]] || return 0
+  kill "$QEL_SOUND_PID" 2>/dev/null
+  wait "$QEL_SOUND_PID" 2>/dev/null
+  QEL_SOUND_PID=
+  return 0
+}
+
+# Records the null sink's monitor into file $1, exactly $2 seconds of it, in the background (QEL_CAPTURE_PID); start it ~0.5 s before the player.
+qel_sound_capture_start() {
+  # Bounded by a byte count, never by killing parec: it writes in large
+  # blocks and loses the unwritten part when killed.
+  # parec's complaint when head has had enough goes to $1.log.
+  parec -d nullu8.monitor --format=u8 --rate=48000 --channels=1 --latency-msec=20 2>"$1.log" \
+    | head -c $(( $2 * 48000 )) >"$1" &
+  QEL_CAPTURE_PID=$!
+}
+
+# Waits until the capture that qel_sound_capture_start began is complete.
+qel_sound_capture_wait() {
+  wait "$QEL_CAPTURE_PID"
+}
+
+# Makes ALSA's "default" a writer of the raw samples into file $2 (config in directory $1, via ALSA_CONFIG_PATH, which replaces the system's).
+qel_alsa_file_default() {
+  printf 'pcm.!default { type file slave.pcm { type null } file "%s" format "raw" perm 0644 }\n' \
+    "$2" >"$1/asound-file.conf" || return
+  export ALSA_CONFIG_PATH=$1/asound-file.conf
+}
+
+# Leaves ALSA with no device at all: an empty configuration in directory $1.
+qel_alsa_no_device() {
+  : >"$1/asound-empty.conf" || return
+  export ALSA_CONFIG_PATH=$1/asound-empty.conf
+}
+
+# Checks that capture $1 is silence (0x80), then exactly the stream in file $2, then only silence; prints where it starts.
+qel_sound_compare() {
+  python3 "$here_sound_env/locate_stream.py" "$1" "$2"
+}

@@ -52,8 +52,6 @@ std::runtime_error Fault(const char* what, size_t at) {
 std::vector<TapeEvent> DecodeTape(const std::vector<uint8_t>& samples, uint32_t sampleRate,
                                   int32_t baudRate) {
   const double bit = static_cast<double>(sampleRate) / baudRate;
-  // A run of a 0-bit lasts half a bit, one of a 1-bit a quarter.
-  const double longRun = 0.375 * bit;
   // A silence is far longer than any run of a bit.
   const double silenceRun = 1.5 * bit;
 
@@ -96,29 +94,30 @@ std::vector<TapeEvent> DecodeTape(const std::vector<uint8_t>& samples, uint32_t 
     }
     // The transition sample after a unit's last Low segment already stands at
     // the High level; before a silence or at the end it belongs to no bit.
-    const bool last = r + 1 == runs.size() || runs[r + 1].level == 0;
-    if (last && run.level == 1 && run.length < longRun / 2) {
+    auto isTail = [&](size_t k) {
+      const bool last = k + 1 == runs.size() || runs[k + 1].level == 0;
+      return last && runs[k].level == 1 && runs[k].length == 1;
+    };
+    if (isTail(r)) {
       ++r;
       continue;
     }
+    // As the MSX does, count the level changes within one bit time: the runs
+    // whose middle falls inside it. Two runs make a 0-bit, four a 1-bit.
+    size_t inBit = 0;
+    double length = 0;
+    while (r + inBit < runs.size() && runs[r + inBit].level != 0 && !isTail(r + inBit) &&
+           length + static_cast<double>(runs[r + inBit].length) / 2.0 < bit) {
+      length += static_cast<double>(runs[r + inBit].length);
+      ++inBit;
+    }
+    if (inBit != 2 && inBit != 4) throw Fault("neither 2 nor 4 level changes in a bit", r);
     // Every bit begins above the centre line and ends below it.
-    if (run.level != 1 || r + 1 >= runs.size() || runs[r + 1].level != -1) {
-      throw Fault("bit does not start high then go low", r);
+    for (size_t k = 0; k < inBit; ++k) {
+      if (runs[r + k].level != (k % 2 == 0 ? 1 : -1)) throw Fault("bit out of phase", r + k);
     }
-    const bool longHalves = run.length >= longRun && runs[r + 1].length >= longRun;
-    if (longHalves) {
-      bits.push_back(0);
-      r += 2;
-      continue;
-    }
-    if (r + 3 >= runs.size() || runs[r + 2].level != 1 || runs[r + 3].level != -1) {
-      throw Fault("1-bit cut short", r);
-    }
-    for (size_t k = r; k < r + 4; ++k) {
-      if (runs[k].length >= longRun) throw Fault("mixed run lengths in a bit", k);
-    }
-    bits.push_back(1);
-    r += 4;
+    bits.push_back(inBit == 4 ? 1 : 0);
+    r += inBit;
   }
   flushBits(r);
   return events;

@@ -1,0 +1,100 @@
+#!/bin/bash
+# Plays a file with the Windows program under wine into a PulseAudio null sink
+# and checks that the capture holds, byte for byte, the stream that the Linux
+# program of the same name writes for the same file and settings; that the run
+# lasted at least the recording's play time; that it printed only the banner;
+# and that it ended with status 0.
+#
+# Usage: wine_playback.sh PREFIX WINDOWS_EXE LINUX_PROGRAM FILE [RATE [VOLUME]]
+#   PREFIX  a wine prefix made by qel_wine_start (wine_env.sh)
+set -u
+prefix=$(realpath "$1") windows_exe=$(realpath "$2") linux_program=$(realpath "$3")
+file=$(realpath "$4")
+shift 4
+settings=("$@")
+here=$(dirname "$(realpath "$0")")
+source "$here/wine_env.sh"
+
+# The null sink's format, which the program's first candidate rate matches.
+sink_rate=48000
+# Capture time beyond the recording: for wine to start before its first
+# sample, and for the end of the stream to reach the sink.
+start_allowance_seconds=4
+tail_seconds=1
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/qel-wine-play.XXXXXX")
+server_pid=
+cleanup() {
+  [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 2
+cp "$file" input.bin || exit 2
+
+# The expected stream: the Linux program through ALSA's file plugin.
+printf 'pcm.!default { type file slave.pcm { type null } file "%s" format "raw" perm 0644 }\n' \
+  "$work/expected.raw" > asound.conf
+ALSA_CONFIG_PATH=$work/asound.conf "$linux_program" input.bin "${settings[@]}" > /dev/null
+expected_bytes=$(wc -c < expected.raw)
+if [[ $expected_bytes -eq 0 ]]; then echo "FAIL: the Linux program wrote no samples"; exit 1; fi
+
+# A private sound server, found by wine through XDG_RUNTIME_DIR.
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset PULSE_SERVER ALSA_CONFIG_PATH
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --enable-memfd=no \
+  --log-target=stderr \
+  -L "module-null-sink sink_name=nullu8 format=u8 rate=$sink_rate channels=1 norewinds=1" \
+  -L "module-native-protocol-unix auth-anonymous=1" > pulse.log 2>&1 &
+server_pid=$!
+for _ in $(seq 200); do pactl info > /dev/null 2>&1 && break; sleep 0.05; done
+pactl info > /dev/null 2>&1 || { echo "FAIL: sound server did not start"; cat pulse.log; exit 2; }
+
+# Captured by byte count: a killed recorder loses what it has not written yet.
+capture_bytes=$((expected_bytes + (start_allowance_seconds + tail_seconds) * sink_rate))
+parec -d nullu8.monitor --format=u8 --rate=$sink_rate --channels=1 --latency-msec=20 2>/dev/null \
+  | head -c "$capture_bytes" > capture.raw &
+capture_pid=$!
+sleep 0.5
+
+qel_wine_use "$prefix"
+started=$(date +%s%N)
+qel_wine_run "$windows_exe" input.bin "${settings[@]}" > out.bin 2> err.txt
+status=$?
+elapsed_ms=$((($(date +%s%N) - started) / 1000000))
+wait "$capture_pid"
+
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+[[ $status -eq 0 ]] || fail "exit status $status, not 0"
+
+# Only the banner: one line, CR LF once.
+[[ $(head -c 3 out.bin) == QEL && $(tr -cd '\n' < out.bin | wc -c) -eq 1 &&
+   $(tr -cd '\r' < out.bin | wc -c) -eq 1 && $(tail -c 2 out.bin | od -An -tx1 | tr -d ' ') == 0d0a ]] ||
+  { fail "printed more or other than the banner"; od -c out.bin | head; }
+
+# The capture starts with the sink's silence; the recording starts with a tone.
+first=$(od -An -v -tu1 -w1 capture.raw | grep -n -v -m1 '^ *128$' | cut -d: -f1)
+if [[ -z $first ]]; then
+  fail "nothing but silence captured"
+else
+  offset=$((first - 1))
+  if ! cmp -s -n "$expected_bytes" -i "$offset:0" capture.raw expected.raw; then
+    fail "capture differs from the expected stream (signal found at sample $offset)"
+    differing=$(cmp -l -n "$expected_bytes" -i "$offset:0" capture.raw expected.raw | wc -l)
+    echo "$differing samples differ; the first (sample, captured, expected, octal):"
+    cmp -l -n "$expected_bytes" -i "$offset:0" capture.raw expected.raw | head -5
+    [[ -n ${QEL_KEEP_CAPTURE:-} ]] && cp capture.raw expected.raw "$QEL_KEEP_CAPTURE/"
+  fi
+fi
+
+# Played in real time, and not ended before the device had played it all.
+play_ms=$((expected_bytes * 1000 / sink_rate))
+[[ $elapsed_ms -ge $play_ms ]] || fail "run took $elapsed_ms ms, less than the $play_ms ms it plays"
+
+if [[ $failed -ne 0 ]]; then
+  echo "--- stderr:"; head -20 err.txt
+  exit 1
+fi
+echo "ok: $expected_bytes samples bit-exact, run $elapsed_ms ms for $play_ms ms of sound"

@@ -49,6 +49,10 @@ namespace {
 // The device that waits and sleeps keep fed; one at a time is all a run needs.
 WaveOutDevice* OpenOutput = nullptr;
 
+// Every event made: the port has no call to close one, so each lives as long
+// as the process. A deque never moves what it holds.
+std::deque<WaveEvent> Events;
+
 // Our codes are ALSA's negative error numbers made positive, so that
 // snd_strerror can give their text back.
 MMRESULT CodeOf(int alsaError) { return static_cast<MMRESULT>(-alsaError); }
@@ -102,8 +106,8 @@ bool Recover(WaveOutDevice* device, int alsaError) {
 // the buffers that are wholly in, empty ones included, in queue order.
 void Pump(WaveOutDevice* device) {
   if (device->FailCode != 0) return;
-  if (snd_pcm_state(device->Pcm) == SND_PCM_STATE_SETUP) {
-    // Drained at the end of a position wait: ready it for more.
+  if (!device->Pending.empty() && snd_pcm_state(device->Pcm) == SND_PCM_STATE_SETUP) {
+    // Drained at the end of a position wait, and now given more.
     int err = snd_pcm_prepare(device->Pcm);
     device->Primed = false;
     if (err < 0) return Fail(device, err);
@@ -350,9 +354,8 @@ MMRESULT waveOutClose(HWAVEOUT device) {
   return err < 0 ? CodeOf(err) : MMSYSERR_NOERROR;
 }
 
-// The event lives as long as the process: the port has no call to close it.
 HANDLE CreateEventA(void*, BOOL manualReset, BOOL initialState, const char*) {
-  return new WaveEvent{initialState != 0, manualReset != 0};
+  return &Events.emplace_back(WaveEvent{initialState != 0, manualReset != 0});
 }
 
 DWORD WaitForSingleObject(HANDLE event, DWORD milliseconds) {

@@ -1,6 +1,7 @@
 #include "tests/tape_decoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -52,10 +53,6 @@ std::runtime_error Fault(const char* what, size_t at) {
 std::vector<TapeEvent> DecodeTape(const std::vector<uint8_t>& samples, uint32_t sampleRate,
                                   int32_t baudRate) {
   const double bit = static_cast<double>(sampleRate) / baudRate;
-  // A silence is far longer than any run of a bit.
-  const double silenceRun = 1.5 * bit;
-
-  const std::vector<Run> runs = SplitRuns(samples);
   std::vector<int> bits;  // pending bits between silences
   std::vector<TapeEvent> events;
 
@@ -78,48 +75,49 @@ std::vector<TapeEvent> DecodeTape(const std::vector<uint8_t>& samples, uint32_t 
     bits.clear();
   };
 
-  size_t r = 0;
-  while (r < runs.size()) {
-    const Run& run = runs[r];
-    if (run.length >= silenceRun && run.level != 0) throw Fault("level held too long", r);
-    if (run.level == 0) {
-      flushBits(r);
-      if (!events.empty() && events.back().kind == TapeEvent::Silence) {
-        events.back().count += run.length;
-      } else {
-        events.push_back({TapeEvent::Silence, run.length, 0});
+  // Reads the bits of a stretch of signal between silences. A bit begins
+  // High and ends Low; within its time a 0-bit falls once, in its middle, and
+  // a 1-bit twice, at a quarter and three quarters. Falls never come near the
+  // bit's edges, so counting them per bit time is immune to the sample grid.
+  auto readStretch = [&](const std::vector<int>& levels, size_t at) {
+    const double count = std::round(static_cast<double>(levels.size()) / bit);
+    if (count < 1 || std::abs(static_cast<double>(levels.size()) - count * bit) > 1.5) {
+      throw Fault("signal not a whole number of bits", at);
+    }
+    int before = 1;  // as if the bit before were High: a bit's first fall may be its first sample
+    for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
+      const size_t from = static_cast<size_t>(std::lround(static_cast<double>(k) * bit));
+      const size_t to = std::min(levels.size(), static_cast<size_t>(std::lround((k + 1) * bit)));
+      int falls = 0;
+      for (size_t i = from; i < to; ++i) {
+        if (before == 1 && levels[i] == -1) ++falls;
+        before = levels[i];
       }
-      ++r;
+      if (falls != 1 && falls != 2) throw Fault("neither one nor two falls in a bit", at);
+      bits.push_back(falls - 1);
+    }
+  };
+
+  const std::vector<Run> runs = SplitRuns(samples);
+  std::vector<int> levels;
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const Run& run = runs[r];
+    if (run.level != 0) {
+      if (run.length >= 1.5 * bit) throw Fault("level held too long", r);
+      levels.insert(levels.end(), run.length, run.level);
       continue;
     }
-    // The transition sample after a unit's last Low segment already stands at
-    // the High level; before a silence or at the end it belongs to no bit.
-    auto isTail = [&](size_t k) {
-      const bool last = k + 1 == runs.size() || runs[k + 1].level == 0;
-      return last && runs[k].level == 1 && runs[k].length == 1;
-    };
-    if (isTail(r)) {
-      ++r;
-      continue;
+    if (!levels.empty()) readStretch(levels, r);
+    levels.clear();
+    flushBits(r);
+    if (!events.empty() && events.back().kind == TapeEvent::Silence) {
+      events.back().count += run.length;
+    } else {
+      events.push_back({TapeEvent::Silence, run.length, 0});
     }
-    // As the MSX does, count the level changes within one bit time: the runs
-    // whose middle falls inside it. Two runs make a 0-bit, four a 1-bit.
-    size_t inBit = 0;
-    double length = 0;
-    while (r + inBit < runs.size() && runs[r + inBit].level != 0 && !isTail(r + inBit) &&
-           length + static_cast<double>(runs[r + inBit].length) / 2.0 < bit) {
-      length += static_cast<double>(runs[r + inBit].length);
-      ++inBit;
-    }
-    if (inBit != 2 && inBit != 4) throw Fault("neither 2 nor 4 level changes in a bit", r);
-    // Every bit begins above the centre line and ends below it.
-    for (size_t k = 0; k < inBit; ++k) {
-      if (runs[r + k].level != (k % 2 == 0 ? 1 : -1)) throw Fault("bit out of phase", r + k);
-    }
-    bits.push_back(inBit == 4 ? 1 : 0);
-    r += inBit;
   }
-  flushBits(r);
+  if (!levels.empty()) readStretch(levels, runs.size());
+  flushBits(runs.size());
   return events;
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+// The recording a file must give in each mode, built from the MSX's tape
+// format alone: the oracle for recordings decoded by tests/tape_decoder.h.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "signal/tape_mode.h"
+#include "tests/tape_decoder.h"
+
+// The recording of a file without a disk header, whose name field is name
+// (six bytes), at the given rates.
+std::vector<TapeEvent> ExpectedRecording(TapeMode mode, const std::vector<uint8_t>& file,
+                                         const std::string& name, int32_t baudRate,
+                                         uint32_t sampleRate);

@@ -1,0 +1,216 @@
+#include "signal/bit_writer.h"
+
+#include <array>
+#include <cstring>
+
+#include "signal/settings.h"
+
+float PhaseCarry = 0.0f;
+
+namespace {
+
+constexpr uint8_t CentreLevel = 128;  // the centre line of unsigned 8-bit PCM
+
+// A 0-bit is one cycle of two half segments, a 1-bit two cycles of quarter
+// segments; every cycle is a High segment, then a Low one.
+constexpr double HalfSegment = 0.5;
+constexpr double QuarterSegment = 0.25;
+constexpr int ZeroBitCycles = 1;
+constexpr int OneBitCycles = 2;
+
+// The frame: start bit 0, eight data bits, two stop bits 1.
+constexpr int DataBits = 8;
+constexpr int StopBits = 2;
+constexpr int FrameBits = 1 + DataBits + StopBits;
+
+// A segment emits its level while at least this much is carried; the last
+// whole sample goes to the transition sample.
+constexpr float RunThreshold = 2.0f;
+constexpr double SampleSpent = 1.0;
+
+// Below 2^24 every carried value minus 1.0 is exact in single precision, so
+// the samples of a run can be counted instead of stepped through.
+constexpr float ExactCountLimit = 16777216.0f;
+
+// The levels of one call and the segment lengths of its settings.
+struct Signal {
+  uint8_t high;
+  uint8_t low;
+  double quarter;  // samples in a quarter segment
+};
+
+Signal CurrentSignal() {
+  return {static_cast<uint8_t>(CentreLevel + Volume), static_cast<uint8_t>(CentreLevel - Volume),
+          static_cast<double>(SampleRate) / BaudRate * QuarterSegment};
+}
+
+// The transition sample after a segment at level, towards next, with carry
+// left: level - next is the span after a High segment and minus the span
+// after a Low one, so the step moves away from next in both cases.
+inline uint8_t TransitionSample(uint8_t level, uint8_t next, float carry) {
+  const int step = static_cast<int>((level - next) * static_cast<double>(carry));
+  return static_cast<uint8_t>(next + step);
+}
+
+// --- any setting: the algorithm step by step, straight into the target ---
+
+// Rounds to single precision, as every store of the carry does.
+inline float Stored(double value) { return static_cast<float>(value); }
+
+uint8_t* WriteSegment(uint8_t* out, float& carry, uint8_t level, uint8_t next, double length) {
+  carry = Stored(carry + length);
+  if (carry >= RunThreshold && carry < ExactCountLimit) {
+    // The loop would emit trunc(carry) - 1 samples, subtracting as many exact
+    // ones; do both at once.
+    const int32_t run = static_cast<int32_t>(carry) - 1;
+    std::memset(out, level, run);
+    out += run;
+    carry = Stored(static_cast<double>(carry) - run);
+  } else {
+    while (carry >= RunThreshold) {
+      *out++ = level;
+      carry = Stored(carry - SampleSpent);
+    }
+  }
+  carry = Stored(carry - SampleSpent);
+  *out++ = TransitionSample(level, next, carry);
+  return out;
+}
+
+void WriteBitStepwise(AppendTarget& target, const Signal& signal, int bit) {
+  const double length = bit == 0 ? signal.quarter * (HalfSegment / QuarterSegment) : signal.quarter;
+  uint8_t* const start = target.data + target.length;
+  uint8_t* out = start;
+  float carry = PhaseCarry;
+  for (int i = 0, cycles = bit == 0 ? ZeroBitCycles : OneBitCycles; i < cycles; ++i) {
+    out = WriteSegment(out, carry, signal.high, signal.low, length);
+    out = WriteSegment(out, carry, signal.low, signal.high, length);
+  }
+  PhaseCarry = carry;
+  target.length += static_cast<uint32_t>(out - start);
+}
+
+// --- the usual settings: the same values in exact fixed point ---
+//
+// When the segment lengths and the carry are whole multiples of 2^-16 and
+// every segment is 1 to 255 samples long, every value that the algorithm
+// stores is such a multiple in [0, 256): exact in double and in single
+// precision, so no store ever rounds. A segment then yields floor(carry +
+// length) samples and carries the fraction, and 32-bit integers in units of
+// 2^-16 compute both without error, in a short dependency chain. 48000 and
+// 44100 Hz at the standard baud rates qualify; anything else goes stepwise.
+
+constexpr int GridBits = 16;
+constexpr uint32_t GridUnit = 1u << GridBits;  // 1.0 on the grid
+constexpr uint32_t GridFraction = GridUnit - 1;
+constexpr double ShortestGridSegment = 1.0;    // the carry then never goes negative
+constexpr double LongestGridSegment = 255.0;   // carry + length stays below 2^8
+constexpr int LongestGridBit = 2 * static_cast<int>(LongestGridSegment) + 1;
+
+// Runs are filled in whole blocks that may reach past their end, into the
+// samples written next or into the slack of the scratch area; the target
+// receives only the samples. Most runs are 0 to 20 samples, where one or two
+// fixed-size copies beat memset by about half (measured).
+constexpr int FillBlock = 16;
+constexpr int FrameScratchSize = FrameBits * LongestGridBit + FillBlock;
+constexpr int BitScratchSize = LongestGridBit + FillBlock;
+
+using Block = std::array<uint8_t, FillBlock>;
+
+struct GridSignal {
+  Block highBlock;
+  Block lowBlock;
+  uint8_t high;
+  uint8_t low;
+  uint32_t quarter;  // on the grid
+  uint32_t half;
+};
+
+// Whether the settings and the carry allow the fixed-point form; if so, fills
+// in grid and gridCarry.
+bool OnGrid(const Signal& signal, float carry, GridSignal& grid, uint32_t& gridCarry) {
+  const double quarter = signal.quarter * GridUnit;
+  const double half = quarter * (HalfSegment / QuarterSegment);
+  const float scaledCarry = carry * GridUnit;  // exact: a power of two
+  if (!(signal.quarter >= ShortestGridSegment && half <= LongestGridSegment * GridUnit &&
+        quarter == static_cast<uint32_t>(quarter) && carry >= 0.0f && carry < 1.0f &&
+        scaledCarry == static_cast<uint32_t>(scaledCarry))) {
+    return false;
+  }
+  grid.highBlock.fill(signal.high);
+  grid.lowBlock.fill(signal.low);
+  grid.high = signal.high;
+  grid.low = signal.low;
+  grid.quarter = static_cast<uint32_t>(quarter);
+  grid.half = static_cast<uint32_t>(half);
+  gridCarry = static_cast<uint32_t>(scaledCarry);
+  return true;
+}
+
+inline uint8_t* GridSegment(uint8_t* out, uint32_t& carry, uint32_t length, const Block& block,
+                            uint8_t level, uint8_t next) {
+  const uint32_t sum = carry + length;
+  const uint32_t run = (sum >> GridBits) - 1;
+  carry = sum & GridFraction;
+  // The first block unconditionally: which runs are empty depends on the bits.
+  std::memcpy(out, block.data(), FillBlock);
+  for (uint32_t filled = FillBlock; filled < run; filled += FillBlock) {
+    std::memcpy(out + filled, block.data(), FillBlock);
+  }
+  out += run;
+  // Integer division truncates toward zero, as the conversion of the real does.
+  const int step = (level - next) * static_cast<int>(carry) / static_cast<int>(GridUnit);
+  *out++ = static_cast<uint8_t>(next + step);
+  return out;
+}
+
+inline uint8_t* GridBit(uint8_t* out, uint32_t& carry, const GridSignal& grid, int bit) {
+  const uint32_t length = bit == 0 ? grid.half : grid.quarter;
+  for (int i = 0, cycles = bit == 0 ? ZeroBitCycles : OneBitCycles; i < cycles; ++i) {
+    out = GridSegment(out, carry, length, grid.highBlock, grid.high, grid.low);
+    out = GridSegment(out, carry, length, grid.lowBlock, grid.low, grid.high);
+  }
+  return out;
+}
+
+// Appends what the scratch area holds up to end, in one copy, and stores the
+// carry.
+void Deliver(AppendTarget& target, const uint8_t* scratch, const uint8_t* end, uint32_t carry) {
+  const auto count = static_cast<uint32_t>(end - scratch);
+  std::memcpy(target.data + target.length, scratch, count);
+  target.length += count;
+  PhaseCarry = static_cast<float>(carry) / GridUnit;  // exact: fewer than 24 bits
+}
+
+}  // namespace
+
+void WriteBit(AppendTarget& target, int bit) {
+  const Signal signal = CurrentSignal();
+  GridSignal grid;
+  uint32_t carry;
+  if (!OnGrid(signal, PhaseCarry, grid, carry)) {
+    WriteBitStepwise(target, signal, bit);
+    return;
+  }
+  uint8_t scratch[BitScratchSize];
+  const uint8_t* const end = GridBit(scratch, carry, grid, bit);
+  Deliver(target, scratch, end, carry);
+}
+
+void WriteByteFrame(AppendTarget& target, uint8_t byte) {
+  const Signal signal = CurrentSignal();
+  GridSignal grid;
+  uint32_t carry;
+  if (!OnGrid(signal, PhaseCarry, grid, carry)) {
+    WriteBit(target, 0);
+    for (int i = 0; i < DataBits; ++i) WriteBit(target, (byte >> i) & 1);
+    for (int i = 0; i < StopBits; ++i) WriteBit(target, 1);
+    return;
+  }
+  // The same eleven bits, with the settings read once and one copy.
+  uint8_t scratch[FrameScratchSize];
+  uint8_t* out = GridBit(scratch, carry, grid, 0);
+  for (int i = 0; i < DataBits; ++i) out = GridBit(out, carry, grid, (byte >> i) & 1);
+  for (int i = 0; i < StopBits; ++i) out = GridBit(out, carry, grid, 1);
+  Deliver(target, scratch, out, carry);
+}

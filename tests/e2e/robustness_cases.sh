@@ -1,0 +1,514 @@
+#!/bin/bash
+# Shows that the built programs hold up under load, when the sound device goes
+# away, when the input shrinks while it plays, on bad input and under odd
+# program paths.
+#
+# Usage: robustness_cases.sh CASE BIN_DIR TAPE_TOOL [MORE...]
+#   CASE  load         every core busy, played through a PulseAudio null sink
+#                      at 1200, 2400, 4800 and 9600 baud at normal priority:
+#                      each capture is the file plugin's stream sample for
+#                      sample, ALSA reported no underrun (MORE: the
+#                      recover_probe library, preloaded to count them) and the
+#                      server saw none before the end; a player stopped for a
+#                      moment shows that these checks see an underrun
+#         server-lost  the sound server is killed, or stopped, while a
+#                      recording plays: the device-failed message within about
+#                      a second, status 0
+#         wine-server-lost  the same with a Windows program under wine (MORE:
+#                      the wine prefix and the Windows qelcsave.exe)
+#         truncate     the file is cut short while it plays through the null
+#                      sink: the recording ends as that of the shorter file
+#         bad-words    a table of argument words (and of paths that cannot be
+#                      opened), through ALSA's file plugin: status 0, the
+#                      banner and the one message the word must give, nothing
+#                      on stderr (no sanitizer report)
+#         bad-files    files of awkward sizes and contents, every first byte:
+#                      the same, and the recording decodes
+#         valgrind     a whole run of each program under memcheck: no error,
+#                      no leak
+#         odd-paths    programs stored under non-ASCII names, behind paths of
+#                      thousands of bytes, in folders named like a mode: the
+#                      mode and the banner from the file name alone
+#   TAPE_TOOL  the tests' tape_tool (decode, expect, find)
+set -u
+case=$1 bin=$(realpath "$2") tool=$(realpath "$3")
+shift 3
+here=$(dirname "$(realpath "$0")")
+source "$here/sound_env.sh"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/qel-robust.XXXXXX")
+busy_pids=()
+player_pid=
+cleanup() {
+  for pid in "${busy_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  [[ -n $player_pid ]] && kill -CONT -- -"$player_pid" 2>/dev/null && kill -- -"$player_pid" 2>/dev/null
+  [[ -n ${QEL_CAPTURE_PID:-} ]] && kill "$QEL_CAPTURE_PID" 2>/dev/null
+  qel_sound_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export LC_ALL=C  # the messages then arrive in UTF-8
+
+# The first candidate rate, which the file plugin and the null sink accept.
+sample_rate=48000
+# No run may hang the suite.
+run_limit=120
+# "About a second": the ring gives a device one second beyond a buffer's play
+# time; this leaves room for a loaded machine.
+failure_limit_ms=2000
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+mode_number() { case $1 in SAVE) echo 0 ;; BSAVE) echo 1 ;; CSAVE) echo 2 ;; esac; }
+mode_of() { case $1 in qelsave) echo SAVE ;; qelbsave) echo BSAVE ;; qelcsave) echo CSAVE ;; esac; }
+
+# The catalogue in the C locale (UTF-8); printf formats.
+banner_text='QEL%s ファイルをMSXのカセット信号として再生します\r\n'
+usage_text='使用法:qel%s <ファイル名>[,転送速度[,音量]]\r\n転送速度:1...1200baud 2...2400baud (1200)\r\n音量:0 ... 30 (10)\r\n'
+bad_volume_text='音量の指定が異常です\r\n'
+bad_rate_text='転送速度の指定が異常です\r\n'
+file_open_text='指定のファイルを開けません。[%s]\r\n(%d):\r\n'
+device_failed_text='サウンドデバイスへの出力が途中で止まりました\r\n'
+
+# Writes $2 bytes to file $1, every byte value in turn (a stride that is odd,
+# so each run of 256 holds all of them); the first byte is 0x00, so no disk
+# header is seen in any mode.
+make_file() {
+  python3 -c 'import sys; n = int(sys.argv[1]); sys.stdout.buffer.write(bytes((i * 37 + i // 256) % 256 for i in range(n)))' \
+    "$2" > "$1"
+}
+
+# Plays file $2 (run from its folder, by its base name) with program $1 and
+# the settings after them into raw file $work/out.raw; the printed bytes go to
+# $work/stdout.bin, standard error to $work/stderr.txt.
+play_to_file() {
+  local program=$1 file=$2
+  shift 2
+  qel_alsa_file_default "$work" "$work/out.raw"
+  rm -f "$work/out.raw"
+  (cd "$(dirname "$file")" && timeout "$run_limit" "$bin/$program" "$(basename "$file")" "$@" \
+     > "$work/stdout.bin" 2> "$work/stderr.txt")
+  local status=$?
+  unset ALSA_CONFIG_PATH
+  return $status
+}
+
+# Checks that recording $1 (raw samples at baud rate $3) decodes to the layout
+# that mode $2 gives file $4 under tape name $5.
+check_layout() {
+  "$tool" expect "$(mode_number "$2")" "$4" "$5" "$3" $sample_rate > "$work/expected.txt" || return
+  "$tool" decode "$1" $sample_rate "$3" > "$work/decoded.txt" || return
+  diff -q "$work/expected.txt" "$work/decoded.txt" > /dev/null ||
+    { diff "$work/expected.txt" "$work/decoded.txt" | head -6; return 1; }
+}
+
+# Checks that the printed bytes ($work/stdout.bin) are exactly the format $1
+# with the arguments after it; label first.
+check_printed() {
+  local label=$1
+  shift
+  # shellcheck disable=SC2059 # the catalogue text is the format
+  cmp -s "$work/stdout.bin" <(printf "$@") ||
+    { fail "$label: printed"; od -c "$work/stdout.bin" | head -8; }
+}
+
+# Fails unless standard error ($work/stderr.txt) is empty: a sanitizer or a
+# library would have spoken there.
+check_quiet() {
+  [[ -s $work/stderr.txt ]] || return 0
+  fail "$1: wrote to standard error"
+  head -20 "$work/stderr.txt"
+}
+
+# One busy process per core, at the same priority as the player.
+busy_start() {
+  local core
+  for core in $(seq "$(nproc)"); do
+    (while :; do :; done) &
+    busy_pids+=($!)
+  done
+}
+busy_stop() {
+  for pid in "${busy_pids[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+  busy_pids=()
+}
+
+case $case in
+  load)
+    probe=$(realpath "$1")
+    # Under the sanitizers their runtime must be the first library loaded.
+    sanitizer_runtime=$(ldd "$bin/qelcsave" | awk '/libasan/ { print $3 }')
+    preload="${sanitizer_runtime:+$sanitizer_runtime }$probe"
+    # A small file: the recording is about ten seconds long at every rate.
+    make_file "$work/small.bin" 64
+    rates=(1200 2400 4800 9600)
+    for rate in "${rates[@]}"; do
+      play_to_file qelcsave "$work/small.bin" "$rate" || fail "file plugin at $rate: status $?"
+      check_layout "$work/out.raw" CSAVE "$rate" "$work/small.bin" "small." ||
+        fail "file plugin at $rate: not the layout of CSAVE"
+      mv "$work/out.raw" "$work/stream-$rate.raw"
+    done
+
+    # The server logs each time a stream's queue runs empty ("underrun of");
+    # the pulse plugin passes it on to ALSA only when asked to handle
+    # underruns, which makes ALSA report every one to the program.
+    mkdir -p "$work/home/.config/pulse"
+    printf 'log-level = debug\nlog-time = yes\n' > "$work/home/.config/pulse/daemon.conf"
+    echo 'pcm.!default { type pulse handle_underrun true }' > "$work/home/.asoundrc"
+    qel_sound_start "$work" || { fail "no sound server"; exit 1; }
+    # The null sink mixes ahead of the clock by its latency (20 ms here),
+    # with room to spare.
+    sink_ahead_ms=100
+
+    # Plays small.bin at rate $1 (the player's pid in player_pid while it runs,
+    # with a command $2 run once it has started) and checks the capture
+    # against the file plugin's stream; sets exact=1 when it matches, ALSA's
+    # underrun reports in recovers, the server's before the end in early.
+    play_and_check() {
+      local rate=$1 during=${2:-} stream=$work/stream-$1.raw
+      local stream_ms=$(( $(wc -c < "$stream") * 1000 / sample_rate ))
+      local log_start=$(( $(wc -l < "$work/pulseaudio.log") + 1 ))
+      : > "$work/recover.log"
+      qel_sound_capture_start "$work/capture.raw" $(( stream_ms / 1000 + 3 ))
+      sleep 0.5
+      local started
+      started=$(now_ms)
+      (cd "$work" && exec timeout "$run_limit" \
+         env LD_PRELOAD="$preload" QEL_RECOVER_LOG="$work/recover.log" "$bin/qelcsave" small.bin "$rate" \
+         > "$work/stdout.bin" 2> "$work/stderr.txt") &
+      player_pid=$!
+      [[ -n $during ]] && $during
+      wait "$player_pid"
+      status=$?
+      player_pid=
+      elapsed_ms=$(( $(now_ms) - started ))
+      qel_sound_capture_wait
+      exact=0
+      "$tool" find "$work/capture.raw" "$stream" > "$work/find.txt" && exact=1
+      recovers=$(wc -l < "$work/recover.log")
+      # The server's seconds since its start on each line; the stream runs
+      # empty at its end no sooner than its play time after the server made
+      # it, less what the sink takes ahead of playing it.
+      early=$(tail -n +"$log_start" "$work/pulseaudio.log" | awk -v play="$stream_ms" -v ahead=$sink_ahead_ms '
+        /Created input/ && made == "" { made = substr($2, 1, length($2) - 1) * 1000 }
+        /underrun of/ && made != "" { t = substr($2, 1, length($2) - 1) * 1000; if (t < made + play - ahead) n++ }
+        END { print n + 0 }')
+      echo "$rate baud: $stream_ms ms of recording in $elapsed_ms ms; exact $exact," \
+           "ALSA underruns $recovers, server underruns before the end $early"
+    }
+
+    busy_start
+    for rate in "${rates[@]}"; do
+      play_and_check "$rate"
+      (( status == 0 )) || fail "$rate baud: exit status $status"
+      check_printed "$rate baud" "$banner_text" CSAVE
+      check_quiet "$rate baud"
+      (( exact == 1 )) || { fail "$rate baud under load: capture differs"; cat "$work/find.txt"; }
+      (( recovers == 0 )) || fail "$rate baud under load: ALSA reported $recovers underrun(s)"
+      (( early == 0 )) || fail "$rate baud under load: the server ran dry $early time(s)"
+    done
+    busy_stop
+
+    # The same checks must see a player held still for longer than ALSA's
+    # buffer: otherwise their passing above would prove nothing.
+    # timeout leads a process group of its own, the player in it.
+    hold_player() { sleep 4; kill -STOP -- -"$player_pid"; sleep 0.5; kill -CONT -- -"$player_pid"; }
+    play_and_check 9600 hold_player
+    (( exact == 0 )) || fail "a held player still gave an exact capture"
+    (( recovers > 0 )) || fail "a held player: ALSA reported no underrun"
+    (( early > 0 )) || fail "a held player: the server logged no underrun"
+    ;;
+  server-lost)
+    make_file "$work/long.bin" 3000
+    for signal in KILL TERM; do
+      qel_sound_start "$work" || { fail "no sound server"; exit 1; }
+      (cd "$work" && exec timeout "$run_limit" "$bin/qelcsave" long.bin \
+         > "$work/stdout.bin" 2> "$work/stderr.txt") &
+      player_pid=$!
+      # Well into the long tone of a recording of over half a minute.
+      sleep 3
+      lost=$(now_ms)
+      kill -"$signal" "$QEL_SOUND_PID"
+      wait "$player_pid"
+      status=$?
+      took=$(( $(now_ms) - lost ))
+      player_pid=
+      qel_sound_stop
+      echo "server ended by SIG$signal: the player ended ${took} ms later, status $status"
+      (( status == 0 )) || fail "SIG$signal: exit status $status"
+      (( took <= failure_limit_ms )) || fail "SIG$signal: ended ${took} ms after the server"
+      check_printed "SIG$signal" "$banner_text$device_failed_text" CSAVE
+      check_quiet "SIG$signal"
+    done
+    ;;
+  wine-server-lost)
+    prefix=$(realpath "$1") exe=$(realpath "$2")
+    source "$here/wine_env.sh"
+    make_file "$work/long.bin" 3000
+    qel_sound_start "$work" || { fail "no sound server"; exit 1; }
+    qel_wine_use "$prefix"
+    (cd "$work" && exec timeout "$run_limit" wine "$exe" long.bin \
+       > "$work/stdout.bin" 2> "$work/stderr.txt") &
+    player_pid=$!
+    # Wine takes about a second to start; then well into the long tone.
+    sleep 4
+    lost=$(now_ms)
+    kill -KILL "$QEL_SOUND_PID"
+    wait "$player_pid"
+    status=$?
+    took=$(( $(now_ms) - lost ))
+    player_pid=
+    qel_sound_stop
+    echo "server killed: the Windows player ended ${took} ms later, status $status"
+    (( status == 0 )) || fail "exit status $status"
+    (( took <= failure_limit_ms )) || fail "ended ${took} ms after the server"
+    # The catalogue's Shift-JIS bytes, as the Windows program prints them.
+    # shellcheck disable=SC2059
+    printf "$banner_text$device_failed_text" CSAVE | iconv -f UTF-8 -t CP932 > "$work/expected.bin"
+    cmp -s "$work/stdout.bin" "$work/expected.bin" ||
+      { fail "printed"; od -c "$work/stdout.bin" | head -8; head -20 "$work/stderr.txt"; }
+    ;;
+  truncate)
+    # The reader holds the first 64 KiB from the open on and asks the size
+    # again at each refill, so the file must be longer than that for the cut
+    # to be seen; played at 9600 baud, where 64 KiB last 75 s.
+    rate=9600 full_size=70000 cut_size=66000
+    mkdir "$work/cut" "$work/short"
+    make_file "$work/cut/input.bin" $full_size
+    # What the recording must be: that of a file of the shorter size.
+    head -c $cut_size "$work/cut/input.bin" > "$work/short/input.bin"
+    play_to_file qelcsave "$work/short/input.bin" $rate || fail "file plugin run: status $?"
+    check_layout "$work/out.raw" CSAVE $rate "$work/short/input.bin" "input." ||
+      fail "the shorter file's recording is not the layout of CSAVE"
+    mv "$work/out.raw" "$work/stream.raw"
+    stream_ms=$(( $(wc -c < "$work/stream.raw") * 1000 / sample_rate ))
+
+    qel_sound_start "$work" || { fail "no sound server"; exit 1; }
+    qel_sound_capture_start "$work/capture.raw" $(( stream_ms / 1000 + 4 ))
+    sleep 0.5
+    (cd "$work/cut" && exec timeout "$run_limit" "$bin/qelcsave" input.bin $rate \
+       > "$work/stdout.bin" 2> "$work/stderr.txt") &
+    player_pid=$!
+    # The data begins after about 9.3 s: cut the file while its bytes play.
+    sleep 12
+    truncate -s $cut_size "$work/cut/input.bin"
+    wait "$player_pid"
+    status=$?
+    player_pid=
+    qel_sound_capture_wait
+    (( status == 0 )) || fail "exit status $status"
+    check_printed "cut short" "$banner_text" CSAVE
+    check_quiet "cut short"
+    start=$("$tool" find "$work/capture.raw" "$work/stream.raw") ||
+      fail "the capture is not the shorter file's recording: $start"
+    echo "cut from $full_size to $cut_size bytes while playing: $stream_ms ms of recording, bit-exact"
+    ;;
+  bad-words)
+    make_file "$work/tiny.bin" 3
+    thirty_digits=123456789012345678901234567890
+    long_nines=$(printf '9%.0s' $(seq 100000))
+    long_blanks=$(printf ' %.0s' $(seq 100000))
+    every_byte=$(python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(1, 256)))')
+    # Each row: a word, what it gives as the rate (the volume left alone),
+    # and as the volume (at rate 2); play, rate or volume: played, or the
+    # message of a bad rate or volume. A rate is 1, 2 or 150 to 9600; a
+    # volume 0 to 30 after keeping the low 8 bits, as a signed byte.
+    rows=(
+      "|rate|play"                      # empty: 0
+      " |rate|play"                     # blank only: 0
+      "   12|rate|play"                 # leading blanks skipped: 12
+      $'\v\f\r\n\t 2|play|play'         # every blank skipped: 2
+      "+2|play|play"                    # a plus sign
+      "-2|rate|volume"                  # a minus sign
+      "--2|rate|play"                   # two signs: no number, 0
+      "+-2|rate|play"
+      "2x|play|play"                    # digits up to the first other byte
+      "x2|rate|play"
+      "0x20|rate|play"                  # no hexadecimal: 0
+      "1e3|play|play"                   # no exponent: 1
+      "٣|rate|play"                     # an Arabic-Indic digit is no digit
+      $'\xff\xfe2|rate|play'            # bytes that are no character
+      "-0|rate|play"
+      "30|rate|play"                    # 30 is a volume, no rate
+      "31|rate|volume"
+      "149|rate|volume"                 # below the lowest rate; volume -107
+      "150|play|volume"                 # the lowest rate; volume -106
+      "286|play|play"                   # volume 286 keeps 30 in its low byte
+      "287|play|volume"                 # and 287 keeps 31
+      "9600|play|volume"                # the highest rate; volume -128
+      "9601|rate|volume"
+      "2147483647|rate|volume"          # the largest 32-bit number; volume -1
+      "2147483648|rate|volume"          # beyond 32 bits: the largest; -1
+      "4294968496|rate|volume"          # 2^32 + 1200 must not wrap to 1200
+      "-4294967295|rate|play"           # must not wrap to 1; the smallest: 0
+      "$thirty_digits|rate|volume"
+      "-$thirty_digits|rate|play"       # the smallest number's low byte is 0
+      "$long_nines|rate|volume"
+      "$long_blanks|rate|play"
+      "$every_byte|rate|play"           # begins with byte 1: no number
+    )
+    for row in "${rows[@]}"; do
+      # From the right: a word may hold the separator itself.
+      as_volume=${row##*|} rest=${row%|*}
+      as_rate=${rest##*|} word=${rest%|*}
+      label=$(printf '%q' "${word:0:24}")
+      for position in rate volume; do
+        if [[ $position == rate ]]; then args=("$word"); outcome=$as_rate
+        else args=(2 "$word"); outcome=$as_volume; fi
+        play_to_file qelcsave "$work/tiny.bin" "${args[@]}"
+        status=$?
+        (( status == 0 )) || fail "$label as the $position: status $status"
+        check_quiet "$label as the $position"
+        case $outcome in
+          play)   check_printed "$label as the $position" "$banner_text" CSAVE ;;
+          rate)   check_printed "$label as the $position" "$banner_text$bad_rate_text" CSAVE ;;
+          volume) check_printed "$label as the $position" "$banner_text$bad_volume_text" CSAVE ;;
+        esac
+      done
+    done
+
+    # Words beyond the volume are not read.
+    play_to_file qelcsave "$work/tiny.bin" 2 10 "$long_nines" -1 "" || fail "extra words: status $?"
+    check_printed "extra words" "$banner_text" CSAVE
+    check_quiet "extra words"
+
+    # Paths that cannot be opened, and the system's code for each.
+    mkdir -p "$work/folder"
+    long_name=$(printf 'n%.0s' $(seq 300))
+    path_rows=(
+      "$long_name|36"                   # a name beyond 255 bytes
+      "$long_nines|36"                  # a path beyond the system's limit
+      "tiny.bin/|20"                    # a file taken for a folder
+      $'\xff\xfe\x80|2'                 # bytes that are no character
+      "$every_byte|2"                   # every byte but 0, a slash among them: no such folder
+      "folder|21"                       # a folder
+    )
+    for row in "${path_rows[@]}"; do
+      path=${row%|*} code=${row##*|}
+      label=$(printf '%q' "${path:0:24}")
+      (cd "$work" && timeout "$run_limit" "$bin/qelcsave" "$path" > "$work/stdout.bin" 2> "$work/stderr.txt")
+      status=$?
+      (( status == 0 )) || fail "path $label: status $status"
+      check_quiet "path $label"
+      check_printed "path $label" "$banner_text$file_open_text" CSAVE "$path" "$code"
+    done
+
+    ;;
+  bad-files)
+    # Plays file $1 with each program at 9600 baud, from folder $2 of its own
+    # (runs go side by side); with a third argument the recording must be the
+    # plain layout, otherwise only decodable.
+    play_each_mode() {
+      local file=$1 program mode
+      work=$2
+      for program in qelsave qelbsave qelcsave; do
+        mode=$(mode_of $program)
+        play_to_file $program "$file" 9600 || fail "$program $(basename "$file"): status $?"
+        check_printed "$program $(basename "$file")" "$banner_text" "$mode"
+        check_quiet "$program $(basename "$file")"
+        if [[ -n ${3:-} ]]; then
+          check_layout "$work/out.raw" "$mode" 9600 "$file" "plain." ||
+            fail "$program $(basename "$file"): wrong recording"
+        else
+          "$tool" decode "$work/out.raw" $sample_rate 9600 > /dev/null ||
+            fail "$program $(basename "$file"): undecodable"
+        fi
+      done
+    }
+    # Files of every awkward size, each byte value in them; then the same
+    # bytes behind a tokenized program's and a binary's first byte: a disk
+    # header that is seldom a valid one.
+    size_check() {
+      local size=$1 dir=$work/size-$1 marker
+      mkdir -p "$dir"
+      make_file "$dir/plain.bin" "$size"
+      play_each_mode "$dir/plain.bin" "$dir" layout
+      (( size > 0 )) || return $(( failures != 0 ))
+      for marker in ff fe; do
+        { printf "\\x$marker"; tail -c +2 "$dir/plain.bin"; } > "$dir/marked-$marker.bin"
+        play_each_mode "$dir/marked-$marker.bin" "$dir"
+      done
+      (( failures == 0 ))
+    }
+    # Every byte value first, before a few bytes that make a valid disk
+    # header behind 0xFE (0000 to 0002) and 0xFF (an empty program).
+    first_byte_check() {
+      local value byte dir=$work/first-$1
+      mkdir -p "$dir"
+      for value in $(seq "$1" "$2"); do
+        printf -v byte '\\x%02x' "$value"
+        printf "$byte"'\x00\x00\x02\x00\x00\x00\x01\x02\x03' > "$dir/first-$value.bin"
+        play_each_mode "$dir/first-$value.bin" "$dir"
+      done
+      (( failures == 0 ))
+    }
+    checks=()
+    for size in 0 1 255 256 257 65535 65536 65537; do
+      (size_check $size) & checks+=($!)
+    done
+    # In eight runs side by side of 32 values each.
+    for first in $(seq 0 32 255); do
+      (first_byte_check "$first" $((first + 31))) & checks+=($!)
+    done
+    for check in "${checks[@]}"; do wait "$check" || failures=$((failures + 1)); done
+    ;;
+  valgrind)
+    make_file "$work/small.bin" 300
+    { printf '\xfe\x00\x90\x09\x90\x00\x90'; head -c 10 "$work/small.bin"; } > "$work/binary.bin"
+    for run in "qelsave small.bin" "qelbsave binary.bin" "qelcsave small.bin"; do
+      read -r program file <<<"$run"
+      qel_alsa_file_default "$work" "$work/out.raw"
+      (cd "$work" && timeout "$run_limit" valgrind --quiet --error-exitcode=99 --leak-check=full \
+         --errors-for-leak-kinds=definite,indirect,possible --suppressions="$here/valgrind.supp" \
+         "$bin/$program" "$file" 2 > "$work/stdout.bin" 2> "$work/stderr.txt")
+      status=$?
+      unset ALSA_CONFIG_PATH
+      (( status == 0 )) || fail "$program under memcheck: status $status"
+      check_printed "$program under memcheck" "$banner_text" "$(mode_of $program)"
+      check_quiet "$program under memcheck"
+    done
+    ;;
+  odd-paths)
+    string_of() { printf "$1%.0s" $(seq "$2"); }
+    deep=$(string_of "a-folder-whose-name-is-long-enough/" 90)   # over 3,000 bytes
+    # Each row: where the copy is stored (under the work folder), its mode.
+    rows=(
+      "日本語のcsave|CSAVE"               # non-ASCII before the word
+      $'\xff\xfe\x80QELBSAVE|BSAVE'       # bytes that are no character
+      "ÇSAVE|SAVE"                        # a non-ASCII capital is no C
+      "überbsave-und-csave|CSAVE"         # csave wins over bsave
+      "csave-tools/qelplain|SAVE"         # the folder's words do not count
+      "CSAVE/BSAVE/player|SAVE"
+      "bsave.d/日本/QelCSave|CSAVE"
+      "${deep}LongCSave|CSAVE"            # a path of thousands of bytes
+      "${deep}csave/plain|SAVE"
+    )
+    for row in "${rows[@]}"; do
+      name=${row%|*} mode=${row##*|}
+      label=$(printf '%q' "${name: -32}")
+      mkdir -p "$(dirname "$work/$name")"
+      cp "$bin/qelsave" "$work/$name"
+      (cd "$work" && timeout "$run_limit" "$work/$name" > "$work/stdout.bin" 2> "$work/stderr.txt")
+      status=$?
+      (( status == 0 )) || fail "$label: status $status"
+      check_quiet "$label"
+      check_printed "$label" "$banner_text$usage_text" "$mode" "$mode"
+    done
+    # The name it was started under, whatever its length: the mode from the
+    # last part, nothing cut or overrun.
+    huge=$(string_of "csave-folder/" 8000)   # about 100,000 bytes
+    for row in "${huge}plain|SAVE" "${huge}x-BSAVE|BSAVE" "plain/${huge}qelcsave|CSAVE" "|SAVE"; do
+      name=${row%|*} mode=${row##*|}
+      (exec -a "$name" "$bin/qelsave" > "$work/stdout.bin" 2> "$work/stderr.txt") ||
+        fail "started as ${name: -16}: status $?"
+      check_quiet "started as ${name: -16}"
+      check_printed "started as ${name: -16}" "$banner_text$usage_text" "$mode" "$mode"
+    done
+    ;;
+  *) fail "unknown case $case" ;;
+esac
+(( failures == 0 )) || { echo "$failures failure(s)"; exit 1; }
+echo PASS

@@ -1,16 +1,25 @@
 // The wave-out device and its event over alsa-lib, on the program's single
 // thread. ALSA calls nobody back, so the layer moves the samples itself: every
-// wave-out call and every wait "pumps" the queued buffers into ALSA's own
-// buffer without blocking. A buffer whose samples are all in ALSA's buffer is
-// done. That buffer (about 200 ms) is deeper than the ring of 32 units in
-// front of it (only ~37 ms at 9600 baud), so the sound does not run dry while
-// the program keeps calling in, as it does when it writes, waits or sleeps.
+// wait and sleep, the restart and the position query "pump" the queued
+// buffers into ALSA's own buffer without blocking. A buffer whose samples are
+// all in ALSA's buffer is done. That buffer (about 200 ms) is deeper than the
+// ring of 32 units in front of it (only ~37 ms at 9600 baud), so the sound
+// does not run dry while the program keeps calling in, as it does whenever it
+// waits for a buffer or sleeps.
+//
+// A unit is a few hundred samples, and every write into ALSA costs a call
+// into the library and, behind it, a system call or a wake-up of the sound
+// server's thread. So the pump gathers the queued buffers and writes them in
+// one go, and only once ALSA has room for a whole period.
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <deque>
+#include <vector>
 
 #include "output/wave_port.h"
 
@@ -18,12 +27,19 @@ namespace {
 
 // ALSA's own depth: several times what the ring holds at the fastest baud.
 constexpr unsigned int BufferMicroseconds = 200000;
-// ALSA asks for more ten times per buffer, so refills come in small steps.
-constexpr unsigned int PeriodMicroseconds = 20000;
-// A wait looks at the device this often; far inside the buffer's 200 ms.
-constexpr DWORD WaitSliceMs = 10;
+// ALSA asks for more about four times per buffer: each refill wakes the
+// program and a sound server's thread, so fewer and larger refills cost
+// less, and 150 ms of sound are still ahead when one is due.
+constexpr unsigned int PeriodMicroseconds = 50000;
+// The longest a wait sits on ALSA's poll. Room for a refill ends it at once,
+// so this only bounds how long a server that has gone goes unnoticed; a
+// shorter slice would wake the program for nothing between refills.
+constexpr DWORD WaitSliceMs = 100;
 constexpr long MillisecondsPerSecond = 1000;
 constexpr long NanosecondsPerMillisecond = 1000000;
+// Set on a buffer from its write until it is done, as Windows does with the
+// same bit: it answers "still queued?" without a search of the queue.
+constexpr DWORD InQueueFlag = 0x10;
 
 struct WaveEvent {
   bool Signalled;
@@ -42,6 +58,8 @@ struct WaveOutDevice {
   bool Paused;
   bool Primed;        // ALSA's buffer has got samples since it was prepared
   MMRESULT FailCode;  // nonzero once the device has failed: it plays no more
+  snd_pcm_uframes_t WakeRoom;      // the least room a running stream is fed at once
+  std::vector<char> Gathered;      // one write's samples; as large as ALSA's buffer
 };
 
 namespace {
@@ -65,7 +83,7 @@ void Fail(WaveOutDevice* device, int alsaError) { device->FailCode = CodeOf(alsa
 
 // Done first, signal after: a waiter that wakes always finds the flag set.
 void MarkDone(WaveOutDevice* device, WAVEHDR* header) {
-  header->dwFlags |= WHDR_DONE;
+  header->dwFlags = (header->dwFlags & ~InQueueFlag) | WHDR_DONE;
   if (device->DoneSignal != nullptr) device->DoneSignal->Signalled = true;
 }
 
@@ -73,12 +91,6 @@ void GiveBackPending(WaveOutDevice* device) {
   for (WAVEHDR* header : device->Pending) MarkDone(device, header);
   device->Pending.clear();
   device->FrontWritten = 0;
-}
-
-bool IsQueued(WaveOutDevice* device, const WAVEHDR* header) {
-  for (const WAVEHDR* queued : device->Pending)
-    if (queued == header) return true;
-  return false;
 }
 
 // The PCM never starts by itself (see the start threshold), so that a pause
@@ -102,8 +114,49 @@ bool Recover(WaveOutDevice* device, int alsaError) {
   return false;
 }
 
-// Copies queued samples into ALSA as far as it takes them now, finishing
-// the buffers that are wholly in, empty ones included, in queue order.
+// Finishes the buffers at the head of the queue whose samples are all in
+// ALSA's buffer, empty ones included, in queue order.
+void FinishWritten(WaveOutDevice* device) {
+  while (!device->Pending.empty()) {
+    WAVEHDR* header = device->Pending.front();
+    if (device->FrontWritten < header->dwBufferLength) return;
+    device->Pending.pop_front();
+    device->FrontWritten = 0;
+    MarkDone(device, header);
+  }
+}
+
+// Copies queued samples not yet in ALSA, up to room of them, into one run;
+// returns how many.
+snd_pcm_uframes_t Gather(WaveOutDevice* device, snd_pcm_uframes_t room) {
+  snd_pcm_uframes_t count = 0;
+  DWORD offset = device->FrontWritten;
+  for (const WAVEHDR* header : device->Pending) {
+    if (count == room) break;
+    snd_pcm_uframes_t take = header->dwBufferLength - offset;
+    if (take > room - count) take = room - count;
+    std::memcpy(device->Gathered.data() + count, header->lpData + offset, take);
+    count += take;
+    offset = 0;
+  }
+  return count;
+}
+
+// Moves the queue on by the samples ALSA has taken.
+void Advance(WaveOutDevice* device, snd_pcm_uframes_t frames) {
+  while (frames > 0) {
+    const WAVEHDR* header = device->Pending.front();
+    snd_pcm_uframes_t take = header->dwBufferLength - device->FrontWritten;
+    if (take > frames) take = frames;
+    device->FrontWritten += static_cast<DWORD>(take);
+    frames -= take;
+    FinishWritten(device);
+  }
+}
+
+// Copies queued samples into ALSA as far as it takes them now. A running
+// stream is fed once it has room for a period; one that waits to start takes
+// whatever fits.
 void Pump(WaveOutDevice* device) {
   if (device->FailCode != 0) return;
   if (!device->Pending.empty() && snd_pcm_state(device->Pcm) == SND_PCM_STATE_SETUP) {
@@ -112,23 +165,26 @@ void Pump(WaveOutDevice* device) {
     device->Primed = false;
     if (err < 0) return Fail(device, err);
   }
+  FinishWritten(device);
   while (!device->Pending.empty()) {
-    WAVEHDR* header = device->Pending.front();
-    DWORD left = header->dwBufferLength - device->FrontWritten;
-    if (left == 0) {
-      device->Pending.pop_front();
-      device->FrontWritten = 0;
-      MarkDone(device, header);
+    snd_pcm_sframes_t room = snd_pcm_avail_update(device->Pcm);
+    if (room < 0) {
+      if (!Recover(device, static_cast<int>(room))) return;
       continue;
     }
-    snd_pcm_sframes_t written =
-        snd_pcm_writei(device->Pcm, header->lpData + device->FrontWritten, left);
+    snd_pcm_uframes_t least = 1;
+    if (snd_pcm_state(device->Pcm) == SND_PCM_STATE_RUNNING) least = device->WakeRoom;
+    if (static_cast<snd_pcm_uframes_t>(room) < least) return;
+    snd_pcm_uframes_t count =
+        Gather(device, std::min<snd_pcm_uframes_t>(static_cast<snd_pcm_uframes_t>(room),
+                                                   device->Gathered.size()));
+    snd_pcm_sframes_t written = snd_pcm_writei(device->Pcm, device->Gathered.data(), count);
     if (written == -EAGAIN || written == 0) return;  // ALSA's buffer is full
     if (written < 0) {
       if (!Recover(device, static_cast<int>(written))) return;
       continue;
     }
-    device->FrontWritten += static_cast<DWORD>(written);
+    Advance(device, static_cast<snd_pcm_uframes_t>(written));
     device->FramesWritten += static_cast<uint64_t>(written);
     device->Primed = true;
     StartIfDue(device);
@@ -214,8 +270,12 @@ bool AwaitSignal(WaveEvent* event, DWORD milliseconds) {
 }
 
 // Format, channels, rate exactly as asked (no resampling of ours or ALSA's),
-// then the buffer depth; and a start threshold ALSA never reaches.
-int Configure(snd_pcm_t* pcm, unsigned int rate) {
+// then the buffer depth; and a start threshold ALSA never reaches. Gives
+// back the buffer's size and the room that ends a wait on ALSA's poll (a
+// period), which is also the least a running stream is fed with: a smaller
+// threshold than the poll's would spin.
+int Configure(snd_pcm_t* pcm, unsigned int rate, snd_pcm_uframes_t& bufferFrames,
+              snd_pcm_uframes_t& wakeRoom) {
   snd_pcm_hw_params_t* hw = nullptr;
   snd_pcm_hw_params_alloca(&hw);
   unsigned int bufferTime = BufferMicroseconds;
@@ -229,7 +289,8 @@ int Configure(snd_pcm_t* pcm, unsigned int rate) {
       (err = snd_pcm_hw_params_set_rate(pcm, hw, rate, 0)) < 0 ||
       (err = snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &bufferTime, nullptr)) < 0 ||
       (err = snd_pcm_hw_params_set_period_time_near(pcm, hw, &periodTime, nullptr)) < 0 ||
-      (err = snd_pcm_hw_params(pcm, hw)) < 0)
+      (err = snd_pcm_hw_params(pcm, hw)) < 0 ||
+      (err = snd_pcm_hw_params_get_buffer_size(hw, &bufferFrames)) < 0)
     return err;
   snd_pcm_sw_params_t* sw = nullptr;
   snd_pcm_sw_params_alloca(&sw);
@@ -237,7 +298,8 @@ int Configure(snd_pcm_t* pcm, unsigned int rate) {
   if ((err = snd_pcm_sw_params_current(pcm, sw)) < 0 ||
       (err = snd_pcm_sw_params_get_boundary(sw, &boundary)) < 0 ||
       (err = snd_pcm_sw_params_set_start_threshold(pcm, sw, boundary)) < 0 ||
-      (err = snd_pcm_sw_params(pcm, sw)) < 0)
+      (err = snd_pcm_sw_params(pcm, sw)) < 0 ||
+      (err = snd_pcm_sw_params_get_avail_min(sw, &wakeRoom)) < 0)
     return err;
   return 0;
 }
@@ -256,13 +318,15 @@ MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format
   snd_pcm_t* pcm = nullptr;
   int err = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
   if (err < 0) return CodeOf(err);
-  err = Configure(pcm, format->nSamplesPerSec);
+  snd_pcm_uframes_t bufferFrames = 0;
+  snd_pcm_uframes_t wakeRoom = 0;
+  err = Configure(pcm, format->nSamplesPerSec, bufferFrames, wakeRoom);
   if (err < 0) {
     snd_pcm_close(pcm);
     return CodeOf(err);
   }
   OpenOutput = new WaveOutDevice{pcm, reinterpret_cast<WaveEvent*>(callback), {}, 0, 0, 0,
-                                 false, false, 0};
+                                 false, false, 0, wakeRoom, std::vector<char>(bufferFrames)};
   *device = OpenOutput;
   return MMSYSERR_NOERROR;
 }
@@ -282,20 +346,20 @@ MMRESULT waveOutPrepareHeader(HWAVEOUT, WAVEHDR* header, UINT) {
 
 MMRESULT waveOutUnprepareHeader(HWAVEOUT device, WAVEHDR* header, UINT) {
   if (device == nullptr || header == nullptr) return CodeOf(-EINVAL);
-  if (IsQueued(device, header)) return CodeOf(-EBUSY);  // still playing
+  if ((header->dwFlags & InQueueFlag) != 0) return CodeOf(-EBUSY);  // still playing
   header->dwFlags &= ~WHDR_PREPARED;
   return MMSYSERR_NOERROR;
 }
 
-// A failed device takes no more buffers. One that fails while this buffer is
-// pumped has queued it all the same: the failure shows from the next call.
+// A failed device takes no more buffers. The buffer only joins the queue:
+// the buffers queued one after another between two waits then reach ALSA
+// together, at the next wait.
 MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, UINT) {
   if (device == nullptr || header == nullptr || (header->dwFlags & WHDR_PREPARED) == 0)
     return CodeOf(-EINVAL);
   if (device->FailCode != 0) return device->FailCode;
-  header->dwFlags &= ~WHDR_DONE;
+  header->dwFlags = (header->dwFlags & ~WHDR_DONE) | InQueueFlag;
   device->Pending.push_back(header);
-  Pump(device);
   return MMSYSERR_NOERROR;
 }
 

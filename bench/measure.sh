@@ -1,0 +1,157 @@
+#!/bin/bash
+# Measures what the program costs: synthesis speed, CPU time of a real-time
+# play, start and end latency, peak memory. Each figure is the median of RUNS
+# runs (default 5). See bench/README.md for what each figure means.
+#
+# Usage: bench/measure.sh [synth|render|play|memory|all]   (default all)
+#   BUILD   build folder configured with -DQEL_BENCH=ON (default build-bench)
+#   RUNS    runs per figure (default 5)
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath "${BUILD:-$root/build-bench}")
+runs=${RUNS:-5}
+probe="python3 $root/bench/probe.py"
+source "$root/tests/e2e/sound_env.sh"
+
+# The rate the program opens first, which both the file plugin and the null
+# sink accept.
+sample_rate=48000
+# A whole 32 KiB binary, as the synthesis figure asks.
+render_bytes=32768
+# Files that give 15 to 30 s of sound at each baud rate (about 9.3 s of
+# header, then 11 bits per byte).
+play_bytes_1200=2000
+play_bytes_9600=18000
+# Memory: small and large inputs; BSAVE stops at 64 KiB, SAVE takes any size.
+small_bytes=1024
+bsave_large_bytes=65536
+save_large_bytes=$((4 * 1024 * 1024))
+
+# Output of the unpaced renders: memory-backed when possible, so that the
+# figure is the program's cost rather than the disk's.
+work=$(mktemp -d "$( [[ -w /dev/shm ]] && echo /dev/shm || echo "${TMPDIR:-/tmp}" )/qel-bench.XXXXXX")
+cleanup() { qel_sound_stop; rm -rf "$work"; }
+trap cleanup EXIT
+
+say() { printf '%s\n' "$*"; }
+
+# File $1 of $2 pseudo-random bytes (seeded, so every run plays the same).
+make_file() {
+  python3 -c "import random,sys; random.seed(1); sys.stdout.buffer.write(random.randbytes($2))" >"$1"
+}
+
+# Renders with program $2, file $3 and settings after them through the file
+# plugin into file $1 (made anew); prints the probe's line.
+render_once() {
+  local out=$1 program=$2 file=$3
+  shift 3
+  qel_alsa_file_default "$work" "$out"
+  [[ $out == /dev/null ]] || rm -f "$out"
+  (cd "$(dirname "$file")" && $probe cpu -- "$build/$program" "$(basename "$file")" "$@")
+}
+
+# Samples that program $1 plays for file $2 with the settings after them.
+samples_of() {
+  render_once "$work/out.raw" "$@" >/dev/null
+  stat -c %s "$work/out.raw"
+}
+
+# The value of field $1 in each of the lines on standard input.
+fields() { sed -n "s/.*\\b$1=\\([-0-9.]*\\).*/\\1/p"; }
+
+header() {
+  say "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
+  say "build: $build"
+  say "load average before: $(cut -d" " -f1-3 /proc/loadavg)"
+}
+
+synth() {
+  say "== 1a. WriteByteFrame (Google Benchmark, $runs repetitions, medians)"
+  "$build/bench/qel_bench" --benchmark_filter='^FrameSamples' --benchmark_repetitions="$runs" \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null | $probe frames
+}
+
+# CPU time and sound per CPU second of $runs renders of file $2 (of $3 s of
+# sound) into file $1.
+render_into() {
+  local out=$1 file=$2 seconds=$3 lines cpu
+  lines=$(for ((i = 0; i < runs; ++i)); do render_once "$out" qelbsave "$file"; done)
+  say "$lines"
+  cpu=$(paste -d' ' <(fields user <<<"$lines") <(fields sys <<<"$lines") | awk '{ print $1 + $2 }')
+  $probe median "CPU ms (user+sys)" $(awk '{ printf "%f ", $1 * 1000 }' <<<"$cpu")
+  $probe median "s of sound per CPU second" $(awk -v s="$seconds" '{ printf "%f ", s / $1 }' <<<"$cpu")
+}
+
+render() {
+  say "== 1b. whole BSAVE recording of $render_bytes bytes at 1200 baud, file plugin, $runs runs"
+  make_file "$work/data32k.bin" "$render_bytes"
+  local samples seconds
+  samples=$(samples_of qelbsave "$work/data32k.bin")
+  seconds=$(python3 -c "print($samples / $sample_rate)")
+  say "sound: $samples samples, $seconds s"
+  say "-- the file plugin writing to /dev/null: the program's own cost"
+  render_into /dev/null "$work/data32k.bin" "$seconds"
+  say "-- the file plugin writing a file in $(dirname "$work"): with the kernel's cost of storing it"
+  render_into "$work/out.raw" "$work/data32k.bin" "$seconds"
+}
+
+# Plays $runs times at baud $1 a file of $2 bytes through the null sink.
+play_at() {
+  local baud=$1 bytes=$2
+  make_file "$work/play$baud.bin" "$bytes"
+  local samples lines
+  samples=$(samples_of qelbsave "$work/play$baud.bin" "$baud")
+  unset ALSA_CONFIG_PATH
+  say "-- $baud baud, $bytes bytes: $(python3 -c "print(f'{$samples / $sample_rate:.1f}')") s of sound"
+  lines=$(for ((i = 0; i < runs; ++i)); do
+    (cd "$work" && $probe play "$samples" -- "$build/qelbsave" "play$baud.bin" "$baud")
+  done)
+  say "$lines"
+  $probe median "CPU % of one core" $(fields cpu_pct <<<"$lines")
+  $probe median "start latency ms" $(fields start_ms <<<"$lines")
+  $probe median "end latency ms" $(fields end_ms <<<"$lines")
+  $probe median "peak RSS KiB" $(fields peak_rss_kib <<<"$lines")
+}
+
+play() {
+  say "== 2, 3. real-time play through a PulseAudio null sink, $runs runs per rate"
+  qel_sound_start "$work/sound" || exit 1
+  play_at 1200 "$play_bytes_1200"
+  play_at 9600 "$play_bytes_9600"
+  qel_sound_stop
+}
+
+# Peak RSS of program $1 on file $2 with the settings after them, unpaced,
+# the sound thrown away; from GNU time, whose own RSS is below the program's.
+peak_rss() {
+  local program=$1 file=$2
+  shift 2
+  printf 'pcm.!default { type file slave.pcm { type null } file "/dev/null" format "raw" }\n' \
+    >"$work/asound-null.conf"
+  ALSA_CONFIG_PATH=$work/asound-null.conf /usr/bin/time -f '%M' \
+    "$build/$program" "$file" "$@" 2>&1 >/dev/null | tail -1
+}
+
+memory() {
+  say "== 4. peak RSS of a whole run (KiB), file plugin, $runs runs each"
+  make_file "$work/small.bin" "$small_bytes"
+  make_file "$work/bsave_large.bin" "$bsave_large_bytes"
+  make_file "$work/save_large.bin" "$save_large_bytes"
+  local program file baud
+  for run in "qelbsave small.bin 1200" "qelbsave bsave_large.bin 1200" \
+             "qelsave small.bin 9600" "qelsave save_large.bin 9600"; do
+    read -r program file baud <<<"$run"
+    $probe median "$program $(stat -c %s "$work/$file") bytes at $baud" \
+      $(for ((i = 0; i < runs; ++i)); do peak_rss "$program" "$work/$file" "$baud"; done)
+  done
+}
+
+header
+case ${1:-all} in
+  synth) synth ;;
+  render) render ;;
+  play) play ;;
+  memory) memory ;;
+  all) synth; render; play; memory ;;
+  *) echo "usage: $0 [synth|render|play|memory|all]" >&2; exit 2 ;;
+esac

@@ -25,7 +25,7 @@ fragments within FIT_WINDOW_S of sample k. Start latency: from
 just before the program was spawned to that time of the first signal
 sample; end latency: from that time of the last signal sample to the return
 of wait4. The sink hands out whole fragments, so a sample may have left it
-up to one fragment before its estimated time.
+up to one fragment after its estimated time.
 """
 import csv
 import os

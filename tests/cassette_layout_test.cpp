@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <numeric>
 
@@ -307,6 +308,33 @@ TEST_F(CassetteLayout, ReadFailureEndsTheDataAndKeepsTheEnding) {
   tape.Bytes(Bytes(data.begin(), data.begin() + sizeof input_.buffer));
   tape.Repeat(0x00, 7);
   EXPECT_EQ(Recording(), DescribeTape(tape.events));
+}
+
+TEST_F(CassetteLayout, EveryFrameFollowsTheSettingsOfItsRun) {
+  // Byte frames made under one set of settings must not turn up under
+  // another: each run's byte units swing by its own volume and last eleven of
+  // its own bits.
+  struct Case {
+    int32_t baud;
+    int8_t volume;
+    size_t frameSamples;  // 11 x 48000 / baud
+  };
+  const Case cases[] = {{1200, 10, 440}, {1200, 30, 440}, {2400, 30, 220}, {1200, 10, 440}};
+  const Bytes data = Sequence(300);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.baud << " baud, volume " << int{c.volume});
+    ResetAudioState();
+    BaudRate = c.baud;
+    Volume = c.volume;
+    Record(CSave, WriteFile("frames", data));
+    const size_t firstByte = static_cast<size_t>(BaudRate) * 800 / 1200 + 1;
+    for (size_t unit = firstByte; unit < firstByte + 16; ++unit) {
+      const Bytes& frame = Fake.written[unit];
+      ASSERT_EQ(frame.size(), c.frameSamples);
+      EXPECT_EQ(*std::max_element(frame.begin(), frame.end()), 128 + c.volume);
+      EXPECT_EQ(*std::min_element(frame.begin(), frame.end()), 128 - c.volume);
+    }
+  }
 }
 
 TEST_F(CassetteLayout, DiskProgramArrivesAsCloadExpectsIt) {

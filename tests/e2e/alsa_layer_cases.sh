@@ -2,7 +2,7 @@
 # Runs alsa_layer_check (the ALSA wave-out layer on its own) against one kind
 # of ALSA "default" and checks what came out.
 #
-# Usage: alsa_layer_cases.sh CASE CHECK
+# Usage: alsa_layer_cases.sh CASE CHECK TAPE_TOOL
 #   CASE   null_sink    through a private PulseAudio null sink: the capture
 #                       holds the stream byte for byte, played in real time
 #          file_plugin  through ALSA's file plugin: the file is the stream
@@ -10,8 +10,9 @@
 #          server_lost  the server stops mid-stream: the layer reports the
 #                       failure promptly instead of waiting for ever
 #   CHECK  the alsa_layer_check program
+#   TAPE_TOOL  the tests' tape_tool, whose "find" locates the stream in a capture
 set -u
-case=$1 check=$2
+case=$1 check=$2 tool=$3
 here=$(dirname "$(realpath "$0")")
 source "$here/sound_env.sh"
 
@@ -45,7 +46,7 @@ case $case in
     report=$(timeout "$run_limit" "$check" play "$work/expected.raw") || fail "player: $report"
     echo "$report"
     qel_sound_capture_wait
-    qel_sound_compare "$work/capture.raw" "$work/expected.raw" || fail "capture differs"
+    "$tool" find "$work/capture.raw" "$work/expected.raw" || fail "capture differs"
     stream_ms=$(field stream_ms "$report") elapsed_ms=$(field elapsed_ms "$report")
     # Loose: it must not return before the sound has been played (nor much later).
     (( elapsed_ms * 10 >= stream_ms * 8 )) || fail "played ${stream_ms} ms of sound in ${elapsed_ms} ms"

@@ -2,8 +2,6 @@
 # card: a private PulseAudio server with a null sink (paced, bit-exact), its
 # capture, and ALSA's file plugin (exact, unpaced). Source this file.
 
-here_sound_env=$(dirname "${BASH_SOURCE[0]}")
-
 # Starts a private server in directory $1 (HOME and XDG_RUNTIME_DIR inside it, exported, so clients find it); waits until it answers.
 qel_sound_start() {
   local dir=$1 tries=0
@@ -57,9 +55,4 @@ qel_alsa_file_default() {
 qel_alsa_no_device() {
   : >"$1/asound-empty.conf" || return
   export ALSA_CONFIG_PATH=$1/asound-empty.conf
-}
-
-# Checks that capture $1 is silence (0x80), then exactly the stream in file $2, then only silence; prints where it starts.
-qel_sound_compare() {
-  python3 "$here_sound_env/locate_stream.py" "$1" "$2"
 }

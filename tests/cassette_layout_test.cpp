@@ -35,17 +35,15 @@ Bytes Sequence(size_t size) {
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-class CassetteLayout : public ::testing::Test {
+class CassetteLayout : public FakeAudioTest {
  protected:
   void SetUp() override {
-    ResetAudioState();
-    BaudRate = 1200;
+    FakeAudioTest::SetUp();
     Volume = 10;
     PhaseCarry = 0.0f;
     dir_ = ::testing::TempDir() + "layout-" + std::to_string(getpid());
     mkdir(dir_.c_str(), 0700);
   }
-  void TearDown() override { ResetAudioState(); }
 
   std::string WriteFile(const std::string& name, const Bytes& bytes) {
     const std::string path = dir_ + "/" + name;

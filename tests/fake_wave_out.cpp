@@ -119,6 +119,13 @@ FakeWaveOut::FakeWaveOut()
 
 void FakeWaveOut::Reset() { *this = FakeWaveOut{}; }
 
+void FakeAudioTest::SetUp() {
+  ResetAudioState();
+  BaudRate = DefaultBaudRate;
+}
+
+void FakeAudioTest::TearDown() { SetUp(); }
+
 void ResetAudioState() {
   ReleaseSlots();
   CurrentSlot = 0;

@@ -10,6 +10,8 @@
 //
 // Usage: call ResetAudioState() before and after each test; script the
 // fields below; run the code; read calls and written.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -100,3 +102,11 @@ extern FakeWaveOut& Fake;
 // Back to the start of a process: the ring's slots released and its run state,
 // the device globals and SampleRate cleared, then Fake.Reset().
 void ResetAudioState();
+
+// A test on the fake: every one starts and ends with a fresh process's audio
+// state and the default baud rate.
+class FakeAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};

@@ -11,17 +11,7 @@
 
 namespace {
 
-class WaveDeviceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetAudioState();
-    BaudRate = DefaultBaudRate;
-  }
-  void TearDown() override {
-    ResetAudioState();
-    BaudRate = DefaultBaudRate;
-  }
-};
+class WaveDeviceTest : public FakeAudioTest {};
 
 std::vector<uint32_t> RatesTried() {
   std::vector<uint32_t> rates;

@@ -19,17 +19,7 @@ constexpr DWORD GraceMs = 1000;            // how late the device may be
 constexpr DWORD SliceMs = 100;             // longest single wait on the event
 constexpr DWORD PositionPollMs = 10;
 
-class WaveRingTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetAudioState();
-    BaudRate = DefaultBaudRate;
-  }
-  void TearDown() override {
-    ResetAudioState();
-    BaudRate = DefaultBaudRate;
-  }
-};
+class WaveRingTest : public FakeAudioTest {};
 
 void StartRun() {
   ASSERT_EQ(OpenDevice(), MMSYSERR_NOERROR);

@@ -6,7 +6,8 @@
 //       name field being NAME, in the same form
 //   tape_tool find CAPTURE STREAM
 //       checks that CAPTURE is silence, then STREAM sample for sample, then
-//       silence; prints the sample at which STREAM begins
+//       silence; prints the sample at which STREAM begins. Exit 1 when it
+//       is not; exit 3 when the stream is whole but has gaps of silence in it
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/capture_match.h"
 #include "tests/expected_tape.h"
 #include "tests/tape_decoder.h"
 
@@ -25,35 +27,23 @@ std::vector<uint8_t> ReadAll(const char* path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-constexpr uint8_t Silence = 0x80;
-
-// A capture of a sound server begins and ends with its silence; the stream
-// begins and ends with a level, so where it starts is the first other sample.
+// Exit 0: exact, and the stream's first sample is printed; 1: differs;
+// 3: the whole stream with gaps of silence in it.
 int Find(const std::vector<uint8_t>& capture, const std::vector<uint8_t>& stream) {
-  if (stream.empty() || stream.front() == Silence || stream.back() == Silence) {
-    throw std::runtime_error("the stream must begin and end off the centre line");
+  constexpr int OnlyGaps = 3;
+  const CaptureMatch match = MatchCapture(capture, stream);
+  std::fputs(match.text.c_str(), stdout);
+  switch (match.kind) {
+    case CaptureMatch::Exact:
+      std::printf("%zu\n", match.start);
+      return 0;
+    case CaptureMatch::OnlyGaps:
+      std::printf("the whole stream, but with %zu gaps\n", match.gaps);
+      return OnlyGaps;
+    case CaptureMatch::Differs:
+      break;
   }
-  size_t start = 0;
-  while (start < capture.size() && capture[start] == Silence) ++start;
-  for (size_t i = 0; i < stream.size(); ++i) {
-    if (start + i >= capture.size()) {
-      std::printf("the capture ends after %zu of %zu samples\n", i, stream.size());
-      return 1;
-    }
-    if (capture[start + i] != stream[i]) {
-      std::printf("sample %zu of %zu (capture %zu) is 0x%02x, not 0x%02x\n", i, stream.size(),
-                  start + i, capture[start + i], stream[i]);
-      return 1;
-    }
-  }
-  for (size_t i = start + stream.size(); i < capture.size(); ++i) {
-    if (capture[i] != Silence) {
-      std::printf("stray sample 0x%02x at %zu after the stream\n", capture[i], i);
-      return 1;
-    }
-  }
-  std::printf("%zu\n", start);
-  return 0;
+  return 1;
 }
 
 int Usage() {

@@ -26,6 +26,26 @@ constexpr DWORD ChunkMs = 20;
 constexpr size_t ChunkCount = 10;
 constexpr DWORD MillisecondsPerSecond = 1000;
 constexpr DWORD NoWait = 0;
+// Silence queued after the last sound. Under wine, winmm counts a sample as
+// played once the sound server has it, and the server holds 70 to 105 ms
+// more ahead of its sink (measured, also with every core busy): a reset when
+// the count reached the end dropped the end of the recording, whose last
+// byte the MSX then waits for in vain. Queued behind the sound, the tail
+// holds the reset back until the sound has been heard, and keeps the driver
+// fed meanwhile: one that runs dry plays zeros, a click on the tape.
+constexpr DWORD TailMs = 300;
+// The part of the tail counted as played before the reset, which drops the
+// rest: well beyond what a server holds ahead of its sink, and short of the
+// whole tail, so that the driver never runs dry before the reset.
+constexpr DWORD TailPlayedMs = 200;
+// How long the tail may take beyond that before the reset goes ahead anyway:
+// the recording itself has been played by then.
+constexpr DWORD TailGraceMs = 500;
+constexpr DWORD TailPollMs = 5;
+// Silence in 8-bit samples, which are unsigned, and in wider ones.
+constexpr char SilenceU8 = static_cast<char>(0x80);
+constexpr char SilenceSigned = 0;
+constexpr WORD BitsOfU8 = 8;
 
 struct Chunk {
   WAVEHDR Header;
@@ -37,13 +57,17 @@ struct DeepOutput {
   HWAVEOUT Device;
   HANDLE RingEvent;  // the caller's, signalled after each unit it gets back
   Chunk Chunks[ChunkCount];
+  Chunk Tail;  // silence, sent after the last sound (see TailMs)
   DWORD ChunkBytes;
+  DWORD TailPlayedBytes;  // TailPlayedMs in the device's format
   std::deque<WAVEHDR*> Pending;  // the caller's units not yet wholly copied, oldest first
   DWORD FrontCopied;             // bytes of the oldest already copied
   Chunk* Filling;                // the chunk being filled, or none
   DWORD FillingSince;            // when its first sample came
   DWORD ReturnedBytes;           // in the chunks winmm has given back; wraps as its position does
   bool RestartDue;               // restarted by the caller, still held by the layer
+  bool SentSinceReset;           // some sound has gone to winmm since the open or reset
+  bool TailSent;                 // the tail has followed it
   MMRESULT FailCode;             // nonzero once a winmm call has failed
 };
 
@@ -68,15 +92,20 @@ MMRESULT Check(MMRESULT result) {
   return result;
 }
 
-// Takes back the chunks that winmm has finished and counts their samples.
+bool TakeBack(Chunk& chunk) {
+  if (!chunk.Queued || (ReadFlags(chunk.Header) & WHDR_DONE) == 0) return false;
+  chunk.Queued = false;
+  Check(waveOutUnprepareHeader(Output->Device, &chunk.Header, sizeof(WAVEHDR)));
+  return true;
+}
+
+// Takes back the chunks that winmm has finished and counts the caller's
+// samples among them; the tail is the layer's own.
 void Reclaim() {
   for (Chunk& chunk : Output->Chunks) {
-    if (chunk.Queued && (ReadFlags(chunk.Header) & WHDR_DONE) != 0) {
-      chunk.Queued = false;
-      Output->ReturnedBytes += chunk.Header.dwBufferLength;
-      Check(waveOutUnprepareHeader(Output->Device, &chunk.Header, sizeof(WAVEHDR)));
-    }
+    if (TakeBack(chunk)) Output->ReturnedBytes += chunk.Header.dwBufferLength;
   }
+  TakeBack(Output->Tail);
 }
 
 Chunk* FreeChunk() {
@@ -87,18 +116,23 @@ Chunk* FreeChunk() {
 }
 
 // Prepared anew for each use: winmm takes the length at the preparation.
-void SendFilling() {
-  Chunk* chunk = Output->Filling;
-  Output->Filling = nullptr;
+void Send(Chunk* chunk) {
   if (Check(waveOutPrepareHeader(Output->Device, &chunk->Header, sizeof(WAVEHDR))) !=
       MMSYSERR_NOERROR) {
     return;
   }
   if (Check(waveOutWrite(Output->Device, &chunk->Header, sizeof(WAVEHDR))) == MMSYSERR_NOERROR) {
     chunk->Queued = true;
+    Output->SentSinceReset = true;
   } else {
     waveOutUnprepareHeader(Output->Device, &chunk->Header, sizeof(WAVEHDR));
   }
+}
+
+void SendFilling() {
+  Chunk* chunk = Output->Filling;
+  Output->Filling = nullptr;
+  Send(chunk);
 }
 
 // The caller's restart reaches winmm once the whole pool is queued, or once
@@ -175,13 +209,50 @@ void GiveBackAll() {
   Output->Pending.clear();
   Output->FrontCopied = 0;
   Output->Filling = nullptr;
-  for (Chunk& chunk : Output->Chunks) {
+  auto giveBack = [](Chunk& chunk) {
     if (chunk.Queued) waveOutUnprepareHeader(Output->Device, &chunk.Header, sizeof(WAVEHDR));
     chunk.Queued = false;
-  }
+  };
+  for (Chunk& chunk : Output->Chunks) giveBack(chunk);
+  giveBack(Output->Tail);
   Output->RestartDue = false;
+  Output->SentSinceReset = false;
+  Output->TailSent = false;
   // winmm counts its position from the reset on.
   Output->ReturnedBytes = 0;
+}
+
+// Once all the caller's sound has been copied and sent, and only once.
+void SendTailIfDue() {
+  if (Output->FailCode != MMSYSERR_NOERROR || !Output->SentSinceReset || Output->TailSent ||
+      !Output->Pending.empty() || Output->Filling != nullptr) {
+    return;
+  }
+  Output->TailSent = true;
+  Send(&Output->Tail);
+}
+
+// Until the device has played a part of the tail; bounded, since a device
+// that stops now has played the recording already.
+void WaitForTail() {
+  const DWORD limit = TailPlayedMs + TailGraceMs;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    Reclaim();
+    if (Output->FailCode != MMSYSERR_NOERROR || !Output->Tail.Queued) return;
+    MMTIME position{};
+    position.wType = TIME_BYTES;
+    if (Check(waveOutGetPosition(Output->Device, &position, sizeof(MMTIME))) != MMSYSERR_NOERROR ||
+        position.wType != TIME_BYTES) {
+      return;
+    }
+    // The caller's chunks have all come back, so the tail starts where they end.
+    const DWORD tailPlayed = position.u.cb - Output->ReturnedBytes;
+    if (static_cast<int32_t>(tailPlayed) >= static_cast<int32_t>(Output->TailPlayedBytes)) return;
+    const DWORD left = Remaining(start, limit);
+    if (left == 0) return;
+    Sleep(std::min(left, TailPollMs));
+  }
 }
 
 void ForgetOutput() {
@@ -204,13 +275,21 @@ MMRESULT DeepWaveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* fo
   Output->RingEvent = (flags & CALLBACK_TYPEMASK) == CALLBACK_EVENT
                           ? reinterpret_cast<HANDLE>(callback)
                           : nullptr;
-  const DWORD blocks = std::max<DWORD>(1, format->nAvgBytesPerSec * ChunkMs / MillisecondsPerSecond /
-                                              format->nBlockAlign);
-  Output->ChunkBytes = blocks * format->nBlockAlign;
+  auto bytesOf = [format](DWORD milliseconds) {
+    const DWORD blocks = std::max<DWORD>(
+        1, format->nAvgBytesPerSec * milliseconds / MillisecondsPerSecond / format->nBlockAlign);
+    return blocks * format->nBlockAlign;
+  };
+  Output->ChunkBytes = bytesOf(ChunkMs);
   for (Chunk& chunk : Output->Chunks) {
     chunk.Samples.resize(Output->ChunkBytes);
     chunk.Header.lpData = chunk.Samples.data();
   }
+  Output->TailPlayedBytes = bytesOf(TailPlayedMs);
+  Output->Tail.Samples.assign(bytesOf(TailMs),
+                              format->wBitsPerSample == BitsOfU8 ? SilenceU8 : SilenceSigned);
+  Output->Tail.Header.lpData = Output->Tail.Samples.data();
+  Output->Tail.Header.dwBufferLength = static_cast<DWORD>(Output->Tail.Samples.size());
   *device = opened;
   return MMSYSERR_NOERROR;
 }
@@ -258,10 +337,13 @@ MMRESULT DeepWaveOutRestart(HWAVEOUT device) {
 
 // winmm's own count over the chunks, which hold the units' samples in order,
 // but never beyond the chunks it has given back: under wine the count runs
-// ahead of the sound, and a reset at its end dropped the last chunks.
+// ahead of the sound, and a reset at its end dropped the last chunks. The
+// caller asks only once all its sound is queued, to wait for its end, so
+// the tail follows the sound from then on.
 MMRESULT DeepWaveOutGetPosition(HWAVEOUT device, MMTIME* position, UINT size) {
   if (!IsOurs(device)) return MMSYSERR_INVALHANDLE;
   PumpAndFlush();
+  SendTailIfDue();
   if (Output->FailCode != MMSYSERR_NOERROR) return Output->FailCode;
   const MMRESULT result = Check(waveOutGetPosition(device, position, size));
   if (result != MMSYSERR_NOERROR || position->wType != TIME_BYTES) return result;
@@ -274,6 +356,7 @@ MMRESULT DeepWaveOutGetPosition(HWAVEOUT device, MMTIME* position, UINT size) {
 
 MMRESULT DeepWaveOutReset(HWAVEOUT device) {
   if (!IsOurs(device)) return MMSYSERR_INVALHANDLE;
+  if (Output->TailSent) WaitForTail();
   const MMRESULT result = waveOutReset(device);
   GiveBackAll();
   return result;

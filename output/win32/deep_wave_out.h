@@ -5,6 +5,9 @@
 // buffer is done (then the event is signalled) once its samples have been
 // copied into the layer's own winmm buffers; the position counts samples
 // really played. The waits and the sleep are where the layer refills winmm.
+// Asked for the position, which the ring does only to wait for the end, the
+// layer queues a little silence after the sound; a reset waits for it, so
+// that a device whose count runs ahead of its sound keeps the end whole.
 // Include after <windows.h> and <mmsystem.h>.
 
 MMRESULT DeepWaveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format,

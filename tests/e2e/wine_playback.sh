@@ -5,12 +5,18 @@
 # lasted at least the recording's play time; that it printed only the banner;
 # and that it ended with status 0.
 #
-# Usage: wine_playback.sh PREFIX WINDOWS_EXE LINUX_PROGRAM FILE [RATE [VOLUME]]
-#   PREFIX  a wine prefix made by qel_wine_start (wine_env.sh)
+# Wine's pulse driver, when the machine is busy, now and then comes late to
+# the sound server, which plays silence and then the rest of the stream. A
+# capture that holds the whole stream but with such gaps is played once more;
+# any other difference fails at once.
+#
+# Usage: wine_playback.sh PREFIX WINDOWS_EXE LINUX_PROGRAM TAPE_TOOL FILE [RATE [VOLUME]]
+#   PREFIX     a wine prefix made by qel_wine_start (wine_env.sh)
+#   TAPE_TOOL  the tests' tape_tool, whose "find" locates the stream in a capture
 set -u
 prefix=$(realpath "$1") windows_exe=$(realpath "$2") linux_program=$(realpath "$3")
-file=$(realpath "$4")
-shift 4
+tool=$(realpath "$4") file=$(realpath "$5")
+shift 5
 settings=("$@")
 here=$(dirname "$(realpath "$0")")
 source "$here/wine_env.sh"
@@ -43,30 +49,50 @@ if [[ $expected_bytes -eq 0 ]]; then echo "FAIL: the Linux program wrote no samp
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset PULSE_SERVER ALSA_CONFIG_PATH
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --enable-memfd=no \
-  --log-target=stderr \
-  -L "module-null-sink sink_name=nullu8 format=u8 rate=$sink_rate channels=1 norewinds=1" \
-  -L "module-native-protocol-unix auth-anonymous=1" > pulse.log 2>&1 &
-server_pid=$!
-for _ in $(seq 200); do pactl info > /dev/null 2>&1 && break; sleep 0.05; done
-pactl info > /dev/null 2>&1 || { echo "FAIL: sound server did not start"; cat pulse.log; exit 2; }
-
-# Captured by byte count: a killed recorder loses what it has not written yet.
-capture_bytes=$((expected_bytes + (start_allowance_seconds + tail_seconds) * sink_rate))
-parec -d nullu8.monitor --format=u8 --rate=$sink_rate --channels=1 --latency-msec=20 2>/dev/null \
-  | head -c "$capture_bytes" > capture.raw &
-capture_pid=$!
-sleep 0.5
-
-qel_wine_use "$prefix"
-started=$(date +%s%N)
-qel_wine_run "$windows_exe" input.bin "${settings[@]}" > out.bin 2> err.txt
-status=$?
-elapsed_ms=$((($(date +%s%N) - started) / 1000000))
-wait "$capture_pid"
+start_server() {
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --enable-memfd=no \
+    --log-target=stderr \
+    -L "module-null-sink sink_name=nullu8 format=u8 rate=$sink_rate channels=1 norewinds=1" \
+    -L "module-native-protocol-unix auth-anonymous=1" > pulse.log 2>&1 &
+  server_pid=$!
+  for _ in $(seq 200); do pactl info > /dev/null 2>&1 && return 0; sleep 0.05; done
+  echo "FAIL: sound server did not start"; cat pulse.log; exit 2
+}
+stop_server() {
+  kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  server_pid=
+}
 
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
+qel_wine_use "$prefix"
+# Captured by byte count: a killed recorder loses what it has not written yet.
+capture_bytes=$((expected_bytes + (start_allowance_seconds + tail_seconds) * sink_rate))
+max_attempts=2
+for attempt in $(seq "$max_attempts"); do
+  start_server
+  parec -d nullu8.monitor --format=u8 --rate=$sink_rate --channels=1 --latency-msec=20 2>/dev/null \
+    | head -c "$capture_bytes" > capture.raw &
+  capture_pid=$!
+  sleep 0.5
+
+  started=$(date +%s%N)
+  qel_wine_run "$windows_exe" input.bin "${settings[@]}" > out.bin 2> err.txt
+  status=$?
+  elapsed_ms=$((($(date +%s%N) - started) / 1000000))
+  wait "$capture_pid"
+  stop_server
+
+  "$tool" find capture.raw expected.raw > find.txt
+  found=$?
+  if [[ $found -eq 3 && $attempt -lt $max_attempts ]]; then
+    echo "attempt $attempt: wine's driver left gaps in the sound; once more"
+    cat find.txt
+    continue
+  fi
+  break
+done
+
 [[ $status -eq 0 ]] || fail "exit status $status, not 0"
 
 # Only the banner: one line, CR LF once.
@@ -74,19 +100,10 @@ fail() { echo "FAIL: $*"; failed=1; }
    $(tr -cd '\r' < out.bin | wc -c) -eq 1 && $(tail -c 2 out.bin | od -An -tx1 | tr -d ' ') == 0d0a ]] ||
   { fail "printed more or other than the banner"; od -c out.bin | head; }
 
-# The capture starts with the sink's silence; the recording starts with a tone.
-first=$(od -An -v -tu1 -w1 capture.raw | grep -n -v -m1 '^ *128$' | cut -d: -f1)
-if [[ -z $first ]]; then
-  fail "nothing but silence captured"
-else
-  offset=$((first - 1))
-  if ! cmp -s -n "$expected_bytes" -i "$offset:0" capture.raw expected.raw; then
-    fail "capture differs from the expected stream (signal found at sample $offset)"
-    differing=$(cmp -l -n "$expected_bytes" -i "$offset:0" capture.raw expected.raw | wc -l)
-    echo "$differing samples differ; the first (sample, captured, expected, octal):"
-    cmp -l -n "$expected_bytes" -i "$offset:0" capture.raw expected.raw | head -5
-    [[ -n ${QEL_KEEP_CAPTURE:-} ]] && cp capture.raw expected.raw "$QEL_KEEP_CAPTURE/"
-  fi
+if [[ $found -ne 0 ]]; then
+  fail "capture differs from the expected stream"
+  cat find.txt
+  [[ -n ${QEL_KEEP_CAPTURE:-} ]] && cp capture.raw expected.raw "$QEL_KEEP_CAPTURE/"
 fi
 
 # Played in real time, and not ended before the device had played it all.

@@ -31,7 +31,7 @@ tail_seconds=1
 work=$(mktemp -d "${TMPDIR:-/tmp}/qel-wine-play.XXXXXX")
 server_pid=
 cleanup() {
-  [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  [[ -n $server_pid ]] && stop_server
   rm -rf "$work"
 }
 trap cleanup EXIT

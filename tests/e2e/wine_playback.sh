@@ -7,8 +7,9 @@
 #
 # Wine's pulse driver, when the machine is busy, now and then comes late to
 # the sound server, which plays silence and then the rest of the stream. A
-# capture that holds the whole stream but with such gaps is played once more;
-# any other difference fails at once.
+# capture that holds the whole stream but with such gaps is played once more,
+# and so is a run in which wine itself crashed (qel_wine_crashed); any other
+# difference fails at once.
 #
 # Usage: wine_playback.sh PREFIX WINDOWS_EXE LINUX_PROGRAM TAPE_TOOL FILE [RATE [VOLUME]]
 #   PREFIX     a wine prefix made by qel_wine_start (wine_env.sh)
@@ -85,12 +86,15 @@ for attempt in $(seq "$max_attempts"); do
 
   "$tool" find capture.raw expected.raw > find.txt
   found=$?
-  if [[ $found -eq 3 && $attempt -lt $max_attempts ]]; then
+  [[ $attempt -lt $max_attempts ]] || break
+  if qel_wine_crashed "$status" err.txt; then
+    echo "attempt $attempt: wine itself crashed; once more"
+  elif [[ $found -eq 3 ]]; then
     echo "attempt $attempt: wine's driver left gaps in the sound; once more"
     cat find.txt
-    continue
+  else
+    break
   fi
-  break
 done
 
 [[ $status -eq 0 ]] || fail "exit status $status, not 0"

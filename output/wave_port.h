@@ -2,7 +2,7 @@
 // The wave-out, event, clock, sleep and memory calls that the device and the
 // ring make, under their Windows names. On Windows they are the system's own,
 // the wave-out calls, waits and sleep through output/win32/deep_wave_out.cpp;
-// elsewhere output/wave_out_alsa.cpp keeps the same contracts, and the tests
+// elsewhere output/alsa/wave_out_alsa.cpp keeps the same contracts, and the tests
 // put a scripted fake behind the same declarations.
 
 #ifdef _WIN32

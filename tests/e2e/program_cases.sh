@@ -16,46 +16,25 @@
 set -u
 case=$1 bin=$(realpath "$2") tool=$(realpath "$3") program=${4:-}
 here=$(dirname "$(realpath "$0")")
-source "$here/sound_env.sh"
-
 work=$(mktemp -d "${TMPDIR:-/tmp}/qel-program.XXXXXX")
+source "$here/program_env.sh"
 cleanup() {
   [[ -n ${QEL_CAPTURE_PID:-} ]] && kill "$QEL_CAPTURE_PID" 2>/dev/null
   qel_sound_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
-export LC_ALL=C  # the messages then arrive in UTF-8
 
-# The first candidate rate, which the file plugin and the null sink accept.
-sample_rate=48000
-# No run may hang the suite.
-run_limit=120
-
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-mode_number() { case $1 in SAVE) echo 0 ;; BSAVE) echo 1 ;; CSAVE) echo 2 ;; esac; }
-mode_of() { case $1 in qelsave) echo SAVE ;; qelbsave) echo BSAVE ;; qelcsave) echo CSAVE ;; esac; }
-
-banner() { printf 'QEL%s ファイルをMSXのカセット信号として再生します\r\n' "$1"; }
+# shellcheck disable=SC2059 # the catalogue text is the format
+banner() { printf "$banner_text" "$1"; }
 # The same into variable BANNER ($(...) would drop its line end).
-banner_of() { printf -v BANNER 'QEL%s ファイルをMSXのカセット信号として再生します\r\n' "$1"; }
+# shellcheck disable=SC2059
+banner_of() { printf -v BANNER "$banner_text" "$1"; }
 
 # Test files: empty, and 3000 bytes holding every byte value.
 make_files() {
   : > "$work/empty.bin"
-  python3 -c 'import sys; sys.stdout.buffer.write(bytes((i * 37 + i // 256) % 256 for i in range(3000)))' \
-    > "$work/kib.bin"
-}
-
-# Plays $2 with program $1 and the settings after them into raw file $work/out.raw.
-play_to_file() {
-  local program=$1 file=$2
-  shift 2
-  qel_alsa_file_default "$work" "$work/out.raw"
-  rm -f "$work/out.raw"
-  (cd "$work" && timeout "$run_limit" "$bin/$program" "$(basename "$file")" "$@" > "$work/stdout.bin")
+  make_file "$work/kib.bin" 3000
 }
 
 case $case in
@@ -102,7 +81,6 @@ case $case in
     stream_ms=$(( $(wc -c < "$work/stream.raw") * 1000 / sample_rate ))
 
     qel_sound_start "$work" || { fail "no sound server"; exit 1; }
-    unset ALSA_CONFIG_PATH
     capture_seconds=$(( stream_ms / 1000 + 4 ))
     qel_sound_capture_start "$work/capture.raw" $capture_seconds
     sleep 0.5

@@ -34,9 +34,8 @@ set -u
 case=$1 bin=$(realpath "$2") tool=$(realpath "$3")
 shift 3
 here=$(dirname "$(realpath "$0")")
-source "$here/sound_env.sh"
-
 work=$(mktemp -d "${TMPDIR:-/tmp}/qel-robust.XXXXXX")
+source "$here/program_env.sh"
 busy_pids=()
 player_pid=
 cleanup() {
@@ -47,54 +46,12 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export LC_ALL=C  # the messages then arrive in UTF-8
 
-# The first candidate rate, which the file plugin and the null sink accept.
-sample_rate=48000
-# No run may hang the suite.
-run_limit=120
 # "About a second": the ring gives a device one second beyond a buffer's play
 # time; this leaves room for a loaded machine.
 failure_limit_ms=2000
 
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-
-mode_number() { case $1 in SAVE) echo 0 ;; BSAVE) echo 1 ;; CSAVE) echo 2 ;; esac; }
-mode_of() { case $1 in qelsave) echo SAVE ;; qelbsave) echo BSAVE ;; qelcsave) echo CSAVE ;; esac; }
-
-# The catalogue in the C locale (UTF-8); printf formats.
-banner_text='QEL%s ファイルをMSXのカセット信号として再生します\r\n'
-usage_text='使用法:qel%s <ファイル名>[,転送速度[,音量]]\r\n転送速度:1...1200baud 2...2400baud (1200)\r\n音量:0 ... 30 (10)\r\n'
-bad_volume_text='音量の指定が異常です\r\n'
-bad_rate_text='転送速度の指定が異常です\r\n'
-file_open_text='指定のファイルを開けません。[%s]\r\n(%d):\r\n'
-device_failed_text='サウンドデバイスへの出力が途中で止まりました\r\n'
-
-# Writes $2 bytes to file $1, every byte value in turn (a stride that is odd,
-# so each run of 256 holds all of them); the first byte is 0x00, so no disk
-# header is seen in any mode.
-make_file() {
-  python3 -c 'import sys; n = int(sys.argv[1]); sys.stdout.buffer.write(bytes((i * 37 + i // 256) % 256 for i in range(n)))' \
-    "$2" > "$1"
-}
-
-# Plays file $2 (run from its folder, by its base name) with program $1 and
-# the settings after them into raw file $work/out.raw; the printed bytes go to
-# $work/stdout.bin, standard error to $work/stderr.txt.
-play_to_file() {
-  local program=$1 file=$2
-  shift 2
-  qel_alsa_file_default "$work" "$work/out.raw"
-  rm -f "$work/out.raw"
-  (cd "$(dirname "$file")" && timeout "$run_limit" "$bin/$program" "$(basename "$file")" "$@" \
-     > "$work/stdout.bin" 2> "$work/stderr.txt")
-  local status=$?
-  unset ALSA_CONFIG_PATH
-  return $status
-}
 
 # Checks that recording $1 (raw samples at baud rate $3) decodes to the layout
 # that mode $2 gives file $4 under tape name $5.

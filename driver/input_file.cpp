@@ -1,40 +1,35 @@
 #include "driver/input_file.h"
 
-bool OpenInputFile(const char* path, InputFile& file, int& error) {
-  file = InputFile{};
-  if (!OpenForReading(path, file.handle, error)) return false;
-  file.knownSize = QueryFileSize(file.handle);
-  return true;
-}
+#include <algorithm>
 
-// Refills the buffer; the size is asked again with it, so that a file that
-// shrinks or grows while it plays is seen at the next refill.
-static void Refill(InputFile& file) {
-  const long got = ReadFileChunk(file.handle, file.buffer, sizeof file.buffer);
-  file.position = 0;
-  file.filled = got > 0 ? static_cast<uint32_t>(got) : 0;
-  file.ended = got <= 0;
-  file.knownSize = QueryFileSize(file.handle);
-}
+#include "driver/os.h"
 
-const uint8_t* InputHead(InputFile& file, size_t& length) {
-  while (!file.ended && file.filled < sizeof file.buffer) {
-    const long got = ReadFileChunk(file.handle, file.buffer + file.filled,
-                                   static_cast<uint32_t>(sizeof file.buffer - file.filled));
-    if (got <= 0) break;
-    file.filled += static_cast<uint32_t>(got);
+// Reads in steps of this; a regular file is read into room made for its size.
+constexpr uint32_t ReadStep = 1u << 16;
+
+InputRead ReadWholeInput(const std::string& path, std::vector<uint8_t>& bytes, int& error) {
+  const bool standardInput = path == StandardInputPath;
+  NativeFile file = 0;
+  if (standardInput) {
+    file = StandardInputFile();
+  } else if (!OpenForReading(path.c_str(), file, error)) {
+    return InputRead::OpenFailed;
   }
-  file.knownSize = QueryFileSize(file.handle);
-  length = file.filled;
-  return file.buffer;
+  bytes.clear();
+  // The size of a pipe or device is 0 or meaningless: only a hint.
+  bytes.reserve(std::min<uint64_t>(QueryFileSize(file), LargestInput + 1));
+  InputRead result = InputRead::Read;
+  for (;;) {
+    const size_t had = bytes.size();
+    bytes.resize(had + ReadStep);
+    const long got = ReadFileChunk(file, bytes.data() + had, ReadStep);
+    bytes.resize(had + (got > 0 ? static_cast<size_t>(got) : 0));
+    if (got <= 0) break;
+    if (bytes.size() > LargestInput) {
+      result = InputRead::TooLarge;
+      break;
+    }
+  }
+  if (!standardInput) CloseFile(file);
+  return result;
 }
-
-int ReadInputByte(InputFile& file) {
-  if (file.position == file.filled && !file.ended) Refill(file);
-  if (file.position == file.filled) return -1;
-  return file.buffer[file.position++];
-}
-
-uint64_t InputFileSize(InputFile& file) { return file.knownSize; }
-
-void CloseInputFile(InputFile& file) { CloseFile(file.handle); }

@@ -9,6 +9,7 @@ extern const char MsgBadRate[];
 extern const char MsgFileOpenFailed[];    // %s: input path, %d: system's code
 extern const char MsgDeviceOpenFailed[];  // %s: the device's error text
 extern const char MsgDeviceFailed[];      // the device stopped during playback
+extern const char MsgTooLarge[];          // the input cannot fit in an MSX's memory
 
 // Prints a catalogue text with its arguments, in the console's encoding.
 void PrintMessage(const char* text, ...);

@@ -25,6 +25,9 @@ using NativeFile = intptr_t;
 // returns false and sets error to the system's code (2: no such file).
 bool OpenForReading(const char* path, NativeFile& file, int& error);
 
+// Standard input, for reading like a file.
+NativeFile StandardInputFile();
+
 // Reads up to count bytes; the number read, 0 at the end, negative on failure.
 long ReadFileChunk(NativeFile file, uint8_t* into, uint32_t count);
 

@@ -49,6 +49,8 @@ bool OpenForReading(const char* path, NativeFile& file, int& error) {
   return true;
 }
 
+NativeFile StandardInputFile() { return STDIN_FILENO; }
+
 long ReadFileChunk(NativeFile file, uint8_t* into, uint32_t count) {
   ssize_t got;
   do {

@@ -61,9 +61,16 @@ bool OpenForReading(const char* path, NativeFile& file, int& error) {
   return true;
 }
 
+NativeFile StandardInputFile() {
+  return reinterpret_cast<NativeFile>(GetStdHandle(STD_INPUT_HANDLE));
+}
+
 long ReadFileChunk(NativeFile file, uint8_t* into, uint32_t count) {
   DWORD got = 0;
-  if (!ReadFile(AsHandle(file), into, count, &got, nullptr)) return -1;
+  if (!ReadFile(AsHandle(file), into, count, &got, nullptr)) {
+    // A pipe whose writer has closed ends this way, not with a read of 0.
+    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  }
   return static_cast<long>(got);
 }
 

@@ -17,7 +17,8 @@
 #         wine-server-lost  the same with a Windows program under wine (MORE:
 #                      the wine prefix and the Windows qelcsave.exe)
 #         truncate     the file is cut short while it plays through the null
-#                      sink: the recording ends as that of the shorter file
+#                      sink: the recording is that of the file as it was at
+#                      the start, read whole before the first sample
 #         bad-words    a table of argument words (and of paths that cannot be
 #                      opened), through ALSA's file plugin: status 0, the
 #                      banner and the one message the word must give, nothing
@@ -229,17 +230,15 @@ case $case in
       { fail "printed"; od -c "$work/stdout.bin" | head -8; head -20 "$work/stderr.txt"; }
     ;;
   truncate)
-    # The reader holds the first 64 KiB from the open on and asks the size
-    # again at each refill, so the file must be longer than that for the cut
-    # to be seen; played at 9600 baud, where 64 KiB last 75 s.
-    rate=9600 full_size=70000 cut_size=66000
-    mkdir "$work/cut" "$work/short"
+    # The input is read whole before the first sample, so the tape the MSX
+    # gets is that of the file as it was then, with the addresses and length
+    # it announced. Cut during the header tone, at 9600 baud to keep it short.
+    rate=9600 full_size=3000 cut_size=1000
+    mkdir "$work/cut"
     make_file "$work/cut/input.bin" $full_size
-    # What the recording must be: that of a file of the shorter size.
-    head -c $cut_size "$work/cut/input.bin" > "$work/short/input.bin"
-    play_to_file qelcsave "$work/short/input.bin" $rate || fail "file plugin run: status $?"
-    check_layout "$work/out.raw" CSAVE $rate "$work/short/input.bin" "input." ||
-      fail "the shorter file's recording is not the layout of CSAVE"
+    play_to_file qelcsave "$work/cut/input.bin" $rate || fail "file plugin run: status $?"
+    check_layout "$work/out.raw" CSAVE $rate "$work/cut/input.bin" "input." ||
+      fail "the file's recording is not the layout of CSAVE"
     mv "$work/out.raw" "$work/stream.raw"
     stream_ms=$(( $(wc -c < "$work/stream.raw") * 1000 / sample_rate ))
 
@@ -249,8 +248,7 @@ case $case in
     (cd "$work/cut" && exec timeout "$run_limit" "$bin/qelcsave" input.bin $rate \
        > "$work/stdout.bin" 2> "$work/stderr.txt") &
     player_pid=$!
-    # The data begins after about 9.3 s: cut the file while its bytes play.
-    sleep 12
+    sleep 3
     truncate -s $cut_size "$work/cut/input.bin"
     wait "$player_pid"
     status=$?
@@ -260,7 +258,7 @@ case $case in
     check_printed "cut short" "$banner_text" CSAVE
     check_quiet "cut short"
     start=$("$tool" find "$work/capture.raw" "$work/stream.raw") ||
-      fail "the capture is not the shorter file's recording: $start"
+      fail "the capture is not the whole file's recording: $start"
     echo "cut from $full_size to $cut_size bytes while playing: $stream_ms ms of recording, bit-exact"
     ;;
   bad-words)

@@ -1,7 +1,6 @@
 // The recording of a file in each mode, read back from what reached the
 // device: every queued buffer is decoded on its own (it must hold exactly one
 // unit) and the whole stream is decoded again (the units must join).
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,11 +10,14 @@
 #include <numeric>
 
 #include "driver/input_file.h"
+#include "driver/name_field.h"
+#include "output/ring_sink.h"
 #include "output/wave_device.h"
 #include "output/wave_ring.h"
 #include "signal/bit_writer.h"
-#include "signal/cassette_layout.h"
+#include "signal/raw_layout.h"
 #include "signal/settings.h"
+#include "signal/tape_player.h"
 #include "tests/fake_wave_out.h"
 #include "tests/tape_decoder.h"
 
@@ -56,10 +58,11 @@ class CassetteLayout : public FakeAudioTest {
   void Record(TapeMode mode, const std::string& path) {
     ASSERT_EQ(OpenDevice(), MMSYSERR_NOERROR);
     AllocateSlots();
+    std::vector<uint8_t> input;
     int error = 0;
-    ASSERT_TRUE(OpenInputFile(path.c_str(), input_, error)) << error;
-    SendFile(mode, input_, path);
-    CloseInputFile(input_);
+    ASSERT_EQ(ReadWholeInput(path, input, error), InputRead::Read) << error;
+    ASSERT_EQ(LayOutRawFile(mode, std::move(input), NameField(path), tape_), LayoutResult::Laid);
+    ASSERT_TRUE(PlayTape(tape_, RingSink));
   }
 
   // One event per queued buffer: each holds one tone, byte or silence unit.
@@ -110,7 +113,7 @@ class CassetteLayout : public FakeAudioTest {
   }
 
   std::string dir_;
-  InputFile input_;
+  Tape tape_;
 };
 
 TEST_F(CassetteLayout, EmptyFileInEachMode) {
@@ -179,7 +182,6 @@ TEST_F(CassetteLayout, BSaveEndAddressIsTheLastAddress) {
   const Case cases[] = {
       {1, 0x00, 0x00},       // one byte at 0000
       {65536, 0xFF, 0xFF},   // fills the whole address space
-      {70000, 0x6F, 0x11},   // 69999 keeps its low 16 bits, 0x116F
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
@@ -284,28 +286,20 @@ TEST_F(CassetteLayout, SilenceUnitCountsWholeSamplesPerBit) {
   EXPECT_EQ(WholeStream(), Recording());
 }
 
-TEST_F(CassetteLayout, ReadFailureEndsTheDataAndKeepsTheEnding) {
-  const Bytes data = Sequence(100000);
-  const std::string path = WriteFile("big.bas", data);
-  const int directory = open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(directory, 0);
-  // Once the first read-ahead has been played from, every further read of the
-  // file fails: its descriptor now names a directory.
-  bool broken = false;
-  Fake.onWait = [&](DWORD) {
-    if (!broken && Fake.written.size() >= 5000) {
-      broken = dup2(directory, static_cast<int>(input_.handle)) >= 0;
-    }
-    Fake.FinishOldest();
-  };
-  Record(CSave, path);
-  close(directory);
-  ASSERT_TRUE(broken);
-  ExpectedTape tape = Header(0xD3, "big.ba");
-  Block(tape);
-  tape.Bytes(Bytes(data.begin(), data.begin() + sizeof input_.buffer));
-  tape.Repeat(0x00, 7);
-  EXPECT_EQ(Recording(), DescribeTape(tape.events));
+TEST_F(CassetteLayout, RawBinaryBeyondTheAddressSpaceIsRefused) {
+  // BLOAD's end address is 16 bits: 65537 bytes would announce an end of 0000
+  // and load one byte. A disk binary names its own addresses, so its size
+  // beyond them is no bar.
+  Tape tape;
+  EXPECT_EQ(LayOutRawFile(BSave, Sequence(65537), NameField("big"), tape), LayoutResult::TooLarge);
+  EXPECT_TRUE(tape.pieces.empty());
+  Bytes disk = {0xFE, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00};  // 0000..FFFF, the whole space
+  const Bytes body = Sequence(65536);
+  disk.insert(disk.end(), body.begin(), body.end());
+  EXPECT_EQ(LayOutRawFile(BSave, disk, NameField("whole"), tape), LayoutResult::Laid);
+  // Other modes have no address block to overflow.
+  EXPECT_EQ(LayOutRawFile(CSave, Sequence(65537), NameField("big"), tape), LayoutResult::Laid);
+  EXPECT_EQ(LayOutRawFile(Save, Sequence(65537), NameField("big"), tape), LayoutResult::Laid);
 }
 
 TEST_F(CassetteLayout, EveryFrameFollowsTheSettingsOfItsRun) {

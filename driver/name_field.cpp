@@ -1,4 +1,4 @@
-#include "signal/name_field.h"
+#include "driver/name_field.h"
 
 #include "driver/os.h"
 

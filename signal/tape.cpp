@@ -1,0 +1,60 @@
+#include "signal/tape.h"
+
+#include <cmath>
+
+#include "signal/settings.h"
+
+// The single-precision number nearest to 1/1200: slightly more than 1/1200,
+// which makes every tone and silence one unit longer than BaudRate * L / 1200.
+constexpr float BaudScale = 1.0f / 1200.0f;
+
+uint64_t UnitCount(int length) {
+  const double target = static_cast<double>(BaudRate) * static_cast<double>(BaudScale) * length;
+  // Units go out until as many have been sent as the target, at least one.
+  const double units = std::ceil(target);
+  return units < 1.0 ? 1 : static_cast<uint64_t>(units);
+}
+
+static void AddPiece(Tape& tape, PieceKind kind, PieceRole role, bool blockStart, uint64_t count,
+                     uint64_t first = 0) {
+  const auto file = static_cast<uint32_t>(tape.files.empty() ? 0 : tape.files.size() - 1);
+  tape.pieces.push_back({kind, role, blockStart, file, count, first});
+}
+
+void AddFile(Tape& tape, const std::array<uint8_t, 6>& name) { tape.files.push_back({name}); }
+
+void AddTone(Tape& tape, ToneKind kind, bool blockStart) {
+  AddPiece(tape, PieceKind::Tone, PieceRole::Header, blockStart, UnitCount(kind));
+}
+
+void AddBlockGap(Tape& tape) {
+  AddPiece(tape, PieceKind::Silence, PieceRole::Gap, true, UnitCount(BlockGapLength));
+}
+
+void AddHold(Tape& tape, uint64_t milliseconds, bool blockStart) {
+  AddPiece(tape, PieceKind::Hold, PieceRole::Gap, blockStart, milliseconds);
+}
+
+void AddStoredBytes(Tape& tape, uint64_t first, uint64_t count, PieceRole role) {
+  if (count == 0) return;
+  if (!tape.pieces.empty()) {
+    TapePiece& last = tape.pieces.back();
+    if (last.kind == PieceKind::Bytes && last.role == role && last.first + last.count == first) {
+      last.count += count;
+      return;
+    }
+  }
+  AddPiece(tape, PieceKind::Bytes, role, false, count, first);
+}
+
+void AddBytes(Tape& tape, const uint8_t* bytes, uint64_t count, PieceRole role) {
+  const uint64_t first = tape.bytes.size();
+  tape.bytes.insert(tape.bytes.end(), bytes, bytes + count);
+  AddStoredBytes(tape, first, count, role);
+}
+
+void AddRepeatedByte(Tape& tape, uint8_t byte, uint64_t count, PieceRole role) {
+  const uint64_t first = tape.bytes.size();
+  tape.bytes.insert(tape.bytes.end(), count, byte);
+  AddStoredBytes(tape, first, count, role);
+}

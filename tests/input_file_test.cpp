@@ -1,0 +1,109 @@
+// The whole input is read from a regular file, a pipe or standard input,
+// and refused beyond what any MSX could load.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <thread>
+
+#include "driver/input_file.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Sequence(size_t size) {
+  Bytes bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 13 + i / 251);
+  return bytes;
+}
+
+// Writes bytes into a pipe from another thread, as a producer process would,
+// in small writes so that the reader sees many short reads.
+struct PipeFeeder {
+  int ends[2] = {-1, -1};
+  std::thread writer;
+  explicit PipeFeeder(const Bytes& bytes) {
+    EXPECT_EQ(pipe(ends), 0);
+    writer = std::thread([this, &bytes] {
+      constexpr size_t Piece = 1000;
+      for (size_t at = 0; at < bytes.size(); at += Piece) {
+        const size_t n = std::min(Piece, bytes.size() - at);
+        if (write(ends[1], bytes.data() + at, n) != static_cast<ssize_t>(n)) break;
+      }
+      close(ends[1]);
+    });
+  }
+  ~PipeFeeder() {
+    writer.join();
+    close(ends[0]);
+  }
+};
+
+TEST(InputFile, ReadsEveryKindOfInputWhole) {
+  // Larger than one read step, so that a lost first chunk would show.
+  const Bytes data = Sequence(200000);
+  const std::string dir = ::testing::TempDir() + "input-" + std::to_string(getpid());
+  mkdir(dir.c_str(), 0700);
+  const std::string regular = dir + "/file.bin";
+  std::ofstream(regular, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  Bytes got;
+  int error = 0;
+  ASSERT_EQ(ReadWholeInput(regular, got, error), InputRead::Read);
+  EXPECT_EQ(got, data);
+
+  {  // a pipe named by its /dev/fd path, as a shell's <(...) gives it
+    PipeFeeder feeder(data);
+    ASSERT_EQ(ReadWholeInput("/dev/fd/" + std::to_string(feeder.ends[0]), got, error),
+              InputRead::Read);
+    EXPECT_EQ(got, data);
+  }
+  {  // "-": standard input, here a pipe in its place
+    PipeFeeder feeder(data);
+    const int savedInput = dup(STDIN_FILENO);
+    ASSERT_EQ(dup2(feeder.ends[0], STDIN_FILENO), STDIN_FILENO);
+    const InputRead result = ReadWholeInput("-", got, error);
+    dup2(savedInput, STDIN_FILENO);
+    close(savedInput);
+    ASSERT_EQ(result, InputRead::Read);
+    EXPECT_EQ(got, data);
+  }
+  unlink(regular.c_str());
+  rmdir(dir.c_str());
+}
+
+TEST(InputFile, OpenFailuresGiveTheSystemsCode) {
+  struct Case {
+    std::string path;
+    int error;
+  };
+  const Case cases[] = {
+      {"/nonexistent-qel/file", ENOENT},
+      {"/", EISDIR},  // a folder opens for reading on POSIX; the program refuses it
+  };
+  for (const Case& c : cases) {
+    Bytes got;
+    int error = 0;
+    EXPECT_EQ(ReadWholeInput(c.path, got, error), InputRead::OpenFailed) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+  }
+}
+
+TEST(InputFile, RefusesAnInputBeyondTheLargest) {
+  const Bytes data(LargestInput + 1, 0x41);
+  PipeFeeder feeder(data);
+  Bytes got;
+  int error = 0;
+  EXPECT_EQ(ReadWholeInput("/dev/fd/" + std::to_string(feeder.ends[0]), got, error),
+            InputRead::TooLarge);
+  // Drain what the reader left, so that the writer can finish.
+  uint8_t sink[65536];
+  while (read(feeder.ends[0], sink, sizeof sink) > 0) {
+  }
+}
+
+}  // namespace

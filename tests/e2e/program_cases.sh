@@ -10,8 +10,12 @@
 #         sink      PROGRAM through a PulseAudio null sink: the capture holds
 #                   the recording sample for sample, in real time, the run
 #                   prints only the banner and ends with status 0
+#         inputs    through the file plugin, every mode: the same bytes from
+#                   a pipe, a FIFO, standard input and "-" record exactly as
+#                   from a regular file whose name gives the same name field
 #         ways-out  a missing file, a directory, an empty path, no sound
-#                   device: the exact message and status 0
+#                   device, a raw binary too large for BLOAD: the exact
+#                   message and status 0
 #   TAPE_TOOL  the tests' tape_tool (decode, expect, find)
 set -u
 case=$1 bin=$(realpath "$2") tool=$(realpath "$3") program=${4:-}
@@ -98,6 +102,56 @@ case $case in
     (( elapsed_ms >= stream_ms - 50 )) || fail "ended after $elapsed_ms ms, before its $stream_ms ms"
     (( elapsed_ms <= stream_ms + 500 )) || fail "took $elapsed_ms ms for $stream_ms ms"
     ;;
+  inputs)
+    # Longer than one read of 64 KiB, so that a lost or repeated chunk shows;
+    # BSAVE at the most it can address, so its end address is FFFF. At 9600
+    # baud to keep the renders small.
+    rate=9600
+    for program in qelsave qelbsave qelcsave; do
+      size=70000
+      [[ $program == qelbsave ]] && size=65536
+      mkdir -p "$work/$program"
+      cd "$work/$program" || exit 1
+      make_file input.bin $size
+      # The name fields that the other forms give: a shell's <(...) is
+      # /dev/fd/N, and standard input has the MSX's blank name.
+      cp input.bin "      "
+      play_to_file $program "$work/$program/input.bin" $rate || fail "$program: regular: status $?"
+      mv "$work/out.raw" "$work/regular.raw"
+      play_to_file $program "$work/$program/      " $rate || fail "$program: blank: status $?"
+      mv "$work/out.raw" "$work/blank.raw"
+      cmp -s "$work/regular.raw" "$work/blank.raw" && fail "$program: the name field does not show"
+
+      qel_alsa_file_default "$work" "$work/out.raw"
+      run_form() {  # label, reference render, command...
+        local label=$1 reference=$2
+        shift 2
+        rm -f "$work/out.raw"
+        timeout "$run_limit" "$@" > "$work/stdout.bin" 2> "$work/stderr.txt" ||
+          fail "$program $label: status $?"
+        cmp -s "$work/stdout.bin" <(banner "$(mode_of $program)") || fail "$program $label: printed"
+        [[ $reference == /dev/null ]] ||
+          cmp -s "$work/out.raw" "$reference" || fail "$program $label: recording differs"
+      }
+      rm -f fifo; mkdir -p fifo; mkfifo fifo/input.bin
+      (cat input.bin > fifo/input.bin &)
+      run_form FIFO "$work/regular.raw" bash -c 'cd fifo && exec "$0" input.bin "$1"' "$bin/$program" $rate
+      run_form "dash, a pipe" "$work/blank.raw" bash -c 'cat input.bin | "$0" - "$1"' "$bin/$program" $rate
+      run_form "dash, a file" "$work/blank.raw" bash -c '"$0" - "$1" < input.bin' "$bin/$program" $rate
+      # A shell's <(...): its /dev/fd path is known only inside the shell.
+      run_form "<(...)" /dev/null bash -c 'echo "$2" > fd-path; exec "$0" "$2" "$1"' \
+        "$bin/$program" $rate <(cat input.bin)
+      fd_name=$(basename "$(cat fd-path)")
+      cp input.bin "$fd_name"
+      cp "$work/out.raw" "$work/fd.raw"
+      play_to_file $program "$work/$program/$fd_name" $rate || fail "$program: $fd_name: status $?"
+      cmp -s "$work/out.raw" "$work/fd.raw" || fail "$program <(...): recording differs"
+      qel_alsa_file_default "$work" "$work/out.raw"
+      unset ALSA_CONFIG_PATH
+      cd "$work" || exit 1
+      rm -rf "$work/$program" "$work"/*.raw
+    done
+    ;;
   ways-out)
     make_files
     mkdir "$work/folder"
@@ -111,6 +165,7 @@ case $case in
         { fail "$label: printed"; od -c "$work/stdout.bin" | head -6; }
     }
     opened=$'指定のファイルを開けません。'
+    printf -v too_large "$too_large_text"
     banner_of CSAVE
     expect_output "missing file" "${BANNER}${opened}[nothing.bas]"$'\r\n(2):\r\n' \
       "$bin/qelcsave" nothing.bas
@@ -123,6 +178,14 @@ case $case in
       "$bin/qelbsave" no/such.bin
     banner_of SAVE
     expect_output "directory" "${BANNER}${opened}[folder]"$'\r\n(21):\r\n' "$bin/qelsave" folder
+    # One byte more than BLOAD can address: refused before any sound.
+    make_file "$work/big.bin" 65537
+    banner_of BSAVE
+    qel_alsa_file_default "$work" "$work/never.raw"
+    expect_output "too large" "${BANNER}${too_large}" \
+      "$bin/qelbsave" big.bin
+    unset ALSA_CONFIG_PATH
+    [[ -e $work/never.raw ]] && fail "too large: the device was opened"
     # No sound server and no ALSA device: ALSA's own text for the last rate tried.
     qel_alsa_no_device "$work"
     banner_of CSAVE

@@ -23,6 +23,7 @@ usage_text='使用法:qel%s <ファイル名>[,転送速度[,音量]]\r\n転送�
 bad_volume_text='音量の指定が異常です\r\n'
 bad_rate_text='転送速度の指定が異常です\r\n'
 file_open_text='指定のファイルを開けません。[%s]\r\n(%d):\r\n'
+too_large_text='ファイルが大きすぎてMSXのメモリに入りません\r\n'
 device_failed_text='サウンドデバイスへの出力が途中で止まりました\r\n'
 
 # Writes $2 bytes to file $1, every byte value in turn (a stride that is odd,

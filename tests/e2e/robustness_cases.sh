@@ -362,8 +362,14 @@ case $case in
       for program in qelsave qelbsave qelcsave; do
         mode=$(mode_of $program)
         play_to_file $program "$file" 9600 || fail "$program $(basename "$file"): status $?"
-        check_printed "$program $(basename "$file")" "$banner_text" "$mode"
         check_quiet "$program $(basename "$file")"
+        # More than BLOAD can address, without a disk header of its own.
+        if [[ $program == qelbsave ]] && (( $(wc -c < "$file") > 65536 )); then
+          check_printed "$program $(basename "$file")" "$banner_text$too_large_text" "$mode"
+          [[ -e $work/out.raw ]] && fail "$program $(basename "$file"): played"
+          continue
+        fi
+        check_printed "$program $(basename "$file")" "$banner_text" "$mode"
         if [[ -n ${3:-} ]]; then
           check_layout "$work/out.raw" "$mode" 9600 "$file" "plain." ||
             fail "$program $(basename "$file"): wrong recording"

@@ -1,0 +1,24 @@
+#pragma once
+// The recording written to a WAV file (RIFF/WAVE, PCM, unsigned 8-bit, mono)
+// instead of the sound output: the player's units land in a large buffer that
+// goes to the file in big writes.
+#include <cstdint>
+#include <string>
+
+#include "signal/tape_player.h"
+
+// The path that names standard output.
+constexpr char WavToStandardOutput[] = "-";
+
+// Creates the file and writes its header for a recording of totalSamples at
+// SampleRate. False, with the system's error code, when it cannot be created
+// or the recording would not fit in a WAV file.
+bool CreateWavFile(const std::string& path, uint64_t totalSamples, int& error);
+
+// Takes the units of the recording once the file is created.
+extern const UnitSink WavSink;
+
+// Writes what is left and closes the file. False, with the system's error
+// code, when any write failed or fewer samples came than the header
+// announced; the partial file is then removed (standard output is left).
+bool FinishWavFile(int& error);

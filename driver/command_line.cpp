@@ -11,10 +11,9 @@ const char* const ModeNames[3] = {"SAVE", "BSAVE", "CSAVE"};
 static constexpr char BSaveWord[] = "bsave";
 static constexpr char CSaveWord[] = "csave";
 
-// The command line, after the program's own name.
-static constexpr int PathWord = 1;
-static constexpr int RateWord = 2;
-static constexpr int VolumeWord = 3;
+// The positional words, counted from the path.
+static constexpr int RateAfterPath = 1;
+static constexpr int VolumeAfterPath = 2;
 
 // The rate codes that stand for the two standard MSX rates.
 static constexpr int32_t RateCode1200 = 1;
@@ -65,12 +64,14 @@ int32_t ConvertLikeAtoi(const char* word) {
   return static_cast<int32_t>(negative ? -value : value);
 }
 
-std::optional<std::string> ReadArguments(int argumentCount, char** arguments) {
-  if (argumentCount <= PathWord) return std::nullopt;
-  if (argumentCount > RateWord) BaudRate = ConvertLikeAtoi(arguments[RateWord]);
-  if (argumentCount > VolumeWord)
-    Volume = static_cast<int8_t>(ConvertLikeAtoi(arguments[VolumeWord]));
-  return std::string(arguments[PathWord]);
+std::optional<std::string> ReadArguments(int argumentCount, char** arguments, int fileWord) {
+  const int rateWord = fileWord + RateAfterPath;
+  const int volumeWord = fileWord + VolumeAfterPath;
+  if (argumentCount <= fileWord) return std::nullopt;
+  if (argumentCount > rateWord) BaudRate = ConvertLikeAtoi(arguments[rateWord]);
+  if (argumentCount > volumeWord)
+    Volume = static_cast<int8_t>(ConvertLikeAtoi(arguments[volumeWord]));
+  return std::string(arguments[fileWord]);
 }
 
 SettingsCheck CheckSettings() {

@@ -20,9 +20,10 @@ TapeMode DetectMode(const char* startedAs);
 // 32 bits gives INT32_MAX or INT32_MIN.
 int32_t ConvertLikeAtoi(const char* word);
 
-// Takes the input path and sets BaudRate and Volume from the words that are
-// present; nothing when there is no word after the program's name.
-std::optional<std::string> ReadArguments(int argumentCount, char** arguments);
+// Takes the input path from arguments[fileWord] and sets BaudRate and Volume
+// from the two words after it that are present (later words are ignored);
+// nothing when there is no word at fileWord.
+std::optional<std::string> ReadArguments(int argumentCount, char** arguments, int fileWord);
 
 enum class SettingsCheck { Valid, BadVolume, BadRate };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The catalogue of every text the program prints, as Shift-JIS bytes; each is
 // a printf format and carries its own CR LF.
+#include <cstdio>
 
 extern const char Banner[];               // %s: display name of the mode
 extern const char MsgUsage[];             // %s: display name of the mode
@@ -10,6 +11,16 @@ extern const char MsgFileOpenFailed[];    // %s: input path, %d: system's code
 extern const char MsgDeviceOpenFailed[];  // %s: the device's error text
 extern const char MsgDeviceFailed[];      // the device stopped during playback
 extern const char MsgTooLarge[];          // the input cannot fit in an MSX's memory
+
+extern const char MsgHelp[];              // %s: display name of the mode
+extern const char MsgVersion[];           // %s: display name of the mode, %s: version
+extern const char MsgUnknownOption[];     // %s: the option as written
+extern const char MsgMissingValue[];      // %s: the option as written
+extern const char MsgBadOptionValue[];    // %s: the option as written, %s: its value
+
+// Where the texts go: standard output, or standard error while standard
+// output carries a WAV file.
+extern std::FILE* MessageStream;
 
 // Prints a catalogue text with its arguments, in the console's encoding.
 void PrintMessage(const char* text, ...);

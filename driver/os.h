@@ -36,8 +36,8 @@ uint64_t QueryFileSize(NativeFile file);
 
 void CloseFile(NativeFile file);
 
-// Readies standard output for the catalogue's texts (Windows: binary mode, so
-// that a CR LF is written as it stands).
+// Readies standard output and error for the catalogue's texts (Windows:
+// binary mode, so that a CR LF is written as it stands).
 void PrepareConsole();
 
 // A catalogue text (Shift-JIS) as the console must receive it: unchanged on

@@ -83,7 +83,10 @@ uint64_t QueryFileSize(NativeFile file) {
 void CloseFile(NativeFile file) { CloseHandle(AsHandle(file)); }
 
 // The texts carry their own CR LF; text mode would make it CR CR LF.
-void PrepareConsole() { _setmode(_fileno(stdout), _O_BINARY); }
+void PrepareConsole() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+}
 
 // The console takes the Shift-JIS bytes as they are.
 std::string ConsoleText(const char* shiftJisText) { return std::string(shiftJisText); }

@@ -32,7 +32,11 @@ constexpr double SampleSpent = 1.0;
 // the samples of a run can be counted instead of stepped through.
 constexpr float ExactCountLimit = 16777216.0f;
 
-// The levels of one call and the segment lengths of its settings.
+// The levels of one call and the segment lengths of its settings. With the
+// polarity inverted, High is the level below the centre line: the swing turns
+// sign, and since each transition sample is a whole-number step truncated
+// toward zero from one level towards the other, every sample of the inverted
+// waveform is 256 minus the normal one.
 struct Signal {
   uint8_t high;
   uint8_t low;
@@ -40,7 +44,8 @@ struct Signal {
 };
 
 Signal CurrentSignal() {
-  return {static_cast<uint8_t>(CentreLevel + Volume), static_cast<uint8_t>(CentreLevel - Volume),
+  const int swing = InvertedPolarity ? -Volume : Volume;
+  return {static_cast<uint8_t>(CentreLevel + swing), static_cast<uint8_t>(CentreLevel - swing),
           static_cast<double>(SampleRate) / BaudRate * QuarterSegment};
 }
 

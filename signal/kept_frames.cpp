@@ -25,6 +25,7 @@ struct FrameSettings {
   uint32_t sampleRate;
   int32_t baudRate;
   int8_t volume;
+  bool inverted;
   bool operator==(const FrameSettings&) const = default;
 };
 
@@ -34,7 +35,7 @@ FrameSettings KeptSettings{};
 }  // namespace
 
 void AppendByteFrame(AppendTarget& target, uint8_t byte) {
-  const FrameSettings settings{SampleRate, BaudRate, Volume};
+  const FrameSettings settings{SampleRate, BaudRate, Volume, InvertedPolarity};
   if (!(settings == KeptSettings)) {
     for (KeptFrame& kept : KeptFrames) kept.length = 0;
     KeptSettings = settings;

@@ -1,11 +1,12 @@
 #pragma once
 #include <cstdint>
 
-// The signal settings of a run. The command line sets the first two, the
-// opened device the third; all three are fixed before the first sample.
-extern int32_t BaudRate;     // bits per second
-extern int8_t Volume;        // distance of both levels from the centre line
-extern uint32_t SampleRate;  // samples per second; 0 until the device opens
+// The signal settings of a run. The command line sets all but SampleRate,
+// the opened device SampleRate; all are fixed before the first sample.
+extern int32_t BaudRate;        // bits per second
+extern int8_t Volume;           // distance of both levels from the centre line
+extern uint32_t SampleRate;     // samples per second; 0 until the device opens
+extern bool InvertedPolarity;   // every cycle starts below the centre line, not above
 
 constexpr int32_t DefaultBaudRate = 1200;
 constexpr int8_t DefaultVolume = 10;

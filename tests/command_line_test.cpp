@@ -90,6 +90,9 @@ TEST(ConvertLikeAtoi, ReadsLikeAtoiAndSaturates) {
 
 class Arguments : public ::testing::Test {
  protected:
+  // FILE right after the program's name, as when no option is given.
+  static constexpr int FileWord = 1;
+
   void SetUp() override {
     BaudRate = DefaultBaudRate;
     Volume = DefaultVolume;
@@ -99,7 +102,7 @@ class Arguments : public ::testing::Test {
     pointers_.clear();
     for (std::string& w : words_) pointers_.push_back(w.data());
     pointers_.push_back(nullptr);
-    return ReadArguments(static_cast<int>(words_.size()), pointers_.data());
+    return ReadArguments(static_cast<int>(words_.size()), pointers_.data(), FileWord);
   }
 
  private:
@@ -140,6 +143,19 @@ TEST_F(Arguments, TakesPathRateAndVolumeByPosition) {
     EXPECT_EQ(BaudRate, c.rate) << c.path;
     EXPECT_EQ(Volume, c.volume) << c.path;
   }
+}
+
+// After options the same words count from FILE on: arguments[3] here.
+TEST_F(Arguments, CountsTheWordsFromWhereFileIs) {
+  std::vector<std::string> words{"qelsave", "--invert", "--", "f", "2400", "20", "5"};
+  std::vector<char*> pointers;
+  for (std::string& w : words) pointers.push_back(w.data());
+  const std::optional<std::string> path = ReadArguments(static_cast<int>(words.size()), pointers.data(), 3);
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(*path, "f");
+  EXPECT_EQ(BaudRate, 2400);
+  EXPECT_EQ(Volume, 20);
+  EXPECT_FALSE(ReadArguments(3, pointers.data(), 3).has_value());  // options alone, no FILE
 }
 
 TEST_F(Arguments, NoWordMeansNoPath) {

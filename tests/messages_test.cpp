@@ -31,6 +31,25 @@ const std::string BadRateText = "転送速度の指定が異常です\r\n";
 const std::string FileOpenFailedText = "指定のファイルを開けません。[%s]\r\n(%d):\r\n";
 const std::string DeviceOpenFailedText = "サウンドデバイスを開けません.%s\r\n";
 const std::string DeviceFailedText = "サウンドデバイスへの出力が途中で止まりました\r\n";
+const std::string HelpText =
+    "使用法:qel%s [オプション] <ファイル名> [転送速度 [音量]]\r\n"
+    "転送速度:1...1200baud 2...2400baud 150...9600 (1200)\r\n"
+    "音量:0 ... 30 (10)\r\n"
+    "オプション:\r\n"
+    "  -o, --wav 出力先      再生せずWAVファイルに書き出します (-:標準出力)\r\n"
+    "  --sample-rate 周波数  WAVの周波数 48000,44100,32000,16000,8000 (48000)\r\n"
+    "  --device 名前         出力先のサウンドデバイス\r\n"
+    "                        (Linux:ALSAのPCM名 Windows:番号か名前の先頭)\r\n"
+    "  --list-devices        選べるサウンドデバイスの一覧を表示します\r\n"
+    "  --invert              信号の極性を反転します\r\n"
+    "  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\r\n"
+    "  --help                この説明を表示します\r\n"
+    "  --version             バージョンを表示します\r\n"
+    "  --                    オプションの終わり (-で始まるファイル名の前に)\r\n";
+const std::string VersionText = "QEL%s バージョン %s\r\n";
+const std::string UnknownOptionText = "不明なオプションです。[%s]\r\n";
+const std::string MissingValueText = "オプションの値がありません。[%s]\r\n";
+const std::string BadOptionValueText = "オプションの指定が異常です。[%s %s]\r\n";
 
 struct CatalogueCase {
   const char* name;
@@ -46,6 +65,11 @@ const CatalogueCase Catalogue[] = {
     {"MsgFileOpenFailed", MsgFileOpenFailed, FileOpenFailedText},
     {"MsgDeviceOpenFailed", MsgDeviceOpenFailed, DeviceOpenFailedText},
     {"MsgDeviceFailed", MsgDeviceFailed, DeviceFailedText},
+    {"MsgHelp", MsgHelp, HelpText},
+    {"MsgVersion", MsgVersion, VersionText},
+    {"MsgUnknownOption", MsgUnknownOption, UnknownOptionText},
+    {"MsgMissingValue", MsgMissingValue, MissingValueText},
+    {"MsgBadOptionValue", MsgBadOptionValue, BadOptionValueText},
 };
 
 // Code page 932 bytes of a UTF-8 text, by the system's own converter.
@@ -137,6 +161,39 @@ TEST(PrintMessage, PrintsTheTextsWithoutArguments) {
   EXPECT_EQ(Printed([] { PrintMessage(MsgBadVolume); }), BadVolumeText);
   EXPECT_EQ(Printed([] { PrintMessage(MsgBadRate); }), BadRateText);
   EXPECT_EQ(Printed([] { PrintMessage(MsgDeviceFailed); }), DeviceFailedText);
+}
+
+// The help's columns line up on a console: every line within 80 columns
+// (a Shift-JIS byte is one column) and each option's text at column 25.
+TEST(Catalogue, HelpFitsEightyColumnsAndLinesUp) {
+  const std::string help = MsgHelp;
+  constexpr size_t Columns = 80, TextColumn = 24, OptionsFrom = 4;
+  size_t start = 0;
+  for (int line = 0; start < help.size(); ++line) {
+    const size_t end = help.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos);
+    const std::string text = help.substr(start, end - start);
+    EXPECT_LE(text.size(), Columns) << "line " << line;
+    if (line >= static_cast<int>(OptionsFrom)) {
+      ASSERT_GT(text.size(), TextColumn) << "line " << line;
+      EXPECT_EQ(text.substr(0, 2), "  ") << "line " << line;
+      EXPECT_EQ(text[TextColumn - 1], ' ') << "line " << line;
+      EXPECT_NE(text[TextColumn], ' ') << "line " << line;
+    }
+    start = end + 2;
+  }
+}
+
+// Messages go where MessageStream points: standard error while standard
+// output carries a WAV file.
+TEST(PrintMessage, WritesToTheMessageStream) {
+  ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  MessageStream = stderr;
+  PrintMessage(MsgUnknownOption, "--x");
+  MessageStream = stdout;
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "不明なオプションです。[--x]\r\n");
 }
 
 TEST(PrintMessage, PassesArgumentBytesThrough) {

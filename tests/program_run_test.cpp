@@ -129,6 +129,111 @@ TEST(ProgramRun, PrintsBannerThenOneMessageUnderEachName) {
   }
 }
 
+// ---- options before FILE ----
+
+std::string HelpOf(const std::string& mode) {
+  return "使用法:qel" + mode + " [オプション] <ファイル名> [転送速度 [音量]]\r\n"
+         "転送速度:1...1200baud 2...2400baud 150...9600 (1200)\r\n"
+         "音量:0 ... 30 (10)\r\n"
+         "オプション:\r\n"
+         "  -o, --wav 出力先      再生せずWAVファイルに書き出します (-:標準出力)\r\n"
+         "  --sample-rate 周波数  WAVの周波数 48000,44100,32000,16000,8000 (48000)\r\n"
+         "  --device 名前         出力先のサウンドデバイス\r\n"
+         "                        (Linux:ALSAのPCM名 Windows:番号か名前の先頭)\r\n"
+         "  --list-devices        選べるサウンドデバイスの一覧を表示します\r\n"
+         "  --invert              信号の極性を反転します\r\n"
+         "  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\r\n"
+         "  --help                この説明を表示します\r\n"
+         "  --version             バージョンを表示します\r\n"
+         "  --                    オプションの終わり (-で始まるファイル名の前に)\r\n";
+}
+std::string OpenFailed(const std::string& path, int code) {
+  return "指定のファイルを開けません。[" + path + "]\r\n(" + std::to_string(code) + "):\r\n";
+}
+
+struct OptionRun {
+  std::vector<std::string> words;
+  std::string out;  // after the banner, unless it starts with the version line
+  std::string err;
+};
+
+// For qelcsave; a missing file ends each run that gets as far as FILE, and a
+// bad rate (3) each that must not reach the device.
+std::vector<OptionRun> OptionRuns() {
+  const std::string usage = UsageOf("CSAVE");
+  return {
+      {{"--help"}, HelpOf("CSAVE"), ""},
+      {{"--invert", "--help", "--bogus"}, HelpOf("CSAVE"), ""},          // the first that ends
+      {{"--bogus", Missing}, "不明なオプションです。[--bogus]\r\n" + usage, ""},
+      {{"-x"}, "不明なオプションです。[-x]\r\n" + usage, ""},
+      {{"--invert=1", Missing}, "オプションの指定が異常です。[--invert 1]\r\n", ""},
+      {{"--wav"}, "オプションの値がありません。[--wav]\r\n" + usage, ""},
+      {{"--invert", "-o"}, "オプションの値がありません。[-o]\r\n" + usage, ""},
+      {{"--sample-rate", "22050", Missing}, "オプションの指定が異常です。[--sample-rate 22050]\r\n", ""},
+      {{"--pause=-1", Missing}, "オプションの指定が異常です。[--pause -1]\r\n", ""},
+      {{"--device", "", Missing}, "オプションの指定が異常です。[--device ]\r\n", ""},
+      // good options, then FILE and its words as without them
+      {{"--invert", "--pause", "0.5", "--device", "x", "--sample-rate", "8000", Missing, "3"},
+       BadRate, ""},
+      {{"--invert", Missing, "1200", "31"}, BadVolume, ""},
+      {{"--invert"}, usage, ""},                                           // no FILE
+      {{"--", "-x"}, OpenFailed("-x", 2), ""},
+      {{"./-x"}, OpenFailed("./-x", 2), ""},
+      {{"-"}, OpenFailed("-", 2), ""},
+      // after FILE an option is a positional word: "--invert" is rate 0
+      {{Missing, "--invert"}, BadRate, ""},
+      {{Missing, "2", "--help"}, OpenFailed(Missing, 2), ""},              // volume 0
+  };
+}
+
+TEST(ProgramRun, ReadsOptionsBeforeFile) {
+  const std::string path = BinDir + "/qelcsave";
+  for (const OptionRun& c : OptionRuns()) {
+    std::string label;
+    for (const std::string& w : c.words) label += "[" + w + "]";
+    const Finished done = RunAs(path, path, c.words);
+    EXPECT_EQ(done.out, BannerOf("CSAVE") + c.out) << label;
+    EXPECT_EQ(done.err, c.err) << label;
+    EXPECT_EQ(done.status, 0) << label;
+  }
+}
+
+TEST(ProgramRun, PrintsHelpUnderEachName) {
+  for (const Program& p : Programs) {
+    const std::string path = BinDir + "/" + p.file;
+    const Finished done = RunAs(path, path, {"--help"});
+    EXPECT_EQ(done.out, BannerOf(p.mode) + HelpOf(p.mode)) << p.file;
+    EXPECT_EQ(done.status, 0) << p.file;
+  }
+}
+
+// One line alone, without the banner, so that a script can read it.
+TEST(ProgramRun, PrintsTheVersionAlone) {
+  for (const Program& p : Programs) {
+    const std::string path = BinDir + "/" + p.file;
+    const Finished done = RunAs(path, path, {"--version", "--bogus"});
+    EXPECT_EQ(done.out, "QEL" + std::string(p.mode) + " バージョン " + QEL_VERSION + "\r\n")
+        << p.file;
+    EXPECT_EQ(done.err, "") << p.file;
+    EXPECT_EQ(done.status, 0) << p.file;
+  }
+}
+
+// With the WAV file on standard output, every text goes to standard error.
+TEST(ProgramRun, PrintsToStandardErrorWhenTheWavGoesToStandardOutput) {
+  const std::string path = BinDir + "/qelbsave";
+  const Finished missing = RunAs(path, path, {"-o", "-", Missing});
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, BannerOf("BSAVE") + OpenFailed(Missing, 2));
+  const Finished bad = RunAs(path, path, {"--wav=-", "--pause", "x", Missing});
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err, BannerOf("BSAVE") + "オプションの指定が異常です。[--pause x]\r\n");
+  // To a file the texts stay on standard output.
+  const Finished toFile = RunAs(path, path, {"-o", "/nonexistent-qel-dir/out.wav", Missing, "3"});
+  EXPECT_EQ(toFile.out, BannerOf("BSAVE") + BadRate);
+  EXPECT_EQ(toFile.err, "");
+}
+
 // Links made the way users install programs under several names.
 class LinkedProgram : public ::testing::Test {
  protected:

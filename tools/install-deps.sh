@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian/Ubuntu packages the build needs ("play") or the build and
-# every test need ("test"). Runs apt-get through sudo when not root.
+# Installs the Debian/Ubuntu packages the build needs ("play"), the packages'
+# builds need ("package"), or the build and every test need ("test"). Runs
+# apt-get through sudo when not root.
 set -euo pipefail
 what=${1:-play}
 play_packages=(g++ cmake ninja-build pkg-config libasound2-dev libasound2-plugins)
-test_packages=("${play_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
-  pulseaudio pulseaudio-utils python3 g++-mingw-w64-x86-64 wine wine64 valgrind time)
+# CPack's Debian package: dpkg-shlibdeps (dpkg-dev) and file find the
+# dependencies; the Windows zip needs the cross compiler.
+package_packages=("${play_packages[@]}" g++-mingw-w64-x86-64 dpkg-dev file)
+test_packages=("${package_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
+  pulseaudio pulseaudio-utils python3 wine wine64 valgrind time lintian man-db)
 case "$what" in
   play) packages=("${play_packages[@]}") ;;
+  package) packages=("${package_packages[@]}") ;;
   test) packages=("${test_packages[@]}") ;;
-  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [play|package|test]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

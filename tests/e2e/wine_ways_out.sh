@@ -38,13 +38,18 @@ bad_volume_text='音量の指定が異常です\r\n'
 bad_rate_text='転送速度の指定が異常です\r\n'
 file_open_text='指定のファイルを開けません。[%s]\r\n(%d):\r\n'
 device_open_prefix='サウンドデバイスを開けません.'
+help_text='使用法:qel%s [オプション] <ファイル名> [転送速度 [音量]]\r\n転送速度:1...1200baud 2...2400baud 150...9600 (1200)\r\n音量:0 ... 30 (10)\r\nオプション:\r\n  -o, --wav 出力先      再生せずWAVファイルに書き出します (-:標準出力)\r\n  --sample-rate 周波数  WAVの周波数 48000,44100,32000,16000,8000 (48000)\r\n  --device 名前         出力先のサウンドデバイス\r\n                        (Linux:ALSAのPCM名 Windows:番号か名前の先頭)\r\n  --list-devices        選べるサウンドデバイスの一覧を表示します\r\n  --invert              信号の極性を反転します\r\n  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\r\n  --help                この説明を表示します\r\n  --version             バージョンを表示します\r\n  --                    オプションの終わり (-で始まるファイル名の前に)\r\n'
+unknown_option_text='不明なオプションです。[%s]\r\n'
+missing_value_text='オプションの値がありません。[%s]\r\n'
+bad_option_value_text='オプションの指定が異常です。[%s %s]\r\n'
+version_text='QEL%s バージョン %s\r\n'
 
 missing_dir_path=$(qel_wine_path "$work/no-such-folder/missing.bin")
 folder_path=$(qel_wine_path "$work/folder")
 
 # Each case: the arguments, and after the banner the expected text (printf
 # format and its arguments), or a device message whose error text is wine's.
-device_case=0
+device_case=0 version_case=0 on_stderr=0
 case $case in
   usage)        args=();                         expect=("$usage_text" "$mode") ;;
   # Settings are checked before the file is looked at, so the file is missing.
@@ -59,6 +64,18 @@ case $case in
   # An empty path is a path like any other; Windows finds no such folder.
   empty-path)   args=("");                       expect=("$file_open_text" "" 3) ;;
   no-device)    args=(present.bin);              device_case=1 ;;
+  # Options before the file: help, faults, "--", and the words after FILE.
+  help)         args=(--help);                   expect=("$help_text" "$mode") ;;
+  unknown-option) args=(--bogus missing.bin);    expect=("$unknown_option_text$usage_text" --bogus "$mode") ;;
+  missing-value) args=(--invert -o);             expect=("$missing_value_text$usage_text" -o "$mode") ;;
+  bad-value)    args=(--sample-rate 22050 missing.bin); expect=("$bad_option_value_text" --sample-rate 22050) ;;
+  flag-value)   args=(--invert=1 missing.bin);   expect=("$bad_option_value_text" --invert 1) ;;
+  dash-file)    args=(-- -x);                    expect=("$file_open_text" -x 2) ;;
+  options-then-words) args=(--invert --pause 1 missing.bin 9601); expect=("$bad_rate_text") ;;
+  # One line alone, no banner; QEL_VERSION (from the test) is project()'s.
+  version)      args=(--version);                version_case=1 ;;
+  # A WAV file on standard output: the texts on standard error, in binary mode.
+  wav-stdout)   args=(-o - missing.bin);         expect=("$file_open_text" missing.bin 2); on_stderr=1 ;;
   *) echo "unknown case: $case" >&2; exit 2 ;;
 esac
 
@@ -77,9 +94,23 @@ show() { echo "--- $1:"; od -c "$2" | head -40; }
 
 [[ $status -eq 0 ]] || fail "exit status $status, not 0"
 
+printed=out.bin
+if [[ $on_stderr -eq 1 ]]; then
+  [[ -s out.bin ]] && fail "printed on standard output"
+  printed=err.txt
+fi
+if [[ $version_case -eq 1 ]]; then
+  # shellcheck disable=SC2059 # the catalogue text is the format
+  printf "$version_text" "$mode" "${QEL_VERSION:?}" | iconv -f UTF-8 -t CP932 > expected.bin
+  cmp -s out.bin expected.bin || { fail "version bytes differ"; show expected expected.bin; show printed out.bin; }
+  [[ $failed -eq 0 ]] || exit 1
+  echo "ok: $case ($mode)"
+  exit 0
+fi
+
 # The banner: QEL and the mode's name, free text without a line break, CR LF.
-head -n 1 out.bin > banner.bin
-tail -n +2 out.bin > rest.bin
+head -n 1 "$printed" > banner.bin
+tail -n +2 "$printed" > rest.bin
 banner_start="QEL$mode"
 [[ $(head -c ${#banner_start} banner.bin) == "$banner_start" ]] ||
   fail "banner does not begin with $banner_start"
@@ -103,7 +134,7 @@ else
 fi
 
 if [[ $failed -ne 0 ]]; then
-  show printed out.bin
+  show printed "$printed"
   echo "--- stderr:"; head -20 err.txt
   exit 1
 fi

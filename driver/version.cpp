@@ -1,0 +1,3 @@
+#include "driver/version.h"
+
+const char ProgramVersion[] = QEL_VERSION;

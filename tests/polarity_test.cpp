@@ -1,0 +1,249 @@
+// --invert: every sample of the inverted waveform is 256 minus the normal one,
+// the mirror image about the centre line 128, which itself stays 128.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/entry.h"
+#include "signal/bit_writer.h"
+#include "signal/kept_frames.h"
+#include "signal/settings.h"
+#include "tests/fake_wave_out.h"
+
+namespace {
+
+using Samples = std::vector<uint8_t>;
+
+constexpr uint8_t CentreLine = 128;
+constexpr int MirrorSum = 256;  // s and its mirror image add up to twice the centre line
+
+Samples Mirrored(const Samples& samples) {
+  Samples mirrored;
+  for (uint8_t s : samples) mirrored.push_back(static_cast<uint8_t>(MirrorSum - s));
+  return mirrored;
+}
+
+// Expands "8 × 118, 135": n successive samples of value v, or one sample.
+Samples Expand(const std::string& list) {
+  const std::string times = "×";
+  Samples samples;
+  std::istringstream items(list);
+  std::string item;
+  while (std::getline(items, item, ',')) {
+    const size_t at = item.find(times);
+    const int count = at == std::string::npos ? 1 : std::atoi(item.c_str());
+    const int value = std::atoi(item.c_str() + (at == std::string::npos ? 0 : at + times.size()));
+    samples.insert(samples.end(), count, static_cast<uint8_t>(value));
+  }
+  return samples;
+}
+
+constexpr size_t AreaSize = 8192;  // the largest frame is 3520 samples
+
+class Polarity : public ::testing::Test {
+ protected:
+  void SetUp() override { saved_ = {BaudRate, Volume, SampleRate, PhaseCarry}; }
+  void TearDown() override {
+    BaudRate = saved_.baud;
+    Volume = saved_.volume;
+    SampleRate = saved_.rate;
+    PhaseCarry = saved_.carry;
+    InvertedPolarity = false;
+  }
+
+  // What append writes from carry on, at one polarity; the carry it leaves.
+  template <typename Append>
+  Samples Written(bool inverted, float carry, Append append, float& carryAfter) {
+    InvertedPolarity = inverted;
+    PhaseCarry = carry;
+    Samples area(AreaSize);
+    AppendTarget target{area.data(), 0};
+    append(target);
+    carryAfter = PhaseCarry;
+    area.resize(target.length);
+    return area;
+  }
+
+ private:
+  struct {
+    int32_t baud;
+    int8_t volume;
+    uint32_t rate;
+    float carry;
+  } saved_{};
+};
+
+// The first one-bit of the 44100 Hz table in bit_writer_test (quarter segments
+// of 9.1875 samples), mirrored by hand: the transition samples 121, 131, 129,
+// 123 become 135, 125, 127, 133.
+TEST_F(Polarity, MirrorsTheTransitionSamplesOfAOneBit) {
+  SampleRate = 44100;
+  BaudRate = 1200;
+  Volume = 10;
+  float carry = 0;
+  const Samples bit =
+      Written(true, 0.0f, [](AppendTarget& t) { WriteBit(t, 1); }, carry);
+  EXPECT_EQ(bit, Expand("8 × 118, 135, 8 × 138, 125, 8 × 118, 127, 8 × 138, 133"));
+  EXPECT_EQ(carry, 0.75f);
+}
+
+// 48000 Hz, 1200 baud: a 0-bit is 20 samples below the line, 20 above.
+TEST_F(Polarity, StartsEachCycleBelowTheCentreLine) {
+  SampleRate = 48000;
+  BaudRate = 1200;
+  Volume = 30;
+  float carry = 0;
+  const Samples bit = Written(true, 0.0f, [](AppendTarget& t) { WriteBit(t, 0); }, carry);
+  EXPECT_EQ(bit, Expand("19 × 98, 20 × 158, 1 × 98"));
+}
+
+struct Setting {
+  uint32_t rate;
+  int32_t baud;
+  int8_t volume;
+  float carry;  // where the unit starts
+};
+
+std::vector<Setting> Settings() {
+  std::vector<Setting> settings;
+  for (uint32_t rate : {48000u, 44100u, 32000u, 16000u, 8000u}) {
+    for (int32_t baud : {150, 1200, 1234, 2400, 4800, 9600}) {
+      for (int8_t volume : {int8_t{0}, int8_t{10}, int8_t{30}}) {
+        for (float carry : {0.0f, 0.3f, 0.999f}) settings.push_back({rate, baud, volume, carry});
+      }
+    }
+  }
+  return settings;
+}
+
+// A byte's frame and a tone unit (ten 1-bits), on the exact fixed-point path
+// and the stepwise one: the same length and carry, every sample mirrored.
+TEST_F(Polarity, MirrorsEveryFrameAndToneSample) {
+  for (const Setting& s : Settings()) {
+    SampleRate = s.rate;
+    BaudRate = s.baud;
+    Volume = s.volume;
+    const std::string label = std::to_string(s.rate) + " Hz " + std::to_string(s.baud) +
+                              " baud volume " + std::to_string(s.volume) + " carry " +
+                              std::to_string(s.carry);
+    for (int byte : {0x00, 0xD3, 0xFF}) {
+      auto frame = [byte](AppendTarget& t) { WriteByteFrame(t, static_cast<uint8_t>(byte)); };
+      float normalCarry = 0, invertedCarry = 0;
+      const Samples normal = Written(false, s.carry, frame, normalCarry);
+      const Samples inverted = Written(true, s.carry, frame, invertedCarry);
+      ASSERT_FALSE(normal.empty()) << label;
+      EXPECT_EQ(inverted, Mirrored(normal)) << label << " byte " << byte;
+      EXPECT_EQ(invertedCarry, normalCarry) << label;
+    }
+    auto tone = [](AppendTarget& t) {
+      for (int bit = 0; bit < 10; ++bit) WriteBit(t, 1);
+    };
+    float normalCarry = 0, invertedCarry = 0;
+    const Samples normal = Written(false, s.carry, tone, normalCarry);
+    EXPECT_EQ(Written(true, s.carry, tone, invertedCarry), Mirrored(normal)) << label << " tone";
+    EXPECT_EQ(invertedCarry, normalCarry) << label;
+  }
+}
+
+// Kept frames are made again when only the polarity changes: a frame kept at
+// one polarity is never copied into a run at the other.
+TEST_F(Polarity, KeptFramesFollowThePolarity) {
+  SampleRate = 48000;
+  BaudRate = 1200;
+  Volume = 10;
+  auto kept = [](AppendTarget& t) {
+    AppendByteFrame(t, 0xD3);
+    AppendByteFrame(t, 0xD3);  // the second a copy where the first was kept
+  };
+  float carry = 0;
+  const Samples normal = Written(false, 0.0f, kept, carry);
+  const Samples inverted = Written(true, 0.0f, kept, carry);
+  EXPECT_EQ(inverted, Mirrored(normal));
+  EXPECT_EQ(Written(false, 0.0f, kept, carry), normal);
+}
+
+// ---- a whole recording, through the program and the fake device ----
+
+// Any code but success: the device turns the rate down.
+constexpr MMRESULT RefusedCode = 1;
+
+class WholeRecording : public FakeAudioTest {
+ protected:
+  void SetUp() override {
+    FakeAudioTest::SetUp();
+    Volume = DefaultVolume;
+    PhaseCarry = 0.0f;
+    path_ = ::testing::TempDir() + "polarity-" + std::to_string(getpid()) + ".bin";
+    std::ofstream file(path_, std::ios::binary);
+    for (int i = 0; i < 40; ++i) file.put(static_cast<char>(i * 37));
+  }
+  void TearDown() override {
+    std::remove(path_.c_str());
+    InvertedPolarity = false;
+    FakeAudioTest::TearDown();
+  }
+
+  // Runs the program as a user does and returns every sample it queued.
+  Samples Play(std::vector<std::string> words, uint32_t refusedRate) {
+    ResetAudioState();
+    BaudRate = DefaultBaudRate;
+    Volume = DefaultVolume;
+    PhaseCarry = 0.0f;
+    if (refusedRate != 0) Fake.refusedRates[refusedRate] = {RefusedCode, "refused"};
+    words.insert(words.begin(), "qelcsave");
+    std::vector<char*> arguments;
+    for (std::string& w : words) arguments.push_back(w.data());
+    arguments.push_back(nullptr);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(RunProgram(static_cast<int>(words.size()), arguments.data()), 0);
+    printed_ = ::testing::internal::GetCapturedStdout();
+    Samples stream;
+    for (const std::vector<uint8_t>& buffer : Fake.written)
+      stream.insert(stream.end(), buffer.begin(), buffer.end());
+    return stream;
+  }
+
+  std::string path_;
+  std::string printed_;
+};
+
+struct RecordingCase {
+  const char* label;
+  uint32_t refusedRate;  // 0: the device takes 48000 Hz
+  std::vector<std::string> wordsAfterFile;
+};
+
+TEST_F(WholeRecording, IsMirroredSampleForSampleWithSilenceOnTheLine) {
+  const RecordingCase cases[] = {
+      {"48000 Hz, defaults", 0, {}},
+      {"44100 Hz: transition samples between the levels", 48000, {}},
+      {"2400 baud, volume 30", 0, {"2", "30"}},
+  };
+  for (const RecordingCase& c : cases) {
+    std::vector<std::string> plain{path_}, inverted{"--invert", path_};
+    plain.insert(plain.end(), c.wordsAfterFile.begin(), c.wordsAfterFile.end());
+    inverted.insert(inverted.end(), c.wordsAfterFile.begin(), c.wordsAfterFile.end());
+    const Samples normal = Play(plain, c.refusedRate);
+    const std::string normalPrinted = printed_;
+    const Samples mirrored = Play(inverted, c.refusedRate);
+    ASSERT_GT(normal.size(), 0u) << c.label;
+    EXPECT_EQ(printed_, normalPrinted) << c.label;  // the banner alone, both times
+    ASSERT_EQ(mirrored.size(), normal.size()) << c.label;
+    size_t differences = 0, silent = 0;
+    for (size_t i = 0; i < normal.size(); ++i) {
+      if (mirrored[i] != MirrorSum - normal[i]) ++differences;
+      if (normal[i] == CentreLine) ++silent;
+    }
+    EXPECT_EQ(differences, 0u) << c.label;
+    // The silence before the data block stayed on the line: 101 units or
+    // more of ten bits, each of at least 18 samples (44100 / 2400).
+    EXPECT_GE(silent, 101u * 10 * 18) << c.label;
+  }
+}
+
+}  // namespace

@@ -17,6 +17,8 @@ extern const char MsgVersion[];           // %s: display name of the mode, %s: v
 extern const char MsgUnknownOption[];     // %s: the option as written
 extern const char MsgMissingValue[];      // %s: the option as written
 extern const char MsgBadOptionValue[];    // %s: the option as written, %s: its value
+extern const char MsgWavCreateFailed[];   // %s: the WAV path, %d: system's code
+extern const char MsgWavWriteFailed[];    // %s: the WAV path, %d: system's code
 
 // Where the texts go: standard output, or standard error while standard
 // output carries a WAV file.

@@ -3,7 +3,9 @@
 #include "driver/input_file.h"
 #include "driver/messages.h"
 #include "driver/name_field.h"
+#include "driver/options.h"
 #include "output/ring_sink.h"
+#include "output/wav_file.h"
 #include "output/wave_device.h"
 #include "output/wave_ring.h"
 #include "signal/raw_layout.h"
@@ -53,8 +55,33 @@ static void Play() {
   CloseDevice();
 }
 
+// The same recording into a WAV file, as fast as it can be made.
+static void Export() {
+  // As the sound output never takes a rate that gives a quarter of a 1-bit
+  // less than one sample, no file is made at one.
+  if (WavSampleRate < MinimumSampleRate()) {
+    const std::string rate = std::to_string(WavSampleRate);
+    PrintMessage(MsgBadOptionValue, "--sample-rate", rate.c_str());
+    return;
+  }
+  SampleRate = WavSampleRate;
+  int error = 0;
+  if (!CreateWavFile(WavPath, CountTapeSamples(LaidTape, nullptr), error)) {
+    PrintMessage(MsgWavCreateFailed, WavPath.c_str(), error);
+    return;
+  }
+  PlayTape(LaidTape, WavSink);
+  if (!FinishWavFile(error)) PrintMessage(MsgWavWriteFailed, WavPath.c_str(), error);
+}
+
 int RunRecording(TapeMode mode, const std::string& path) {
-  if (LayOut(mode, path)) Play();
+  if (LayOut(mode, path)) {
+    if (WavPath.empty()) {
+      Play();
+    } else {
+      Export();
+    }
+  }
   ReleaseSlots();
   return 0;
 }

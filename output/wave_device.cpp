@@ -12,10 +12,6 @@ namespace {
 constexpr BOOL AutoReset = 0;
 constexpr BOOL NotSignalled = 0;
 
-// A 1-bit is two cycles, four runs of one level; below four samples per bit
-// a run would be shorter than one sample.
-constexpr uint32_t MinSamplesPerBit = 4;
-
 constexpr WORD MonoChannels = 1;
 constexpr WORD BitsPerSample = 8;
 constexpr WORD BytesPerSample = 1;  // one 8-bit channel
@@ -37,7 +33,7 @@ void FillWaveFormat(WAVEFORMATEX& format, uint32_t rate) {
 MMRESULT OpenDevice() {
   SampleRate = 0;
   DoneEvent = CreateEventA(nullptr, AutoReset, NotSignalled, nullptr);
-  const uint32_t lowestRate = static_cast<uint32_t>(BaudRate) * MinSamplesPerBit;
+  const uint32_t lowestRate = MinimumSampleRate();
   MMRESULT result = MMSYSERR_NOERROR;
   for (uint32_t rate : RateCandidates) {
     if (rate < lowestRate) continue;

@@ -10,3 +10,8 @@ extern bool InvertedPolarity;   // every cycle starts below the centre line, not
 
 constexpr int32_t DefaultBaudRate = 1200;
 constexpr int8_t DefaultVolume = 10;
+
+// A 1-bit is two cycles, four runs of one level: below four samples per bit
+// a run would be shorter than one sample, and no MSX reads the signal.
+constexpr uint32_t MinSamplesPerBit = 4;
+inline uint32_t MinimumSampleRate() { return static_cast<uint32_t>(BaudRate) * MinSamplesPerBit; }

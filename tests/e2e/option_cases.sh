@@ -8,6 +8,14 @@
 #                    plain recording is the layout its mode must give
 #         dash-file  a file whose name begins with '-', after "--" and as
 #                    ./-x: played as any other, under its own name on tape
+#         wav        every mode: --wav writes a PCM WAV file whose header
+#                    fields and length are right and whose samples are the
+#                    play's, bit for bit; "-o -" the same bytes on standard
+#                    output with the texts on standard error; 44100 Hz with
+#                    --sample-rate decodes to the mode's layout
+#         wav-fail   a full file system and a read-only one (small tmpfs
+#                    mounts in a mount namespace of the test's own): the
+#                    message, and no file left
 set -u
 case=$1 bin=$(realpath "$2") tool=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
@@ -32,6 +40,24 @@ for i, (n, v) in enumerate(zip(normal, inverted)):
         sys.exit(f'sample {i}: {v}, not 256 - {n}')
 if normal.count(0x80) == 0 or len(set(normal)) < 3:
     sys.exit('the recording has no silence or no swing')
+EOF
+}
+
+# Checks the header of WAV file $1 (PCM, mono, 8 bits, rate $2, sizes that
+# match the file) and writes its samples to standard output.
+wav_samples() {
+  python3 - "$1" "$2" <<'EOF'
+import struct, sys
+wav = open(sys.argv[1], 'rb').read()
+riff, size, wave, fmt, fmt_size, tag, channels, rate, per_second, align, bits, data, length = \
+    struct.unpack('<4sI4s4sIHHIIHH4sI', wav[:44])
+pad = length & 1
+checks = [riff == b'RIFF', size == len(wav) - 8, wave == b'WAVE', fmt == b'fmt ', fmt_size == 16,
+          tag == 1, channels == 1, rate == int(sys.argv[2]), per_second == rate, align == 1,
+          bits == 8, data == b'data', len(wav) == 44 + length + pad]
+if not all(checks):
+    sys.exit(f'bad header: {checks}')
+sys.stdout.buffer.write(wav[44:44 + length])
 EOF
 }
 
@@ -76,6 +102,45 @@ case $case in
       "$tool" decode "$work/out.raw" $sample_rate 1200 | diff -q "$work/expected.txt" - > /dev/null ||
         fail "$words: not the recording of -x"
     done
+    ;;
+  wav)
+    make_file "$work/kib.bin" 300
+    for program in qelsave qelbsave qelcsave; do
+      mode=$(mode_of $program)
+      play_words $program kib.bin 2400 || fail "$program: play: status $?"
+      mv "$work/out.raw" "$work/played.raw"
+      play_words $program --wav out.wav kib.bin 2400 || fail "$program --wav: status $?"
+      cmp -s "$work/stdout.bin" <(banner $mode) || fail "$program --wav: printed more than the banner"
+      [[ -e $work/out.raw ]] && fail "$program --wav: the sound device was opened"
+      wav_samples "$work/out.wav" 48000 > "$work/wav.raw" || fail "$program --wav: header"
+      cmp -s "$work/wav.raw" "$work/played.raw" || fail "$program --wav: samples differ from the play"
+      (cd "$work" && "$bin/$program" -o - kib.bin 2400 > stdout.wav 2> stderr.bin) ||
+        fail "$program -o -: status $?"
+      cmp -s "$work/stdout.wav" "$work/out.wav" || fail "$program -o -: not the same file"
+      cmp -s "$work/stderr.bin" <(banner $mode) || fail "$program -o -: the banner not on standard error"
+      (cd "$work" && "$bin/$program" --sample-rate 44100 --wav out44.wav kib.bin 2400 > /dev/null) ||
+        fail "$program 44100: status $?"
+      wav_samples "$work/out44.wav" 44100 > "$work/wav44.raw" || fail "$program 44100: header"
+      "$tool" expect "$(mode_number $mode)" "$work/kib.bin" kib.bi 2400 44100 > "$work/expected.txt"
+      "$tool" decode "$work/wav44.raw" 44100 2400 | diff -q "$work/expected.txt" - > /dev/null ||
+        fail "$program 44100: not the layout of $mode"
+    done
+    ;;
+  wav-fail)
+    make_file "$work/kib.bin" 3000
+    mkdir "$work/full" "$work/readonly"
+    # 64 KiB cannot hold a recording of 3000 bytes (about 1.5 MB).
+    unshare -m bash -c 'mount -t tmpfs -o size=64k tmpfs "$1/full" &&
+      mount -t tmpfs -o ro tmpfs "$1/readonly" &&
+      cd "$1" && "$2" --wav full/out.wav kib.bin > full.txt &&
+      "$2" --wav readonly/out.wav kib.bin > readonly.txt &&
+      ls -A full readonly > left.txt' _ "$work" "$bin/qelbsave" ||
+      { echo "SKIP: no mount namespace here"; exit 0; }
+    printf -v expected "$banner_text$wav_write_failed_text" BSAVE full/out.wav 28
+    cmp -s "$work/full.txt" <(printf '%s' "$expected") || { fail "full: printed"; cat "$work/full.txt"; }
+    printf -v expected "$banner_text$wav_create_failed_text" BSAVE readonly/out.wav 30
+    cmp -s "$work/readonly.txt" <(printf '%s' "$expected") || { fail "read-only: printed"; cat "$work/readonly.txt"; }
+    [[ $(cat "$work/left.txt") == $'full:\n\nreadonly:' ]] || { fail "files left"; cat "$work/left.txt"; }
     ;;
   *) fail "unknown case $case" ;;
 esac

@@ -24,6 +24,8 @@ bad_volume_text='音量の指定が異常です\r\n'
 bad_rate_text='転送速度の指定が異常です\r\n'
 file_open_text='指定のファイルを開けません。[%s]\r\n(%d):\r\n'
 too_large_text='ファイルが大きすぎてMSXのメモリに入りません\r\n'
+wav_create_failed_text='WAVファイルを作れません。[%s]\r\n(%d):\r\n'
+wav_write_failed_text='WAVファイルへの書き込みが途中で失敗しました。[%s]\r\n(%d):\r\n'
 device_failed_text='サウンドデバイスへの出力が途中で止まりました\r\n'
 
 # Writes $2 bytes to file $1, every byte value in turn (a stride that is odd,

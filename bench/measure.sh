@@ -3,7 +3,7 @@
 # play, start and end latency, peak memory. Each figure is the median of RUNS
 # runs (default 5). See bench/README.md for what each figure means.
 #
-# Usage: bench/measure.sh [synth|render|play|memory|all]   (default all)
+# Usage: bench/measure.sh [synth|render|wav|play|memory|all]   (default all)
 #   BUILD   build folder configured with -DQEL_BENCH=ON (default build-bench)
 #   RUNS    runs per figure (default 5)
 set -u
@@ -95,6 +95,34 @@ render() {
   render_into "$work/out.raw" "$work/data32k.bin" "$seconds"
 }
 
+# CPU time and sound per CPU second of $runs exports of file $2 to WAV file $1.
+export_into() {
+  local out=$1 file=$2 lines cpu seconds
+  lines=$(for ((i = 0; i < runs; ++i)); do
+    rm -f "$out"
+    (cd "$(dirname "$file")" && $probe cpu -- "$build/qelbsave" --wav "$out" "$(basename "$file")")
+  done)
+  say "$lines"
+  seconds=$(python3 -c "print(($(stat -c %s "$out") - 44) / $sample_rate)")
+  say "sound: $seconds s"
+  cpu=$(paste -d' ' <(fields user <<<"$lines") <(fields sys <<<"$lines") | awk '{ print $1 + $2 }')
+  $probe median "CPU ms (user+sys)" $(awk '{ printf "%f ", $1 * 1000 }' <<<"$cpu")
+  $probe median "s of sound per CPU second" $(awk -v s="$seconds" '{ printf "%f ", s / $1 }' <<<"$cpu")
+  rm -f "$out"
+}
+
+wav() {
+  say "== 5. WAV export of a $render_bytes-byte BSAVE recording at 1200 baud, $runs runs"
+  make_file "$work/data32k.bin" "$render_bytes"
+  say "-- into $(dirname "$work") (memory)"
+  export_into "$work/out.wav" "$work/data32k.bin"
+  local disk
+  disk=$(mktemp -d "$build/qel-wav.XXXXXX")
+  say "-- onto the disk ($(df --output=source "$disk" | tail -1))"
+  export_into "$disk/out.wav" "$work/data32k.bin"
+  rm -rf "$disk"
+}
+
 # Plays $runs times at baud $1 a file of $2 bytes through the null sink.
 play_at() {
   local baud=$1 bytes=$2
@@ -150,8 +178,9 @@ header
 case ${1:-all} in
   synth) synth ;;
   render) render ;;
+  wav) wav ;;
   play) play ;;
   memory) memory ;;
-  all) synth; render; play; memory ;;
-  *) echo "usage: $0 [synth|render|play|memory|all]" >&2; exit 2 ;;
+  all) synth; render; wav; play; memory ;;
+  *) echo "usage: $0 [synth|render|wav|play|memory|all]" >&2; exit 2 ;;
 esac

@@ -3,3 +3,4 @@
 int32_t BaudRate = DefaultBaudRate;
 int8_t Volume = DefaultVolume;
 uint32_t SampleRate = 0;
+uint32_t FilePauseMs = DefaultFilePauseMs;

@@ -6,6 +6,12 @@
 extern int32_t BaudRate;     // bits per second
 extern int8_t Volume;        // distance of both levels from the centre line
 extern uint32_t SampleRate;  // samples per second; 0 until the device opens
+// Silence before every file of a tape image but the first, in milliseconds:
+// the time a loader just loaded has to run before it asks for the next file.
+extern uint32_t FilePauseMs;
 
 constexpr int32_t DefaultBaudRate = 1200;
 constexpr int8_t DefaultVolume = 10;
+// As long as converters leave; the long tone after it gives a loader about
+// six seconds more, since the MSX locks onto any 0.6 s of it (README).
+constexpr uint32_t DefaultFilePauseMs = 2000;

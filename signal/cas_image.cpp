@@ -96,14 +96,17 @@ void AddBlockStart(Tape& tape, ToneKind tone, bool opening) {
 }  // namespace
 
 bool IsCasImage(const std::vector<uint8_t>& input) {
-  return input.size() >= CasBlockMark.size() && std::equal(CasBlockMark.begin(), CasBlockMark.end(), input.begin());
+  return input.size() >= CasBlockMark.size() &&
+         std::equal(CasBlockMark.begin(), CasBlockMark.end(), input.begin());
 }
 
 void LayOutCasImage(std::vector<uint8_t> image, Tape& tape) {
   tape = {};
   tape.bytes = std::move(image);
   const std::vector<uint8_t>& bytes = tape.bytes;
-  auto blockFirst = [&bytes](uint64_t mark) { return std::min<uint64_t>(mark + CasBlockMark.size(), bytes.size()); };
+  auto blockFirst = [&bytes](uint64_t mark) {
+    return std::min<uint64_t>(mark + CasBlockMark.size(), bytes.size());
+  };
   size_t blocks = 0;
   for (uint64_t mark = 0; mark < bytes.size(); mark = NextMark(bytes, blockFirst(mark))) ++blocks;
   tape.pieces.reserve(blocks * PiecesPerBlock);
@@ -128,7 +131,9 @@ void LayOutCasImage(std::vector<uint8_t> image, Tape& tape) {
         AddHold(tape, FilePauseMs, true);
         AddTone(tape, LongTone, false);
       }
-      awaited = block[0] == TokenizedId ? Reader::Program : block[0] == BinaryId ? Reader::Binary : Reader::Text;
+      awaited = block[0] == TokenizedId ? Reader::Program
+                : block[0] == BinaryId  ? Reader::Binary
+                                        : Reader::Text;
     } else {
       reader = awaited;
       if (tape.files.empty()) AddFile(tape, BlankName);

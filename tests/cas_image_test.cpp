@@ -325,12 +325,14 @@ TEST_F(CasImage, PaddingIsLeftOutOnlyWhereTheMsxReadsNoFurther) {
   const Bytes three = {0x3E, 0x41, 0xC9};
   const Case cases[] = {
       {"zeros past a binary's end", Binary, Join({BinaryBlock(0xC000, three, 0xC000), Bytes(7, 0)}), 9},
-      {"zeros within a binary's end", Binary, Join({{0x00, 0xC0, 0x09, 0xC0, 0x00, 0xC0}, three, Bytes(7, 0)}), 16},
+      {"zeros within a binary's end", Binary,
+       Join({{0x00, 0xC0, 0x09, 0xC0, 0x00, 0xC0}, three, Bytes(7, 0)}), 16},
       // What BLOAD makes of it is not known: every byte may be read.
       {"an end just below the start", Binary, Join({{0x01, 0xC0, 0x00, 0xC0, 0x00, 0xC0}, Bytes(2, 0)}), 8},
       {"eight zeros past the end: more than padding", Binary,
        Join({BinaryBlock(0xC000, {0xC9, 0xC9}, 0xC000), Bytes(8, 0)}), 16},
-      {"a byte among the zeros", Binary, Join({BinaryBlock(0xC000, three, 0xC000), {0, 0, 0, 1, 0, 0, 0}}), 16},
+      {"a byte among the zeros", Binary,
+       Join({BinaryBlock(0xC000, three, 0xC000), {0, 0, 0, 1, 0, 0, 0}}), 16},
       {"zeros before an unaligned mark", Binary, Join({BinaryBlock(0xC000, three, 0xC000), Bytes(6, 0)}), 15},
       {"a zero after CLOAD's ten", Tokenized, Join({ProgramBlock(EndProgram), {0}}), 15},
       {"zeros CLOAD still reads: only seven", Tokenized,
@@ -365,7 +367,8 @@ TEST_F(CasImage, EveryBlockOfABadImageIsPlayed) {
        {{Heard::Header, head}, {Heard::Data, Join({data, cutMark})}}},
       {"a header with no data block", Image({Header(Tokenized, "alone ")}, true),
        {{Heard::Header, Header(Tokenized, "alone ")}}},
-      {"a header with no data block before the next file", Image({Header(Binary, "lost  "), head, data}, true),
+      {"a header with no data block before the next file",
+       Image({Header(Binary, "lost  "), head, data}, true),
        {{Heard::Header, Header(Binary, "lost  ")}, {Heard::Header, head}, {Heard::Data, data}}},
       {"a data block with no header", Image({data}, true), {{Heard::Stray, data}}},
       {"a block after a binary's one data block", Image({head, data, program}, true),

@@ -12,6 +12,6 @@ extern uint32_t FilePauseMs;
 
 constexpr int32_t DefaultBaudRate = 1200;
 constexpr int8_t DefaultVolume = 10;
-// As long as converters leave; the long tone after it gives a loader about
-// six seconds more, since the MSX locks onto any 0.6 s of it (README).
+// With the long tone after it, a loader has about 8 s to ask for the next
+// file: the MSX locks onto any 0.6 s of that tone (README).
 constexpr uint32_t DefaultFilePauseMs = 2000;

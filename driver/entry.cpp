@@ -8,6 +8,7 @@
 #include "driver/os.h"
 #include "driver/run_recording.h"
 #include "driver/version.h"
+#include "output/wav_file.h"
 
 // Every way out reports through the console, never through the status.
 static constexpr int ExitStatus = 0;
@@ -41,7 +42,7 @@ int RunProgram(int argumentCount, char** arguments) {
   PrepareConsole();
   const TapeMode mode = DetectMode(argumentCount > 0 ? arguments[0] : nullptr);
   const OptionsRead options = ReadOptions(argumentCount, arguments);
-  MessageStream = WavPath == StandardOutputPath ? stderr : stdout;
+  MessageStream = WavPath == WavToStandardOutput ? stderr : stdout;
   // One line, so that a script can take the version from it.
   if (options.outcome == OptionsOutcome::Version) {
     PrintMessage(MsgVersion, ModeNames[mode], ProgramVersion);

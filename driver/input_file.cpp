@@ -16,8 +16,9 @@ InputRead ReadWholeInput(const std::string& path, std::vector<uint8_t>& bytes, i
     return InputRead::OpenFailed;
   }
   bytes.clear();
-  // The size of a pipe or device is 0 or meaningless: only a hint.
-  bytes.reserve(std::min<uint64_t>(QueryFileSize(file), LargestInput + 1));
+  // The size of a pipe or device is 0 or meaningless: only a hint. One step
+  // more, for the read that finds the end, or the room doubles for it.
+  bytes.reserve(std::min<uint64_t>(QueryFileSize(file), LargestInput) + ReadStep);
   InputRead result = InputRead::Read;
   for (;;) {
     const size_t had = bytes.size();

@@ -11,7 +11,6 @@ std::string WavPath;
 uint32_t WavSampleRate = DefaultWavSampleRate;
 std::string DeviceName;
 bool ListDevices = false;
-uint32_t PauseMilliseconds = DefaultPauseMilliseconds;
 
 // The same words on every system, in the form most command lines use: "--name
 // VALUE" or "--name=VALUE", "-o VALUE" or "-oVALUE", "--" ends the options.
@@ -104,7 +103,7 @@ OptionsOutcome TakePause(const char* value) {
     milliseconds += part;
   }
   if (milliseconds > MaxPauseMilliseconds) return OptionsOutcome::BadValue;
-  PauseMilliseconds = static_cast<uint32_t>(milliseconds);
+  FilePauseMs = static_cast<uint32_t>(milliseconds);
   return OptionsOutcome::Run;
 }
 
@@ -134,7 +133,7 @@ void SetDefaults() {
   WavSampleRate = DefaultWavSampleRate;
   DeviceName.clear();
   ListDevices = false;
-  PauseMilliseconds = DefaultPauseMilliseconds;
+  FilePauseMs = DefaultFilePauseMs;
   InvertedPolarity = false;
 }
 

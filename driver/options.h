@@ -4,18 +4,14 @@
 
 // The options of a run: the words before FILE that begin with '-'. ReadOptions
 // first puts every one back to its default, so each call reads one command
-// line alone. --invert sets InvertedPolarity (signal/settings.h).
+// line alone. --invert sets InvertedPolarity and --pause SECONDS FilePauseMs, to
+// the millisecond (signal/settings.h).
 extern std::string WavPath;         // --wav OUT, -o OUT: empty plays; "-" is standard output
 extern uint32_t WavSampleRate;      // --sample-rate HZ: one of RateCandidates
 extern std::string DeviceName;      // --device NAME: empty is the system's default device
 extern bool ListDevices;            // --list-devices
-extern uint32_t PauseMilliseconds;  // --pause SECONDS, to the millisecond
 
-// The WAV path that stands for standard output.
-constexpr char StandardOutputPath[] = "-";
 constexpr uint32_t DefaultWavSampleRate = 48000;
-// Tape image converters leave 2 s of silence before each file after the first.
-constexpr uint32_t DefaultPauseMilliseconds = 2000;
 
 enum class OptionsOutcome {
   Run,            // play FILE (or list the devices)

@@ -8,14 +8,12 @@
 #include "output/wav_file.h"
 #include "output/wave_device.h"
 #include "output/wave_ring.h"
+#include "signal/cas_image.h"
 #include "signal/raw_layout.h"
 #include "signal/settings.h"
 #include "signal/tape_player.h"
 
 Tape LaidTape;
-
-// Standard input has no name to give the tape: the MSX's blank name.
-constexpr std::array<uint8_t, 6> BlankName = {' ', ' ', ' ', ' ', ' ', ' '};
 
 // Reads the input and lays it out; false after a message when there is
 // nothing to play.
@@ -32,6 +30,12 @@ static bool LayOut(TapeMode mode, const std::string& path) {
     case InputRead::Read:
       break;
   }
+  // An image carries its own files and names, whatever the program's name.
+  if (IsCasImage(input)) {
+    LayOutCasImage(std::move(input), LaidTape);
+    return true;
+  }
+  // Standard input has no name to give the tape.
   const std::array<uint8_t, 6> name = path == StandardInputPath ? BlankName : NameField(path);
   if (LayOutRawFile(mode, std::move(input), name, LaidTape) == LayoutResult::TooLarge) {
     PrintMessage(MsgTooLarge);

@@ -2,14 +2,21 @@
 #include <cstdint>
 
 // The signal settings of a run. The command line sets all but SampleRate,
-// the opened device SampleRate; all are fixed before the first sample.
+// the opened device (or the WAV file's rate) SampleRate; all are fixed
+// before the first sample.
 extern int32_t BaudRate;        // bits per second
 extern int8_t Volume;           // distance of both levels from the centre line
 extern uint32_t SampleRate;     // samples per second; 0 until the device opens
 extern bool InvertedPolarity;   // every cycle starts below the centre line, not above
+// Silence before every file of a tape image but the first, in milliseconds:
+// the time a loader just loaded has to run before it asks for the next file.
+extern uint32_t FilePauseMs;
 
 constexpr int32_t DefaultBaudRate = 1200;
 constexpr int8_t DefaultVolume = 10;
+// With the long tone after it, a loader has about 8 s to ask for the next
+// file: the MSX locks onto any 0.6 s of that tone (README).
+constexpr uint32_t DefaultFilePauseMs = 2000;
 
 // A 1-bit is two cycles, four runs of one level: below four samples per bit
 // a run would be shorter than one sample, and no MSX reads the signal.

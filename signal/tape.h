@@ -33,6 +33,10 @@ struct TapeFile {
   std::array<uint8_t, 6> name;
 };
 
+// The name of a file that has none (standard input, blocks before any file
+// header): six spaces, the MSX's blank name.
+constexpr std::array<uint8_t, 6> BlankName = {' ', ' ', ' ', ' ', ' ', ' '};
+
 struct Tape {
   std::vector<TapePiece> pieces;
   std::vector<uint8_t> bytes;   // what the Bytes pieces send

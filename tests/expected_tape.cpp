@@ -6,7 +6,7 @@ namespace {
 
 // Tone and silence lengths in 1/1200 s; each sends one unit more than
 // baud x L / 1200 whole units.
-constexpr uint64_t LongTone = 800, ShortTone = 200, SilenceLength = 100;
+constexpr uint64_t LongToneLength = 800, ShortToneLength = 200, SilenceLength = 100;
 uint64_t Units(uint64_t length, int32_t baud) { return static_cast<uint64_t>(baud) * length / 1200 + 1; }
 
 constexpr uint8_t TypeIds[] = {0xEA, 0xD0, 0xD3};  // Save, BSave, CSave
@@ -14,18 +14,27 @@ constexpr size_t SaveBlock = 256;
 
 }  // namespace
 
+void ExpectedBlocks::LongTone() { tape.Tone(Units(LongToneLength, baudRate)); }
+
+void ExpectedBlocks::BlockStart(bool longTone) {
+  // Silence is whole samples per bit, ten bits a unit.
+  tape.Silence(Units(SilenceLength, baudRate), sampleRate / static_cast<uint32_t>(baudRate) * 10);
+  tape.Tone(Units(longTone ? LongToneLength : ShortToneLength, baudRate));
+}
+
+void ExpectedBlocks::Pause(uint64_t milliseconds) {
+  tape.events.push_back({TapeEvent::Silence, milliseconds * sampleRate / 1000, 0});
+}
+
 std::vector<TapeEvent> ExpectedRecording(TapeMode mode, const std::vector<uint8_t>& file,
                                          const std::string& name, int32_t baudRate,
                                          uint32_t sampleRate) {
-  ExpectedTape tape;
-  auto block = [&] {
-    tape.Silence(Units(SilenceLength, baudRate), sampleRate / static_cast<uint32_t>(baudRate) * 10);
-    tape.Tone(Units(ShortTone, baudRate));
-  };
-  tape.Tone(Units(LongTone, baudRate));
+  ExpectedBlocks blocks{baudRate, sampleRate, {}};
+  ExpectedTape& tape = blocks.tape;
+  blocks.LongTone();
   tape.Repeat(TypeIds[mode], 10);
   tape.Bytes(std::vector<uint8_t>(name.begin(), name.end()));
-  block();
+  blocks.BlockStart(false);
   if (mode == BSave) {
     // BLOAD loads from start to end inclusive: the end is the last address.
     const uint16_t end = file.empty() ? 0 : static_cast<uint16_t>(file.size() - 1);
@@ -45,6 +54,6 @@ std::vector<TapeEvent> ExpectedRecording(TapeMode mode, const std::vector<uint8_
       tape.Repeat(0x1A, SaveBlock - take);
       return tape.events;
     }
-    block();
+    blocks.BlockStart(false);
   }
 }

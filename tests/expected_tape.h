@@ -8,6 +8,18 @@
 #include "signal/tape_mode.h"
 #include "tests/tape_decoder.h"
 
+// The parts of a recording at the given rates, appended to tape: the long
+// tone before a file header, the gap and tone before any later block, a
+// pause of centre level.
+struct ExpectedBlocks {
+  int32_t baudRate;
+  uint32_t sampleRate;
+  ExpectedTape tape;
+  void LongTone();
+  void BlockStart(bool longTone);  // short tone unless asked
+  void Pause(uint64_t milliseconds);
+};
+
 // The recording of a file without a disk header, whose name field is name
 // (six bytes), at the given rates.
 std::vector<TapeEvent> ExpectedRecording(TapeMode mode, const std::vector<uint8_t>& file,

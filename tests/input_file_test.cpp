@@ -76,6 +76,21 @@ TEST(InputFile, ReadsEveryKindOfInputWhole) {
   rmdir(dir.c_str());
 }
 
+TEST(InputFile, ARegularFileIsHeldOnceInTheRoomMadeForIt) {
+  // Whole read steps, so that the read that finds the end comes after a full
+  // buffer: growing for it would double the room.
+  const Bytes data = Sequence(16 << 16);
+  const std::string path = ::testing::TempDir() + "input-room-" + std::to_string(getpid());
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  Bytes got;
+  int error = 0;
+  ASSERT_EQ(ReadWholeInput(path, got, error), InputRead::Read);
+  EXPECT_EQ(got, data);
+  EXPECT_LT(got.capacity(), data.size() * 3 / 2);
+  unlink(path.c_str());
+}
+
 TEST(InputFile, OpenFailuresGiveTheSystemsCode) {
   struct Case {
     std::string path;

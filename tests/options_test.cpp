@@ -29,7 +29,7 @@ struct Globals {
 };
 
 Globals Now() {
-  return {WavPath, WavSampleRate, DeviceName, ListDevices, PauseMilliseconds, InvertedPolarity};
+  return {WavPath, WavSampleRate, DeviceName, ListDevices, FilePauseMs, InvertedPolarity};
 }
 
 const Globals Defaults{"", 48000, "", false, 2000, false};
@@ -197,7 +197,7 @@ TEST(ReadOptions, KeepsTheDefaultOfARefusedValue) {
   Read({"--sample-rate", "22050", "f"});
   EXPECT_EQ(WavSampleRate, DefaultWavSampleRate);
   Read({"--pause", "3601", "f"});
-  EXPECT_EQ(PauseMilliseconds, DefaultPauseMilliseconds);
+  EXPECT_EQ(FilePauseMs, DefaultFilePauseMs);
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ std::vector<OptionRun> OptionRuns() {
       {{"--invert"}, usage, ""},                                           // no FILE
       {{"--", "-x"}, OpenFailed("-x", 2), ""},
       {{"./-x"}, OpenFailed("./-x", 2), ""},
-      {{"-"}, OpenFailed("-", 2), ""},
+      {{"./-"}, OpenFailed("./-", 2), ""},                                 // "-" alone is standard input
       // after FILE an option is a positional word: "--invert" is rate 0
       {{Missing, "--invert"}, BadRate, ""},
       {{Missing, "2", "--help"}, OpenFailed(Missing, 2), ""},              // volume 0

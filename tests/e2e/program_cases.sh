@@ -16,6 +16,10 @@
 #         ways-out  a missing file, a directory, an empty path, no sound
 #                   device, a raw binary too large for BLOAD: the exact
 #                   message and status 0
+#         cas       CAS images through the file plugin: a one-file image of
+#                   each kind under every name sample for sample as the raw
+#                   file under its own; a padded two-file image decoded
+#         cas-sink  a two-file CAS image through the null sink, as sink does
 #   TAPE_TOOL  the tests' tape_tool (decode, expect, find)
 set -u
 case=$1 bin=$(realpath "$2") tool=$(realpath "$3") program=${4:-}
@@ -39,6 +43,81 @@ banner_of() { printf -v BANNER "$banner_text" "$1"; }
 make_files() {
   : > "$work/empty.bin"
   make_file "$work/kib.bin" 3000
+}
+
+# CAS images, built here from the format: the block mark; a file header
+# block of type $1 (hex) and six-byte name $2; zeros that align what follows
+# $1 bytes to a multiple of 8, as padded images have them.
+cas_mark() { printf '\x1f\xa6\xde\xba\xcc\x13\x7d\x74'; }
+cas_header() { cas_mark; local i; for i in {1..10}; do printf "\\x$1"; done; printf '%s' "$2"; }
+cas_padding() { head -c $(( (8 - $1 % 8) % 8 )) /dev/zero; }
+# The data block of a raw file $2 as mode $1 records it: a tokenized program
+# and CSAVE's seven zeros; a binary after its addresses (0000 to size - 1,
+# run from 0000); a text shorter than 256 bytes and its 0x1A fill.
+cas_data() {
+  local size
+  size=$(wc -c < "$2")
+  cas_mark
+  case $1 in
+    CSAVE) cat "$2"; head -c 7 /dev/zero ;;
+    BSAVE) printf '\x00\x00'; word $(( size - 1 )); printf '\x00\x00'; cat "$2" ;;
+    SAVE) cat "$2"; head -c $(( 256 - size )) /dev/zero | tr '\0' '\032' ;;
+  esac
+}
+# Word $1, low byte first.
+word() { printf "\\x$(printf %02x $(( $1 & 255 )))\\x$(printf %02x $(( $1 >> 8 )))"; }
+type_byte() { case $1 in SAVE) echo ea ;; BSAVE) echo d0 ;; CSAVE) echo d3 ;; esac; }
+
+# The pause before a later file's header, at sample_rate: the default 2 s.
+pause_samples=$(( 2 * sample_rate ))
+
+# A two-file image in $work/two.cas: the bundled tokenized program, then the
+# binary $work/small.bin (40 bytes), with padding before every mark; what it
+# must give at baud rate $1 in $work/expected.txt (the second file's
+# recording after the pause).
+make_two_file_image() {
+  head -c 40 "$work/kib.bin" > "$work/small.bin"
+  local program=$here/../../examples/hello.bas
+  cas_header d3 hello. > "$work/two.cas"
+  cas_data CSAVE "$program" >> "$work/two.cas"
+  cas_padding "$(wc -c < "$work/two.cas")" >> "$work/two.cas"
+  cas_header d0 small. >> "$work/two.cas"
+  cas_data BSAVE "$work/small.bin" >> "$work/two.cas"
+  { "$tool" expect 2 "$program" hello. "$1" $sample_rate
+    echo "silence $pause_samples"
+    "$tool" expect 1 "$work/small.bin" small. "$1" $sample_rate; } > "$work/expected.txt"
+}
+
+# Plays $work/$2 with program $1 at 2400 baud, volume 20: through the file
+# plugin, where it must decode as $work/expected.txt, then through a null
+# sink, whose capture must hold the same samples, in real time, after the
+# banner alone and status 0.
+play_through_sink() {
+  local program=$1 file=$2 mode
+  mode=$(mode_of "$program")
+  play_to_file "$program" "$work/$file" 2 20 || fail "file plugin run: status $?"
+  cp "$work/out.raw" "$work/stream.raw"
+  "$tool" decode "$work/stream.raw" $sample_rate 2400 | diff "$work/expected.txt" - > /dev/null ||
+    fail "the recording of $file is not the layout it must have"
+  stream_ms=$(( $(wc -c < "$work/stream.raw") * 1000 / sample_rate ))
+
+  qel_sound_start "$work" || { fail "no sound server"; exit 1; }
+  capture_seconds=$(( stream_ms / 1000 + 4 ))
+  qel_sound_capture_start "$work/capture.raw" $capture_seconds
+  sleep 0.5
+  started=$(date +%s%N)
+  (cd "$work" && timeout "$run_limit" "$bin/$program" "$file" 2 20 > "$work/stdout.bin")
+  status=$?
+  elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+  qel_sound_capture_wait
+  (( status == 0 )) || fail "exit status $status"
+  cmp -s "$work/stdout.bin" <(banner "$mode") || { fail "printed more than the banner"; od -c "$work/stdout.bin" | head -5; }
+  start=$("$tool" find "$work/capture.raw" "$work/stream.raw") || fail "capture differs: $start"
+  echo "played $stream_ms ms of recording in $elapsed_ms ms; it starts at sample $start"
+  # Real time: not before the recording has been played; the drain looks
+  # every 100 ms and the end must follow the last sample within half a second.
+  (( elapsed_ms >= stream_ms - 50 )) || fail "ended after $elapsed_ms ms, before its $stream_ms ms"
+  (( elapsed_ms <= stream_ms + 500 )) || fail "took $elapsed_ms ms for $stream_ms ms"
 }
 
 case $case in
@@ -71,36 +150,48 @@ case $case in
     done
     ;;
   sink)
-    mode=$(mode_of "$program")
     make_files
     # A small file, played at 2400 baud: the shortest recording that still
     # carries data is about ten seconds long.
     head -c 40 "$work/kib.bin" > "$work/small.bin"
-    file=$work/small.bin
-    play_to_file "$program" "$file" 2 20 || fail "file plugin run: status $?"
-    cp "$work/out.raw" "$work/stream.raw"
-    "$tool" expect "$(mode_number $mode)" "$file" "small." 2400 $sample_rate > "$work/expected.txt"
-    "$tool" decode "$work/stream.raw" $sample_rate 2400 | diff "$work/expected.txt" - > /dev/null ||
-      fail "the recording is not the layout of $mode"
-    stream_ms=$(( $(wc -c < "$work/stream.raw") * 1000 / sample_rate ))
-
-    qel_sound_start "$work" || { fail "no sound server"; exit 1; }
-    capture_seconds=$(( stream_ms / 1000 + 4 ))
-    qel_sound_capture_start "$work/capture.raw" $capture_seconds
-    sleep 0.5
-    started=$(date +%s%N)
-    (cd "$work" && timeout "$run_limit" "$bin/$program" small.bin 2 20 > "$work/stdout.bin")
-    status=$?
-    elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
-    qel_sound_capture_wait
-    (( status == 0 )) || fail "exit status $status"
-    cmp -s "$work/stdout.bin" <(banner "$mode") || { fail "printed more than the banner"; od -c "$work/stdout.bin" | head -5; }
-    start=$("$tool" find "$work/capture.raw" "$work/stream.raw") || fail "capture differs: $start"
-    echo "played $stream_ms ms of recording in $elapsed_ms ms; it starts at sample $start"
-    # Real time: not before the recording has been played; the drain looks
-    # every 100 ms and the end must follow the last sample within half a second.
-    (( elapsed_ms >= stream_ms - 50 )) || fail "ended after $elapsed_ms ms, before its $stream_ms ms"
-    (( elapsed_ms <= stream_ms + 500 )) || fail "took $elapsed_ms ms for $stream_ms ms"
+    "$tool" expect "$(mode_number "$(mode_of "$program")")" "$work/small.bin" "small." 2400 $sample_rate \
+      > "$work/expected.txt"
+    play_through_sink "$program" small.bin
+    ;;
+  cas)
+    make_files
+    # One file of each kind, raw and as an image holding what its raw mode
+    # sends: every name plays the image as the raw file's own name plays it.
+    printf '10 PRINT "HI"\r\n' > "$work/text.txt"
+    head -c 40 "$work/kib.bin" > "$work/small.bin"
+    cp "$here/../../examples/hello.bas" "$work/hello.bas"
+    for raw in qelsave:text.txt qelbsave:small.bin qelcsave:hello.bas; do
+      own=${raw%%:*} file=${raw#*:}
+      mode=$(mode_of "$own")
+      { cas_header "$(type_byte "$mode")" "${file:0:6}"; cas_data "$mode" "$work/$file"; } > "$work/one.cas"
+      play_to_file "$own" "$work/$file" || { fail "$own $file: status $?"; continue; }
+      mv "$work/out.raw" "$work/raw.raw"
+      for program in qelsave qelbsave qelcsave; do
+        what="$program one.cas of $file"
+        play_to_file "$program" "$work/one.cas" || { fail "$what: status $?"; continue; }
+        cmp -s "$work/stdout.bin" <(banner "$(mode_of $program)") || fail "$what: printed more than the banner"
+        cmp -s "$work/out.raw" "$work/raw.raw" || fail "$what: not the samples of $own $file"
+      done
+      "$tool" expect "$(mode_number "$mode")" "$work/$file" "${file:0:6}" 1200 $sample_rate > "$work/expected.txt"
+      "$tool" decode "$work/raw.raw" $sample_rate 1200 | diff "$work/expected.txt" - > /dev/null ||
+        fail "$own $file: not the layout of $mode"
+    done
+    # Two files, padded: both recordings, the pause between them, no padding.
+    make_two_file_image 1200
+    play_to_file qelcsave "$work/two.cas" || fail "two.cas: status $?"
+    "$tool" decode "$work/out.raw" $sample_rate 1200 > "$work/decoded.txt" || fail "two.cas: undecodable"
+    diff "$work/expected.txt" "$work/decoded.txt" > /dev/null ||
+      { fail "two.cas: wrong recording"; diff "$work/expected.txt" "$work/decoded.txt" | head -8; }
+    ;;
+  cas-sink)
+    make_files
+    make_two_file_image 2400
+    play_through_sink qelsave two.cas
     ;;
   inputs)
     # Longer than one read of 64 KiB, so that a lost or repeated chunk shows;

@@ -1,0 +1,150 @@
+#include "signal/cas_image.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "signal/settings.h"
+
+namespace {
+
+// Images that pad put every mark at an offset that is a multiple of this.
+constexpr uint64_t MarkAlignment = 8;
+
+// A file header: ten times the file-type byte, then the six-byte name.
+constexpr uint64_t TypeIdRepeats = 10;
+constexpr uint64_t HeaderLength = TypeIdRepeats + 6;
+constexpr uint8_t TokenizedId = 0xD3;
+constexpr uint8_t BinaryId = 0xD0;
+constexpr uint8_t TextId = 0xEA;
+
+constexpr uint64_t TextBlockLength = 256;  // LOAD "CAS:" reads each block whole
+constexpr uint8_t EndOfText = 0x1A;        // the block that holds it is the text's last
+constexpr uint64_t ProgramEndZeros = 10;   // CLOAD stops after ten zeros in a row
+constexpr uint64_t AddressBlockLength = 6; // BLOAD's start, end and execution address
+
+// Pieces a block gives at most: its gap or pause, its tone, its bytes.
+constexpr size_t PiecesPerBlock = 3;
+
+// What reads a block on the MSX, which tells how many of its bytes are read.
+enum class Reader { Header, Program, Binary, Text, Unknown };
+
+// The offset of the first mark at or after from, or the end of the image.
+uint64_t NextMark(const std::vector<uint8_t>& image, uint64_t from) {
+  static const std::boyer_moore_horspool_searcher searcher(CasBlockMark.begin(), CasBlockMark.end());
+  return static_cast<uint64_t>(std::search(image.begin() + static_cast<long>(from), image.end(), searcher) -
+                               image.begin());
+}
+
+uint16_t Word(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+
+bool IsFileHeader(const uint8_t* block, uint64_t length) {
+  if (length < HeaderLength) return false;
+  const uint8_t type = block[0];
+  if (type != TokenizedId && type != BinaryId && type != TextId) return false;
+  return std::all_of(block, block + TypeIdRepeats, [type](uint8_t b) { return b == type; });
+}
+
+// How many of a block's bytes the MSX reads; all of them where that is not
+// known.
+uint64_t BytesRead(const uint8_t* block, uint64_t length, Reader reader) {
+  switch (reader) {
+    case Reader::Header:
+      return std::min(length, HeaderLength);
+    case Reader::Text:
+      return std::min(length, TextBlockLength);
+    case Reader::Program: {
+      uint64_t zeros = 0;
+      for (uint64_t i = 0; i < length; ++i) {
+        zeros = block[i] == 0 ? zeros + 1 : 0;
+        if (zeros == ProgramEndZeros) return i + 1;
+      }
+      return length;
+    }
+    case Reader::Binary: {
+      if (length < AddressBlockLength) return length;
+      const uint16_t start = Word(block), end = Word(block + 2);
+      // How BLOAD takes an end below its start is left open: all may be read.
+      if (end < start) return length;
+      return std::min<uint64_t>(length, AddressBlockLength + end - start + 1);
+    }
+    case Reader::Unknown:
+      break;
+  }
+  return length;
+}
+
+// The bytes of the block from first to end that go on tape: all but the
+// padding, zeros fewer than an alignment between the last byte the MSX reads
+// and a mark at an aligned offset.
+uint64_t SentLength(const std::vector<uint8_t>& image, uint64_t first, uint64_t end, Reader reader) {
+  const uint64_t length = end - first;
+  const bool markFollows = end < image.size();
+  if (!markFollows || end % MarkAlignment != 0) return length;
+  const uint64_t read = BytesRead(image.data() + first, length, reader);
+  if (length - read >= MarkAlignment) return length;
+  const bool zeros = std::all_of(image.begin() + static_cast<long>(first + read),
+                                 image.begin() + static_cast<long>(end), [](uint8_t b) { return b == 0; });
+  return zeros ? read : length;
+}
+
+// A block starts with its gap and tone; the tape's first starts with the tone.
+void AddBlockStart(Tape& tape, ToneKind tone, bool opening) {
+  if (!opening) AddBlockGap(tape);
+  AddTone(tape, tone, opening);
+}
+
+}  // namespace
+
+bool IsCasImage(const std::vector<uint8_t>& input) {
+  return input.size() >= CasBlockMark.size() &&
+         std::equal(CasBlockMark.begin(), CasBlockMark.end(), input.begin());
+}
+
+void LayOutCasImage(std::vector<uint8_t> image, Tape& tape) {
+  tape = {};
+  tape.bytes = std::move(image);
+  const std::vector<uint8_t>& bytes = tape.bytes;
+  auto blockFirst = [&bytes](uint64_t mark) {
+    return std::min<uint64_t>(mark + CasBlockMark.size(), bytes.size());
+  };
+  size_t blocks = 0;
+  for (uint64_t mark = 0; mark < bytes.size(); mark = NextMark(bytes, blockFirst(mark))) ++blocks;
+  tape.pieces.reserve(blocks * PiecesPerBlock);
+
+  // What reads the next block that is no file header; Unknown when no header
+  // announced one, and such a block gets a long tone as a header would.
+  Reader awaited = Reader::Unknown;
+  for (uint64_t mark = 0; mark < bytes.size();) {
+    const uint64_t first = blockFirst(mark);
+    const uint64_t end = NextMark(bytes, first);
+    const uint8_t* block = bytes.data() + first;
+    const uint64_t length = end - first;
+    const bool opening = mark == 0;
+    Reader reader = Reader::Header;
+    if (IsFileHeader(block, length)) {
+      std::array<uint8_t, 6> name;
+      std::copy(block + TypeIdRepeats, block + HeaderLength, name.begin());
+      AddFile(tape, name);
+      if (opening) {
+        AddTone(tape, LongTone, true);
+      } else {
+        AddHold(tape, FilePauseMs, true);
+        AddTone(tape, LongTone, false);
+      }
+      awaited = block[0] == TokenizedId ? Reader::Program
+                : block[0] == BinaryId  ? Reader::Binary
+                                        : Reader::Text;
+    } else {
+      reader = awaited;
+      if (tape.files.empty()) AddFile(tape, BlankName);
+      AddBlockStart(tape, reader == Reader::Unknown ? LongTone : ShortTone, opening);
+      // After a program or a binary one block; text up to the one that ends it.
+      if (reader != Reader::Text || std::find(block, block + length, EndOfText) != block + length) {
+        awaited = Reader::Unknown;
+      }
+    }
+    AddStoredBytes(tape, first, SentLength(bytes, first, end, reader),
+                   reader == Reader::Header ? PieceRole::Header : PieceRole::Data);
+    mark = end;
+  }
+}

@@ -187,6 +187,10 @@ case $case in
     "$tool" decode "$work/out.raw" $sample_rate 1200 > "$work/decoded.txt" || fail "two.cas: undecodable"
     diff "$work/expected.txt" "$work/decoded.txt" > /dev/null ||
       { fail "two.cas: wrong recording"; diff "$work/expected.txt" "$work/decoded.txt" | head -8; }
+    # The same samples into a WAV file (after its 44-byte header).
+    (cd "$work" && "$bin/qelcsave" --wav two.wav two.cas > /dev/null) || fail "two.cas --wav: status $?"
+    cmp -s <(tail -c +45 "$work/two.wav" | head -c "$(wc -c < "$work/out.raw")") "$work/out.raw" ||
+      fail "two.cas --wav: not the samples of the play"
     ;;
   cas-sink)
     make_files

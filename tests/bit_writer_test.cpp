@@ -9,27 +9,9 @@
 #include <vector>
 
 #include "signal/settings.h"
+#include "tests/sample_list.h"
 
 namespace {
-
-using Samples = std::vector<uint8_t>;
-
-// Expands a list written as "8 × 138, 121, 8 × 118": "n × v" stands for n
-// successive samples of value v, a lone number for one sample.
-Samples Expand(const std::string& list) {
-  const std::string times = "×";
-  Samples samples;
-  std::istringstream items(list);
-  std::string item;
-  while (std::getline(items, item, ',')) {
-    if (item.find_first_not_of(' ') == std::string::npos) continue;  // "a, b, "
-    const size_t at = item.find(times);
-    const int count = at == std::string::npos ? 1 : std::atoi(item.c_str());
-    const int value = std::atoi(item.c_str() + (at == std::string::npos ? 0 : at + times.size()));
-    samples.insert(samples.end(), count, static_cast<uint8_t>(value));
-  }
-  return samples;
-}
 
 // Room for the largest frame at any accepted setting, and then some.
 constexpr size_t AreaSize = 8192;

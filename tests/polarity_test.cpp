@@ -13,11 +13,10 @@
 #include "signal/bit_writer.h"
 #include "signal/kept_frames.h"
 #include "signal/settings.h"
+#include "tests/sample_list.h"
 #include "tests/fake_wave_out.h"
 
 namespace {
-
-using Samples = std::vector<uint8_t>;
 
 constexpr uint8_t CentreLine = 128;
 constexpr int MirrorSum = 256;  // s and its mirror image add up to twice the centre line
@@ -26,21 +25,6 @@ Samples Mirrored(const Samples& samples) {
   Samples mirrored;
   for (uint8_t s : samples) mirrored.push_back(static_cast<uint8_t>(MirrorSum - s));
   return mirrored;
-}
-
-// Expands "8 × 118, 135": n successive samples of value v, or one sample.
-Samples Expand(const std::string& list) {
-  const std::string times = "×";
-  Samples samples;
-  std::istringstream items(list);
-  std::string item;
-  while (std::getline(items, item, ',')) {
-    const size_t at = item.find(times);
-    const int count = at == std::string::npos ? 1 : std::atoi(item.c_str());
-    const int value = std::atoi(item.c_str() + (at == std::string::npos ? 0 : at + times.size()));
-    samples.insert(samples.end(), count, static_cast<uint8_t>(value));
-  }
-  return samples;
 }
 
 constexpr size_t AreaSize = 8192;  // the largest frame is 3520 samples

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "signal/kept_frames.h"
+#include "signal/pulse_clock.h"
+#include "signal/pulse_units.h"
 #include "signal/settings.h"
 
 PlayerControl Control;
@@ -55,6 +57,25 @@ bool SendHold(const UnitSink& sink, uint64_t milliseconds) {
   return true;
 }
 
+// While a pause is wanted, the centre level keeps the output fed and the MSX
+// waiting; the tape goes on with the block that was due.
+bool HoldWhilePaused(const UnitSink& sink) {
+  HoldingForPause = true;
+  while (Control.pauseWanted && !Control.stopWanted) {
+    if (!SendHold(sink, HoldUnitMs)) break;
+  }
+  HoldingForPause = false;
+  return !Control.stopWanted;
+}
+
+// A stopped tape waits for the listener to lift the pause; with no one to do
+// so, it waits StopHoldMs.
+bool SendStop(const UnitSink& sink) {
+  if (!Control.keysAvailable) return SendHold(sink, StopHoldMs) && !Control.stopWanted;
+  Control.pauseWanted = true;
+  return HoldWhilePaused(sink);
+}
+
 bool SendPiece(const Tape& tape, const TapePiece& piece, const UnitSink& sink) {
   switch (piece.kind) {
     case PieceKind::Tone:
@@ -86,19 +107,13 @@ bool SendPiece(const Tape& tape, const TapePiece& piece, const UnitSink& sink) {
     }
     case PieceKind::Hold:
       return SendHold(sink, piece.count) && !Control.stopWanted;
+    case PieceKind::Pulses:
+    case PieceKind::PulseData:
+      return SendPulsePiece(tape, piece, sink);
+    case PieceKind::Stop:
+      return SendStop(sink);
   }
   return false;
-}
-
-// While a pause is wanted, the centre level keeps the output fed and the MSX
-// waiting; the tape goes on with the block that was due.
-bool HoldWhilePaused(const UnitSink& sink) {
-  HoldingForPause = true;
-  while (Control.pauseWanted && !Control.stopWanted) {
-    if (!SendHold(sink, HoldUnitMs)) break;
-  }
-  HoldingForPause = false;
-  return !Control.stopWanted;
 }
 
 // The counting pass: units land in scratch and are only measured.
@@ -124,6 +139,7 @@ bool PlayTape(const Tape& tape, const UnitSink& sink) {
 
 uint64_t CountTapeSamples(const Tape& tape, std::vector<uint64_t>* pieceStarts) {
   const float carry = PhaseCarry;
+  const uint64_t pulseCarry = PulseCarry;
   const PlayerControl control = Control;
   Control = {};
   const UnitSink counter{BeginCounted, FinishCounted};
@@ -136,5 +152,6 @@ uint64_t CountTapeSamples(const Tape& tape, std::vector<uint64_t>* pieceStarts) 
   if (pieceStarts != nullptr) pieceStarts->push_back(CountedSamples);
   Control = control;
   PhaseCarry = carry;
+  PulseCarry = pulseCarry;
   return CountedSamples;
 }

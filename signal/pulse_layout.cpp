@@ -48,8 +48,8 @@ void AddRun(PulseLayout& layout, PulseRun run, PieceRole role) {
     piece = &tape.pieces.back();
   } else {
     PulseRun& last = tape.pulses.back();
-    if (run.level == PulseLevel::Centre && last.level == PulseLevel::Centre &&
-        last.count == 1 && run.count == 1 && LargestRunField - last.tstates >= run.tstates) {
+    if (run.level == PulseLevel::Centre && last.level == PulseLevel::Centre && last.count == 1 &&
+        run.count == 1 && LargestRunField - last.tstates >= run.tstates) {
       last.tstates += run.tstates;
       return;
     }
@@ -90,7 +90,8 @@ BitCounts CountBits(const PulseBits& bits, const uint8_t* bytes) {
   const uint64_t frameBits = uint64_t{bits.leadingBits} + bits.trailingBits;
   for (uint64_t i = 0; i < bits.byteCount; ++i) {
     const int sent = i + 1 == bits.byteCount ? bits.lastByteBits : BitsPerByte;
-    const auto ones = static_cast<uint64_t>(std::popcount(static_cast<uint8_t>(bytes[i] & SentMask(bits, sent))));
+    const auto ones =
+        static_cast<uint64_t>(std::popcount(static_cast<uint8_t>(bytes[i] & SentMask(bits, sent))));
     counts.ones += ones + frameOnes;
     counts.zeros += static_cast<uint64_t>(sent) - ones + frameBits - frameOnes;
   }
@@ -130,7 +131,8 @@ void LayPulseData(PulseLayout& layout, PulseBits bits, PieceRole role) {
   const uint8_t* bytes = layout.tape->bytes.data() + bits.firstByte;
   const BitCounts counts = CountBits(bits, bytes);
   const auto bitTStates = [&bits](int bit) -> uint64_t {
-    return bits.direct ? bits.pulseTStates[0] : uint64_t{bits.pulsesPerBit[bit]} * bits.pulseTStates[bit];
+    return bits.direct ? bits.pulseTStates[0]
+                       : uint64_t{bits.pulsesPerBit[bit]} * bits.pulseTStates[bit];
   };
   const uint64_t tstates = counts.zeros * bitTStates(0) + counts.ones * bitTStates(1);
   const PulseLevel after =
@@ -156,7 +158,8 @@ void LayPause(PulseLayout& layout, uint32_t milliseconds) {
   const bool edge = layout.edgeOpen;
   CloseEdge(layout);
   const uint64_t centre = (milliseconds - (edge ? 1 : 0)) * TStatesPerMillisecond;
-  if (centre > 0) AddRun(layout, {static_cast<uint32_t>(centre), 1, PulseLevel::Centre}, PieceRole::Gap);
+  if (centre > 0)
+    AddRun(layout, {static_cast<uint32_t>(centre), 1, PulseLevel::Centre}, PieceRole::Gap);
   layout.tstates += centre;
   layout.level = PulseLevel::Low;
   layout.edgeOpen = false;

@@ -25,12 +25,12 @@ struct PulseLayout {
   uint32_t block = 0;  // the image block being laid out, from 1
   uint8_t blockId = 0;
   PulseLevel level = PulseLevel::Low;  // the next pulse's
-  bool edgeOpen = false;     // signal has played since the line was last on the centre
-  bool stopPending = false;  // a Stop piece goes before the next signal
-  uint32_t stopBlock = 0;    // the block that stopped the tape, and its ID
+  bool edgeOpen = false;               // signal has played since the line was last on the centre
+  bool stopPending = false;            // a Stop piece goes before the next signal
+  uint32_t stopBlock = 0;              // the block that stopped the tape, and its ID
   uint8_t stopBlockId = 0;
-  uint64_t tstates = 0;      // laid out so far
-  uint64_t work = 0;         // bytes of blocks read so far, counted by the reader
+  uint64_t tstates = 0;  // laid out so far
+  uint64_t work = 0;     // bytes of blocks read so far, counted by the reader
 };
 
 // count pulses of tstates each.

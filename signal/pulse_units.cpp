@@ -58,7 +58,8 @@ bool Append(UnitWriter& writer, uint8_t value, uint64_t samples) {
       writer.open = true;
       writer.filled = 0;
     }
-    const auto part = static_cast<uint32_t>(std::min<uint64_t>(samples, writer.limit - writer.filled));
+    const auto part =
+        static_cast<uint32_t>(std::min<uint64_t>(samples, writer.limit - writer.filled));
     std::memset(writer.target.data + writer.target.length, value, part);
     writer.target.length += part;
     writer.filled += part;

@@ -32,8 +32,10 @@ enum PlayedId : uint8_t {
 // are known, though not all played.
 constexpr std::array<uint8_t, 5> KnownExtended = {0x18, 0x19, StopIf48K, SignalLevel, KansasCity};
 
-uint64_t Word(const uint8_t* p) { return p[0] | uint64_t{p[1]} << 8; }
-uint64_t Triple(const uint8_t* p) { return Word(p) | uint64_t{p[2]} << 16; }
+// Little-endian fields; a double word stays wide, so that adding to it
+// cannot wrap.
+uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t Triple(const uint8_t* p) { return Word(p) | uint32_t{p[2]} << 16; }
 uint64_t Dword(const uint8_t* p) { return Triple(p) | uint64_t{p[3]} << 24; }
 
 // A block kind whose length does not follow the extension rule: the bytes
@@ -45,32 +47,33 @@ struct LengthRule {
 };
 
 constexpr LengthRule LengthRules[] = {
-    {StandardData, 4, [](const uint8_t* b) { return 4 + Word(b + 2); }},
-    {TurboData, 0x12, [](const uint8_t* b) { return 0x12 + Triple(b + 0x0F); }},
+    {StandardData, 4, [](const uint8_t* b) -> uint64_t { return 4 + Word(b + 2); }},
+    {TurboData, 0x12, [](const uint8_t* b) -> uint64_t { return 0x12 + Triple(b + 0x0F); }},
     {PureTone, 4, [](const uint8_t*) -> uint64_t { return 4; }},
     {PulseSequence, 1, [](const uint8_t* b) -> uint64_t { return 1 + 2 * uint64_t{b[0]}; }},
-    {PureData, 0x0A, [](const uint8_t* b) { return 0x0A + Triple(b + 7); }},
-    {DirectRecording, 8, [](const uint8_t* b) { return 8 + Triple(b + 5); }},
+    {PureData, 0x0A, [](const uint8_t* b) -> uint64_t { return 0x0A + Triple(b + 7); }},
+    {DirectRecording, 8, [](const uint8_t* b) -> uint64_t { return 8 + Triple(b + 5); }},
     {Pause, 2, [](const uint8_t*) -> uint64_t { return 2; }},
     {GroupStart, 1, [](const uint8_t* b) -> uint64_t { return 1 + uint64_t{b[0]}; }},
     {GroupEnd, 0, [](const uint8_t*) -> uint64_t { return 0; }},
     {0x23, 2, [](const uint8_t*) -> uint64_t { return 2; }},  // jump
     {LoopStart, 2, [](const uint8_t*) -> uint64_t { return 2; }},
     {LoopEnd, 0, [](const uint8_t*) -> uint64_t { return 0; }},
-    {0x26, 2, [](const uint8_t* b) { return 2 + 2 * Word(b); }},  // call sequence
-    {0x27, 0, [](const uint8_t*) -> uint64_t { return 0; }},      // return from sequence
-    {0x28, 2, [](const uint8_t* b) { return 2 + Word(b); }},      // select block
+    {0x26, 2, [](const uint8_t* b) -> uint64_t { return 2 + 2 * Word(b); }},  // call sequence
+    {0x27, 0, [](const uint8_t*) -> uint64_t { return 0; }},              // return from sequence
+    {0x28, 2, [](const uint8_t* b) -> uint64_t { return 2 + Word(b); }},  // select block
     {Text, 1, [](const uint8_t* b) -> uint64_t { return 1 + uint64_t{b[0]}; }},
     {Message, 2, [](const uint8_t* b) -> uint64_t { return 2 + uint64_t{b[1]}; }},
-    {ArchiveInfo, 2, [](const uint8_t* b) { return 2 + Word(b); }},
+    {ArchiveInfo, 2, [](const uint8_t* b) -> uint64_t { return 2 + Word(b); }},
     {HardwareType, 1, [](const uint8_t* b) -> uint64_t { return 1 + 3 * uint64_t{b[0]}; }},
     {EmulationInfo, 8, [](const uint8_t*) -> uint64_t { return 8; }},
-    {CustomInfo, 0x14, [](const uint8_t* b) { return 0x14 + Dword(b + 0x10); }},
-    {Snapshot, 4, [](const uint8_t* b) { return 4 + Triple(b + 1); }},
+    {CustomInfo, 0x14, [](const uint8_t* b) -> uint64_t { return 0x14 + Dword(b + 0x10); }},
+    {Snapshot, 4, [](const uint8_t* b) -> uint64_t { return 4 + Triple(b + 1); }},
     {Glue, 9, [](const uint8_t*) -> uint64_t { return 9; }},
 };
 
-constexpr LengthRule ExtensionRule = {0, 4, [](const uint8_t* b) { return 4 + Dword(b); }};
+constexpr LengthRule ExtensionRule = {0, 4,
+                                      [](const uint8_t* b) -> uint64_t { return 4 + Dword(b); }};
 
 // The fixed timing of 0x10 blocks, the format's standard one: T-states of
 // the pilot, sync and bit pulses, and the pilot's pulses before a header
@@ -134,11 +137,13 @@ PulseBits SpectrumBits(uint64_t first, uint64_t count, uint64_t usedBits, uint16
   return bits;
 }
 
-void LayData(PulseLayout& pulses, const PulseBits& bits, uint64_t pauseMs) {
+void LayData(PulseLayout& pulses, const PulseBits& bits, uint16_t pauseMs) {
   LayPulseData(pulses, bits, PieceRole::Data);
-  LayPause(pulses, static_cast<uint32_t>(pauseMs));
+  LayPause(pulses, pauseMs);
 }
 
+// Length (4), pause (2), pilot pulse (2), pilot pulses (2), 0-bit and
+// 1-bit pulses (2 each), bit coding (1), byte coding (1), data.
 bool LayKansasCity(ImageLayout& layout, const uint8_t* b, uint64_t body) {
   PulseLayout& pulses = layout.pulses;
   const uint64_t length = Dword(b);
@@ -148,8 +153,8 @@ bool LayKansasCity(ImageLayout& layout, const uint8_t* b, uint64_t body) {
   bits.firstByte = body + 4 + KansasCityHead;
   bits.byteCount = length - KansasCityHead;
   bits.lastByteBits = BitsPerByte;
-  bits.pulseTStates[0] = static_cast<uint16_t>(Word(b + 10));
-  bits.pulseTStates[1] = static_cast<uint16_t>(Word(b + 12));
+  bits.pulseTStates[0] = Word(b + 10);
+  bits.pulseTStates[1] = Word(b + 12);
   bits.pulsesPerBit[0] = NibblePulses(bitCoding >> 4);
   bits.pulsesPerBit[1] = NibblePulses(bitCoding & NibbleMask);
   bits.leadingBits = byteCoding >> 6;
@@ -159,10 +164,10 @@ bool LayKansasCity(ImageLayout& layout, const uint8_t* b, uint64_t body) {
   bits.msbFirst = (byteCoding & 1) != 0;
   const uint8_t* data = b + 4 + KansasCityHead;
   NoteFile(layout, data, bits.byteCount);
-  LayPulses(pulses, static_cast<uint32_t>(Word(b + 6)), static_cast<uint32_t>(Word(b + 8)),
-            PieceRole::Header);
-  LayPulseData(pulses, bits, IsFileHeader(data, bits.byteCount) ? PieceRole::Header : PieceRole::Data);
-  LayPause(pulses, static_cast<uint32_t>(Word(b + 4)));
+  LayPulses(pulses, Word(b + 6), Word(b + 8), PieceRole::Header);
+  LayPulseData(pulses, bits,
+               IsFileHeader(data, bits.byteCount) ? PieceRole::Header : PieceRole::Data);
+  LayPause(pulses, Word(b + 4));
   return true;
 }
 
@@ -173,7 +178,8 @@ BlockSize MeasureBlock(const std::vector<uint8_t>& image, uint64_t at) {
   const LengthRule* rule = std::find_if(std::begin(LengthRules), std::end(LengthRules),
                                         [id](const LengthRule& r) { return r.id == id; });
   const bool ruled = rule != std::end(LengthRules);
-  const bool known = ruled || std::find(KnownExtended.begin(), KnownExtended.end(), id) != KnownExtended.end();
+  const bool known =
+      ruled || std::find(KnownExtended.begin(), KnownExtended.end(), id) != KnownExtended.end();
   if (!ruled) rule = &ExtensionRule;
   const BlockFit beyond = known ? BlockFit::CutShort : BlockFit::NoLength;
   const uint64_t body = at + 1;
@@ -188,51 +194,52 @@ bool LayBlock(ImageLayout& layout, uint8_t id, uint64_t body) {
   PulseLayout& pulses = layout.pulses;
   const uint8_t* b = pulses.tape->bytes.data() + body;
   switch (id) {
-    case StandardData: {
+    case StandardData: {  // pause (2), data length (2), data
       const uint64_t count = Word(b + 2);
       // No data at all has no flag byte: the longer pilot, as for a header.
       const bool header = count == 0 || b[4] < HeaderFlagLimit;
-      LayPulses(pulses, StandardPilot, header ? HeaderPilotPulses : DataPilotPulses, PieceRole::Header);
+      LayPulses(pulses, StandardPilot, header ? HeaderPilotPulses : DataPilotPulses,
+                PieceRole::Header);
       LayPulses(pulses, StandardSync1, 1, PieceRole::Header);
       LayPulses(pulses, StandardSync2, 1, PieceRole::Header);
-      LayData(pulses, SpectrumBits(body + 4, count, BitsPerByte, StandardZero, StandardOne), Word(b));
+      LayData(pulses, SpectrumBits(body + 4, count, BitsPerByte, StandardZero, StandardOne),
+              Word(b));
       return true;
     }
-    case TurboData:
-      LayPulses(pulses, static_cast<uint32_t>(Word(b)), static_cast<uint32_t>(Word(b + 10)), PieceRole::Header);
-      LayPulses(pulses, static_cast<uint32_t>(Word(b + 2)), 1, PieceRole::Header);
-      LayPulses(pulses, static_cast<uint32_t>(Word(b + 4)), 1, PieceRole::Header);
-      LayData(pulses,
-              SpectrumBits(body + 0x12, Triple(b + 0x0F), b[12], static_cast<uint16_t>(Word(b + 6)),
-                           static_cast<uint16_t>(Word(b + 8))),
+    case TurboData:  // pilot, sync 1, sync 2, 0 bit, 1 bit pulses and pilot pulses (2 each),
+                     // used bits (1), pause (2), data length (3), data
+      LayPulses(pulses, Word(b), Word(b + 10), PieceRole::Header);
+      LayPulses(pulses, Word(b + 2), 1, PieceRole::Header);
+      LayPulses(pulses, Word(b + 4), 1, PieceRole::Header);
+      LayData(pulses, SpectrumBits(body + 0x12, Triple(b + 0x0F), b[12], Word(b + 6), Word(b + 8)),
               Word(b + 13));
       return true;
-    case PureTone:
-      LayPulses(pulses, static_cast<uint32_t>(Word(b)), static_cast<uint32_t>(Word(b + 2)), PieceRole::Header);
+    case PureTone:  // pulse (2), pulses (2)
+      LayPulses(pulses, Word(b), Word(b + 2), PieceRole::Header);
       return true;
-    case PulseSequence:
+    case PulseSequence:  // pulses (1), each pulse (2)
       for (uint64_t i = 0; i < b[0]; ++i) {
-        LayPulses(pulses, static_cast<uint32_t>(Word(b + 1 + 2 * i)), 1, PieceRole::Header);
+        LayPulses(pulses, Word(b + 1 + 2 * i), 1, PieceRole::Header);
       }
       return true;
-    case PureData:
-      LayData(pulses,
-              SpectrumBits(body + 0x0A, Triple(b + 7), b[4], static_cast<uint16_t>(Word(b)),
-                           static_cast<uint16_t>(Word(b + 2))),
+    case PureData:  // 0 bit and 1 bit pulses (2 each), used bits (1), pause (2),
+                    // data length (3), data
+      LayData(pulses, SpectrumBits(body + 0x0A, Triple(b + 7), b[4], Word(b), Word(b + 2)),
               Word(b + 5));
       return true;
-    case DirectRecording: {
-      const auto sample = static_cast<uint16_t>(Word(b));
+    case DirectRecording: {  // T-states a sample (2), pause (2), used bits (1),
+                             // data length (3), data
+      const auto sample = Word(b);
       PulseBits bits = SpectrumBits(body + 8, Triple(b + 5), b[4], sample, sample);
       bits.direct = true;
       LayData(pulses, bits, Word(b + 2));
       return true;
     }
-    case Pause:
+    case Pause:  // milliseconds (2)
       if (Word(b) == 0) {
         LayStop(pulses);
       } else {
-        LayPause(pulses, static_cast<uint32_t>(Word(b)));
+        LayPause(pulses, Word(b));
       }
       return true;
     case GroupEnd:
@@ -240,7 +247,7 @@ bool LayBlock(ImageLayout& layout, uint8_t id, uint64_t body) {
       // and then waits for what comes next, as it would with the motor off.
       if (!pulses.edgeOpen) LayStop(pulses);
       return true;
-    case SignalLevel:
+    case SignalLevel:  // length (4), level (1)
       if (Dword(b) < 1) return false;
       pulses.level = b[4] == 0 ? PulseLevel::Low : PulseLevel::High;
       return true;

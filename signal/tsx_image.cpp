@@ -43,7 +43,7 @@ std::optional<T> Last(const std::vector<T>& items) {
 Mark Take(const ImageLayout& layout) {
   const Tape& tape = *layout.pulses.tape;
   return {tape.pieces.size(), tape.pulses.size(), tape.pulseData.size(), tape.files.size(),
-          Last(tape.pieces), Last(tape.pulses), tape.files.back(), layout};
+          Last(tape.pieces),  Last(tape.pulses),  tape.files.back(),     layout};
 }
 
 void Restore(ImageLayout& layout, const Mark& mark) {
@@ -119,7 +119,8 @@ bool FollowLoop(Reading& reading, uint8_t id, const uint8_t* body, uint64_t next
 }  // namespace
 
 bool IsTsxImage(const std::vector<uint8_t>& input) {
-  return input.size() >= HeaderLength && std::memcmp(input.data(), Signature, sizeof Signature) == 0;
+  return input.size() >= HeaderLength &&
+         std::memcmp(input.data(), Signature, sizeof Signature) == 0;
 }
 
 ImageReport LayOutTsxImage(std::vector<uint8_t> image, const std::array<uint8_t, 6>& name,
@@ -167,6 +168,7 @@ ImageReport LayOutTsxImage(std::vector<uint8_t> image, const std::array<uint8_t,
     at = next;
     ++block;
   }
-  if (reading.loop.open && report.end == ImageEnd::Whole) report.endlessLoop = reading.loop.headBlock;
+  if (reading.loop.open && report.end == ImageEnd::Whole)
+    report.endlessLoop = reading.loop.headBlock;
   return report;
 }

@@ -31,6 +31,19 @@ const std::string BadRateText = "転送速度の指定が異常です\r\n";
 const std::string FileOpenFailedText = "指定のファイルを開けません。[%s]\r\n(%d):\r\n";
 const std::string DeviceOpenFailedText = "サウンドデバイスを開けません.%s\r\n";
 const std::string DeviceFailedText = "サウンドデバイスへの出力が途中で止まりました\r\n";
+const std::string TsxVersionText = "TSXイメージの版%u.%02uには対応していません\r\n";
+const std::string TsxCutShortText =
+    "TSXイメージのブロック%u(ID %02X)がファイルの終わりで切れています。その前までを再生します\r\n";
+const std::string TsxNoLengthText =
+    "TSXイメージのブロック%u(ID %02X)は長さのわからない種類です。その前までを再生します\r\n";
+const std::string TsxOverLimitText =
+    "TSXイメージがブロック%uで再生できる限度(繰り返しを含めて%u時間)を越えます。"
+    "その前までを再生します\r\n";
+const std::string TsxSkippedText =
+    "TSXイメージの再生できないブロック%u個を飛ばします(最初はブロック%u、ID %02X)\r\n";
+const std::string TsxEndlessLoopText =
+    "TSXイメージのブロック%uのループに終わりがありません。一度だけ再生します\r\n";
+const std::string TsxNothingText = "TSXイメージに再生する信号がありません\r\n";
 
 struct CatalogueCase {
   const char* name;
@@ -46,6 +59,13 @@ const CatalogueCase Catalogue[] = {
     {"MsgFileOpenFailed", MsgFileOpenFailed, FileOpenFailedText},
     {"MsgDeviceOpenFailed", MsgDeviceOpenFailed, DeviceOpenFailedText},
     {"MsgDeviceFailed", MsgDeviceFailed, DeviceFailedText},
+    {"MsgTsxVersion", MsgTsxVersion, TsxVersionText},
+    {"MsgTsxCutShort", MsgTsxCutShort, TsxCutShortText},
+    {"MsgTsxNoLength", MsgTsxNoLength, TsxNoLengthText},
+    {"MsgTsxOverLimit", MsgTsxOverLimit, TsxOverLimitText},
+    {"MsgTsxSkipped", MsgTsxSkipped, TsxSkippedText},
+    {"MsgTsxEndlessLoop", MsgTsxEndlessLoop, TsxEndlessLoopText},
+    {"MsgTsxNothing", MsgTsxNothing, TsxNothingText},
 };
 
 // Code page 932 bytes of a UTF-8 text, by the system's own converter.

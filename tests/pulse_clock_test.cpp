@@ -37,21 +37,36 @@ struct ClockCase {
 const ClockCase ClockCases[] = {
     // 729 x 48000 = 34,992,000: short of 35,000,000 by 8,000, so the first
     // pulse is 9 samples and the next ones 10 while the carry lasts.
-    {"MSX 1-bit pulses at 48000 Hz", 48000,
+    {"MSX 1-bit pulses at 48000 Hz",
+     48000,
      {{729, 9, 3492000}, {729, 10, 3484000}, {729, 10, 3476000}}},
     // 729 x 44100 = 32,148,900: 9.1854 samples, a tenth more every pulse.
-    {"MSX 1-bit pulses at 44100 Hz", 44100,
-     {{729, 9, 648900}, {729, 9, 1297800}, {729, 9, 1946700}, {729, 9, 2595600},
-      {729, 9, 3244500}, {729, 10, 393400}}},
+    {"MSX 1-bit pulses at 44100 Hz",
+     44100,
+     {{729, 9, 648900},
+      {729, 9, 1297800},
+      {729, 9, 1946700},
+      {729, 9, 2595600},
+      {729, 9, 3244500},
+      {729, 10, 393400}}},
     // The standard pilot, syncs and bits: 104,064,000; 32,016,000;
     // 35,280,000; 41,040,000; 82,080,000, each with the carry before.
-    {"standard pulses at 48000 Hz", 48000,
-     {{2168, 29, 2564000}, {667, 9, 3080000}, {735, 10, 3360000}, {855, 12, 2400000},
+    {"standard pulses at 48000 Hz",
+     48000,
+     {{2168, 29, 2564000},
+      {667, 9, 3080000},
+      {735, 10, 3360000},
+      {855, 12, 2400000},
       {1710, 24, 480000}}},
     // 79 x 8000 = 632,000: five pulses fall within one sample, the sixth
     // completes it.
-    {"pulses shorter than a sample", 8000,
-     {{79, 0, 632000}, {79, 0, 1264000}, {79, 0, 1896000}, {79, 0, 2528000}, {79, 0, 3160000},
+    {"pulses shorter than a sample",
+     8000,
+     {{79, 0, 632000},
+      {79, 0, 1264000},
+      {79, 0, 1896000},
+      {79, 0, 2528000},
+      {79, 0, 3160000},
       {79, 1, 292000}}},
     // A millisecond is 48 samples exactly; a pulse of no length is none.
     {"whole milliseconds and nothing", 48000, {{3500, 48, 0}, {0, 0, 0}, {7000, 96, 0}}},

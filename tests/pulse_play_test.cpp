@@ -45,12 +45,13 @@ class PulsePlay : public ::testing::Test {
 
 TEST_F(PulsePlay, ToneSequencePauseAndLevelGiveTheSamplesWorkedOutByHand) {
   TsxBuilder image;
-  image.PureTone(200, 3)           // Low first, as every tape starts: 2 samples each
+  image
+      .PureTone(200, 3)            // Low first, as every tape starts: 2 samples each
       .Pause(2)                    // the level after the tone (High) for 1 ms, then the centre
       .SignalLevel(1)              // the next pulse High, though a pause left it Low
       .PulseSequence({100, 300});  // 1 sample High, 3 Low
   Play(image);
-  const std::vector<SampleRun> expected = {{Low, 2},  {High, 2},    {Low, 2}, {High, 35},
+  const std::vector<SampleRun> expected = {{Low, 2},     {High, 2}, {Low, 2}, {High, 35},
                                            {Centre, 35}, {High, 1}, {Low, 3}};
   EXPECT_EQ(SplitSampleRuns(KeptSamples()), expected);
 }
@@ -66,10 +67,18 @@ struct CodingCase {
 };
 
 const CodingCase CodingCases[] = {
-    {"MSX: one 0 before, two 1s after, least significant first", 0x24, 0x54, 0x01, "0" "10000000" "11"},
+    {"MSX: one 0 before, two 1s after, least significant first", 0x24, 0x54, 0x01,
+     "0"
+     "10000000"
+     "11"},
     {"no framing, most significant first", 0x24, 0x01, 0x01, "00000001"},
-    {"three 1s before, none after, most significant first", 0x24, 0xE5, 0x01, "111" "00000001"},
-    {"two 0s before, three 1s after, least significant first", 0x24, 0x9C, 0x01, "00" "10000000" "111"},
+    {"three 1s before, none after, most significant first", 0x24, 0xE5, 0x01,
+     "111"
+     "00000001"},
+    {"two 0s before, three 1s after, least significant first", 0x24, 0x9C, 0x01,
+     "00"
+     "10000000"
+     "111"},
     {"a nibble of 0 is 16 pulses; one pulse a 1 bit", 0x01, 0x01, 0x80, "10000000"},
 };
 
@@ -92,7 +101,8 @@ TEST_F(PulsePlay, KansasCityBitsFollowTheCodingBytes) {
     };
     for (int i = 0; i < 4; ++i) pulse(7);
     for (char bit : c.bits) {
-      for (int i = 0, n = bit == '1' ? onePulses : zeroPulses; i < n; ++i) pulse(bit == '1' ? 7 : 14);
+      for (int i = 0, n = bit == '1' ? onePulses : zeroPulses; i < n; ++i)
+        pulse(bit == '1' ? 7 : 14);
     }
     EXPECT_EQ(KeptSamples(), expected);
   }
@@ -104,8 +114,8 @@ TEST_F(PulsePlay, DirectRecordingBitsAreLevelsAndItsLastLevelGoesOn) {
   // pulse, which plays at the last level of the recording.
   image.DirectRecording(100, 0, 3, {0xCA, 0xA0}).PureTone(100, 1);
   Play(image);
-  const std::vector<SampleRun> expected = {{High, 2}, {Low, 2}, {High, 1}, {Low, 1}, {High, 1},
-                                           {Low, 1},  {High, 1}, {Low, 1}, {High, 2}};
+  const std::vector<SampleRun> expected = {{High, 2}, {Low, 2},  {High, 1}, {Low, 1}, {High, 1},
+                                           {Low, 1},  {High, 1}, {Low, 1},  {High, 2}};
   EXPECT_EQ(SplitSampleRuns(KeptSamples()), expected);
 }
 

@@ -30,25 +30,25 @@ class TsxBuilder {
 
   // Blocks, by ID.
   TsxBuilder& StandardData(uint16_t pauseMs, const ImageBytes& data);  // 0x10
-  TsxBuilder& TurboData(uint16_t pilot, uint16_t sync1, uint16_t sync2, uint16_t zero,
-                        uint16_t one, uint16_t pilotPulses, uint8_t usedBits, uint16_t pauseMs,
-                        const ImageBytes& data);  // 0x11
-  TsxBuilder& PureTone(uint16_t pulse, uint16_t count);                 // 0x12
-  TsxBuilder& PulseSequence(const std::vector<uint16_t>& pulses);      // 0x13
+  TsxBuilder& TurboData(uint16_t pilot, uint16_t sync1, uint16_t sync2, uint16_t zero, uint16_t one,
+                        uint16_t pilotPulses, uint8_t usedBits, uint16_t pauseMs,
+                        const ImageBytes& data);                   // 0x11
+  TsxBuilder& PureTone(uint16_t pulse, uint16_t count);            // 0x12
+  TsxBuilder& PulseSequence(const std::vector<uint16_t>& pulses);  // 0x13
   TsxBuilder& PureData(uint16_t zero, uint16_t one, uint8_t usedBits, uint16_t pauseMs,
                        const ImageBytes& data);  // 0x14
   TsxBuilder& DirectRecording(uint16_t sample, uint16_t pauseMs, uint8_t usedBits,
-                              const ImageBytes& data);  // 0x15
-  TsxBuilder& Pause(uint16_t ms);                       // 0x20
-  TsxBuilder& GroupStart(const std::string& name);      // 0x21
-  TsxBuilder& GroupEnd();                               // 0x22
-  TsxBuilder& LoopStart(uint16_t repetitions);          // 0x24
-  TsxBuilder& LoopEnd();                                // 0x25
-  TsxBuilder& SignalLevel(uint8_t level);               // 0x2B
-  TsxBuilder& Text(const std::string& text);            // 0x30
-  TsxBuilder& Message(uint8_t seconds, const std::string& text);  // 0x31
-  TsxBuilder& ArchiveInfo(uint8_t kind, const std::string& text);  // 0x32, one string
-  TsxBuilder& HardwareType(uint8_t type, uint8_t id, uint8_t info);  // 0x33, one entry
+                              const ImageBytes& data);                    // 0x15
+  TsxBuilder& Pause(uint16_t ms);                                         // 0x20
+  TsxBuilder& GroupStart(const std::string& name);                        // 0x21
+  TsxBuilder& GroupEnd();                                                 // 0x22
+  TsxBuilder& LoopStart(uint16_t repetitions);                            // 0x24
+  TsxBuilder& LoopEnd();                                                  // 0x25
+  TsxBuilder& SignalLevel(uint8_t level);                                 // 0x2B
+  TsxBuilder& Text(const std::string& text);                              // 0x30
+  TsxBuilder& Message(uint8_t seconds, const std::string& text);          // 0x31
+  TsxBuilder& ArchiveInfo(uint8_t kind, const std::string& text);         // 0x32, one string
+  TsxBuilder& HardwareType(uint8_t type, uint8_t id, uint8_t info);       // 0x33, one entry
   TsxBuilder& CustomInfo(const std::string& id, const ImageBytes& data);  // 0x35
   TsxBuilder& KansasCity(uint16_t pauseMs, uint16_t pilot, uint16_t pilotPulses, uint16_t zero,
                          uint16_t one, uint8_t bitCoding, uint8_t byteCoding,

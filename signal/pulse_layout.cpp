@@ -158,8 +158,9 @@ void LayPause(PulseLayout& layout, uint32_t milliseconds) {
   const bool edge = layout.edgeOpen;
   CloseEdge(layout);
   const uint64_t centre = (milliseconds - (edge ? 1 : 0)) * TStatesPerMillisecond;
-  if (centre > 0)
+  if (centre > 0) {
     AddRun(layout, {static_cast<uint32_t>(centre), 1, PulseLevel::Centre}, PieceRole::Gap);
+  }
   layout.tstates += centre;
   layout.level = PulseLevel::Low;
   layout.edgeOpen = false;

@@ -29,8 +29,10 @@ struct TapePiece {
   // where a pause asked for may begin.
   bool blockStart;
   uint32_t file;   // index into Tape::files
-  uint64_t count;  // units, byte frames or milliseconds, by kind
-  uint64_t first;  // Bytes: index of the first byte in Tape::bytes
+  uint64_t count;  // units, byte frames, milliseconds, runs or bytes, by kind
+  // Bytes: index of the first byte in Tape::bytes; Pulses: of the first run
+  // in Tape::pulses; PulseData: of its entry in Tape::pulseData.
+  uint64_t first;
   // The block of a tape image the piece comes from, for the progress line:
   // its number in the image counting from 1 (0: the piece is not from an
   // image) and its ID byte.

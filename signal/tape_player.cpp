@@ -57,16 +57,7 @@ bool SendHold(const UnitSink& sink, uint64_t milliseconds) {
   return true;
 }
 
-// While a pause is wanted, the centre level keeps the output fed and the MSX
-// waiting; the tape goes on with the block that was due.
-bool HoldWhilePaused(const UnitSink& sink) {
-  HoldingForPause = true;
-  while (Control.pauseWanted && !Control.stopWanted) {
-    if (!SendHold(sink, HoldUnitMs)) break;
-  }
-  HoldingForPause = false;
-  return !Control.stopWanted;
-}
+bool HoldWhilePaused(const UnitSink& sink);
 
 // A stopped tape waits for the listener to lift the pause; with no one to do
 // so, it waits StopHoldMs.
@@ -114,6 +105,17 @@ bool SendPiece(const Tape& tape, const TapePiece& piece, const UnitSink& sink) {
       return SendStop(sink);
   }
   return false;
+}
+
+// While a pause is wanted, the centre level keeps the output fed and the MSX
+// waiting; the tape goes on with the block that was due.
+bool HoldWhilePaused(const UnitSink& sink) {
+  HoldingForPause = true;
+  while (Control.pauseWanted && !Control.stopWanted) {
+    if (!SendHold(sink, HoldUnitMs)) break;
+  }
+  HoldingForPause = false;
+  return !Control.stopWanted;
 }
 
 // The counting pass: units land in scratch and are only measured.

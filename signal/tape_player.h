@@ -35,7 +35,7 @@ struct PlayerControl {
 extern PlayerControl Control;
 
 // Where no one can restart a stopped tape, it waits this long and goes on:
-// what converters leave between files, long enough for a loader to start.
+// long enough for a loader on the MSX to start.
 constexpr uint64_t StopHoldMs = 2000;
 
 // Where the player is: the piece it renders and whether it is holding for a

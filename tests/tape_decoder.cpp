@@ -85,8 +85,10 @@ std::vector<TapeEvent> DecodeTimedTape(const std::vector<uint8_t>& samples, doub
   // bit's edges, so counting them per bit time is immune to the sample grid.
   auto readStretch = [&](std::vector<int> levels, size_t at) {
     if (finishSamples > 0) {
-      size_t finish = 0;
-      while (finish < levels.size() && levels[levels.size() - 1 - finish] == levels.back()) ++finish;
+      // The last run of the stretch is its finish.
+      const auto last = std::find_if(levels.rbegin(), levels.rend(),
+                                     [&levels](int level) { return level != levels.back(); });
+      const auto finish = static_cast<uint64_t>(last - levels.rbegin());
       if (finish + 1 < finishSamples || finish > finishSamples + 1) {
         throw Fault("stretch not ended by its finishing level", at);
       }

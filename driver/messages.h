@@ -11,6 +11,14 @@ extern const char MsgFileOpenFailed[];    // %s: input path, %d: system's code
 extern const char MsgDeviceOpenFailed[];  // %s: the device's error text
 extern const char MsgDeviceFailed[];      // the device stopped during playback
 extern const char MsgTooLarge[];          // the input cannot fit in an MSX's memory
+// What the layout of a TSX image met (block numbers count from 1):
+extern const char MsgTsxVersion[];      // %u.%02u: its version, of a major one not known
+extern const char MsgTsxCutShort[];     // %u, %02X: the block that runs beyond the file's end
+extern const char MsgTsxNoLength[];     // %u, %02X: the unknown block of no length to be known
+extern const char MsgTsxOverLimit[];    // %u: the block beyond the limit; %u: its hours
+extern const char MsgTsxSkipped[];      // %u: blocks passed over; %u, %02X: the first
+extern const char MsgTsxEndlessLoop[];  // %u: the loop start with no loop end
+extern const char MsgTsxNothing[];      // nothing in the image sounds
 
 extern const char MsgHelp[];              // %s: display name of the mode
 extern const char MsgVersion[];           // %s: display name of the mode, %s: version

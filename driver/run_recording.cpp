@@ -1,5 +1,6 @@
 #include "driver/run_recording.h"
 
+#include "driver/image_report.h"
 #include "driver/input_file.h"
 #include "driver/messages.h"
 #include "driver/name_field.h"
@@ -12,6 +13,7 @@
 #include "signal/raw_layout.h"
 #include "signal/settings.h"
 #include "signal/tape_player.h"
+#include "signal/tsx_image.h"
 
 Tape LaidTape;
 
@@ -37,6 +39,11 @@ static bool LayOut(TapeMode mode, const std::string& path) {
   }
   // Standard input has no name to give the tape.
   const std::array<uint8_t, 6> name = path == StandardInputPath ? BlankName : NameField(path);
+  // A TSX image plays as it is timed, whatever the mode.
+  if (IsTsxImage(input)) {
+    const ImageReport report = LayOutTsxImage(std::move(input), name, LaidTape);
+    return ReportTsxLayout(report, LaidTape);
+  }
   if (LayOutRawFile(mode, std::move(input), name, LaidTape) == LayoutResult::TooLarge) {
     PrintMessage(MsgTooLarge);
     return false;

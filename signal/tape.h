@@ -12,6 +12,11 @@ enum class PieceKind : uint8_t {
   Silence,  // count units of the centre level, each ten whole bit times long
   Bytes,    // count byte frames, one unit each, of Tape::bytes from first on
   Hold,     // count milliseconds of the centre level
+  // Pulse-timed signal of a tape image, timed in T-states of its 3.5 MHz
+  // clock rather than in bits at BaudRate:
+  Pulses,     // count runs of Tape::pulses from first on
+  PulseData,  // the data of Tape::pulseData[first] as pulses; count: its bytes
+  Stop,       // the tape stops here: the listener restarts it, or it waits a while
 };
 
 // What the listener hears a piece as.
@@ -24,8 +29,43 @@ struct TapePiece {
   // where a pause asked for may begin.
   bool blockStart;
   uint32_t file;   // index into Tape::files
-  uint64_t count;  // units, byte frames or milliseconds, by kind
-  uint64_t first;  // Bytes: index of the first byte in Tape::bytes
+  uint64_t count;  // units, byte frames, milliseconds, runs or bytes, by kind
+  // Bytes: index of the first byte in Tape::bytes; Pulses: of the first run
+  // in Tape::pulses; PulseData: of its entry in Tape::pulseData.
+  uint64_t first;
+  // The block of a tape image the piece comes from, for the progress line:
+  // its number in the image counting from 1 (0: the piece is not from an
+  // image) and its ID byte.
+  uint32_t imageBlock = 0;
+  uint8_t imageBlockId = 0;
+};
+
+// The three levels of a pulse-timed signal: Volume below and above the
+// centre line, and the centre line itself for a pause.
+enum class PulseLevel : uint8_t { Low, High, Centre };
+
+// Pulses of one length in a row. A Low or High run alternates the level from
+// pulse to pulse, beginning at level; a Centre run stays on the centre line.
+struct PulseRun {
+  uint32_t tstates;  // each pulse's length in T-states
+  uint32_t count;
+  PulseLevel level;
+};
+
+// A tape image's data bytes, sent as pulses bit by bit in the image's own
+// coding.
+struct PulseBits {
+  uint64_t firstByte;  // in Tape::bytes
+  uint64_t byteCount;
+  uint8_t lastByteBits;  // of the last byte, the first this many in order are sent (0 to 8)
+  bool msbFirst;
+  // Each bit a level for pulseTStates[0] (1 High, 0 Low) instead of pulses.
+  bool direct;
+  uint16_t pulseTStates[2];  // per pulse of a 0 bit and of a 1 bit
+  uint8_t pulsesPerBit[2];
+  // Bits sent before and after every byte, each of its value (0 or 1).
+  uint8_t leadingBits, leadingValue, trailingBits, trailingValue;
+  PulseLevel firstLevel;  // of the first pulse (Low or High)
 };
 
 // One file on the tape, as the MSX names it.
@@ -41,6 +81,8 @@ struct Tape {
   std::vector<TapePiece> pieces;
   std::vector<uint8_t> bytes;   // what the Bytes pieces send
   std::vector<TapeFile> files;  // at least one once laid out
+  std::vector<PulseRun> pulses;      // what the Pulses pieces send
+  std::vector<PulseBits> pulseData;  // what the PulseData pieces send
 };
 
 // Header tone lengths, in units of 1/1200 s at 1200 baud.

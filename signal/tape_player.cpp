@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "signal/kept_frames.h"
+#include "signal/pulse_clock.h"
+#include "signal/pulse_units.h"
 #include "signal/settings.h"
 
 PlayerControl Control;
@@ -55,6 +57,17 @@ bool SendHold(const UnitSink& sink, uint64_t milliseconds) {
   return true;
 }
 
+bool HoldWhilePaused(const UnitSink& sink);
+
+// A stopped tape waits for the listener to lift the pause; with no one to do
+// so, it waits as long as between the files of an image, time enough for a
+// loader on the MSX to start, and goes on.
+bool SendStop(const UnitSink& sink) {
+  if (!Control.keysAvailable) return SendHold(sink, FilePauseMs) && !Control.stopWanted;
+  Control.pauseWanted = true;
+  return HoldWhilePaused(sink);
+}
+
 bool SendPiece(const Tape& tape, const TapePiece& piece, const UnitSink& sink) {
   switch (piece.kind) {
     case PieceKind::Tone:
@@ -86,6 +99,11 @@ bool SendPiece(const Tape& tape, const TapePiece& piece, const UnitSink& sink) {
     }
     case PieceKind::Hold:
       return SendHold(sink, piece.count) && !Control.stopWanted;
+    case PieceKind::Pulses:
+    case PieceKind::PulseData:
+      return SendPulsePiece(tape, piece, sink);
+    case PieceKind::Stop:
+      return SendStop(sink);
   }
   return false;
 }
@@ -124,6 +142,7 @@ bool PlayTape(const Tape& tape, const UnitSink& sink) {
 
 uint64_t CountTapeSamples(const Tape& tape, std::vector<uint64_t>* pieceStarts) {
   const float carry = PhaseCarry;
+  const uint64_t pulseCarry = PulseCarry;
   const PlayerControl control = Control;
   Control = {};
   const UnitSink counter{BeginCounted, FinishCounted};
@@ -136,5 +155,6 @@ uint64_t CountTapeSamples(const Tape& tape, std::vector<uint64_t>* pieceStarts) 
   if (pieceStarts != nullptr) pieceStarts->push_back(CountedSamples);
   Control = control;
   PhaseCarry = carry;
+  PulseCarry = pulseCarry;
   return CountedSamples;
 }

@@ -18,7 +18,8 @@ struct UnitSink {
 };
 
 // The most samples one unit may append: a byte frame at 48000 Hz and 150
-// baud is 3531; a Hold unit is at most HoldUnitMs of the highest rate.
+// baud is 3531; a Hold unit, and a unit of pulses, is at most HoldUnitMs of
+// the highest rate.
 constexpr uint32_t LargestUnitSamples = 4096;
 constexpr uint32_t HoldUnitMs = 20;
 
@@ -27,6 +28,9 @@ struct PlayerControl {
   bool pauseWanted = false;  // hold the centre level from the next block start on
   bool stopWanted = false;   // end the play after this unit
   void (*betweenUnits)() = nullptr;  // called after every unit
+  // The listener's keys are read: at a stop the player waits, with
+  // pauseWanted set, until they lift the pause.
+  bool keysAvailable = false;
 };
 extern PlayerControl Control;
 
@@ -40,6 +44,7 @@ extern bool HoldingForPause;
 bool PlayTape(const Tape& tape, const UnitSink& sink);
 
 // The samples of the whole tape at the current settings, and where each
-// piece starts (pieceStarts[i], one more entry for the end). PhaseCarry is
-// left as it was found, so the play that follows renders the same samples.
+// piece starts (pieceStarts[i], one more entry for the end). PhaseCarry and
+// PulseCarry are left as they were found, so the play that follows renders
+// the same samples. A stop counts as FilePauseMs.
 uint64_t CountTapeSamples(const Tape& tape, std::vector<uint64_t>* pieceStarts);

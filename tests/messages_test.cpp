@@ -50,6 +50,22 @@ const std::string VersionText = "QEL%s バージョン %s\r\n";
 const std::string UnknownOptionText = "不明なオプションです。[%s]\r\n";
 const std::string MissingValueText = "オプションの値がありません。[%s]\r\n";
 const std::string BadOptionValueText = "オプションの指定が異常です。[%s %s]\r\n";
+const std::string TooLargeText = "ファイルが大きすぎてMSXのメモリに入りません\r\n";
+const std::string WavCreateFailedText = "WAVファイルを作れません。[%s]\r\n(%d):\r\n";
+const std::string WavWriteFailedText = "WAVファイルへの書き込みが途中で失敗しました。[%s]\r\n(%d):\r\n";
+const std::string TsxVersionText = "TSXイメージの版%u.%02uには対応していません\r\n";
+const std::string TsxCutShortText =
+    "TSXイメージのブロック%u(ID %02X)がファイルの終わりで切れています。その前までを再生します\r\n";
+const std::string TsxNoLengthText =
+    "TSXイメージのブロック%u(ID %02X)は長さのわからない種類です。その前までを再生します\r\n";
+const std::string TsxOverLimitText =
+    "TSXイメージがブロック%uで再生できる限度(繰り返しを含めて%u時間)を越えます。"
+    "その前までを再生します\r\n";
+const std::string TsxSkippedText =
+    "TSXイメージの再生できないブロック%u個を飛ばします(最初はブロック%u、ID %02X)\r\n";
+const std::string TsxEndlessLoopText =
+    "TSXイメージのブロック%uのループに終わりがありません。一度だけ再生します\r\n";
+const std::string TsxNothingText = "TSXイメージに再生する信号がありません\r\n";
 
 struct CatalogueCase {
   const char* name;
@@ -70,6 +86,16 @@ const CatalogueCase Catalogue[] = {
     {"MsgUnknownOption", MsgUnknownOption, UnknownOptionText},
     {"MsgMissingValue", MsgMissingValue, MissingValueText},
     {"MsgBadOptionValue", MsgBadOptionValue, BadOptionValueText},
+    {"MsgTooLarge", MsgTooLarge, TooLargeText},
+    {"MsgWavCreateFailed", MsgWavCreateFailed, WavCreateFailedText},
+    {"MsgWavWriteFailed", MsgWavWriteFailed, WavWriteFailedText},
+    {"MsgTsxVersion", MsgTsxVersion, TsxVersionText},
+    {"MsgTsxCutShort", MsgTsxCutShort, TsxCutShortText},
+    {"MsgTsxNoLength", MsgTsxNoLength, TsxNoLengthText},
+    {"MsgTsxOverLimit", MsgTsxOverLimit, TsxOverLimitText},
+    {"MsgTsxSkipped", MsgTsxSkipped, TsxSkippedText},
+    {"MsgTsxEndlessLoop", MsgTsxEndlessLoop, TsxEndlessLoopText},
+    {"MsgTsxNothing", MsgTsxNothing, TsxNothingText},
 };
 
 // Code page 932 bytes of a UTF-8 text, by the system's own converter.

@@ -52,7 +52,11 @@ std::runtime_error Fault(const char* what, size_t at) {
 
 std::vector<TapeEvent> DecodeTape(const std::vector<uint8_t>& samples, uint32_t sampleRate,
                                   int32_t baudRate) {
-  const double bit = static_cast<double>(sampleRate) / baudRate;
+  return DecodeTimedTape(samples, static_cast<double>(sampleRate) / baudRate, 0);
+}
+
+std::vector<TapeEvent> DecodeTimedTape(const std::vector<uint8_t>& samples, double bit,
+                                       uint64_t finishSamples) {
   std::vector<int> bits;  // pending bits between silences
   std::vector<TapeEvent> events;
 
@@ -79,7 +83,17 @@ std::vector<TapeEvent> DecodeTape(const std::vector<uint8_t>& samples, uint32_t 
   // High and ends Low; within its time a 0-bit falls once, in its middle, and
   // a 1-bit twice, at a quarter and three quarters. Falls never come near the
   // bit's edges, so counting them per bit time is immune to the sample grid.
-  auto readStretch = [&](const std::vector<int>& levels, size_t at) {
+  auto readStretch = [&](std::vector<int> levels, size_t at) {
+    if (finishSamples > 0) {
+      // The last run of the stretch is its finish.
+      const auto last = std::find_if(levels.rbegin(), levels.rend(),
+                                     [&levels](int level) { return level != levels.back(); });
+      const auto finish = static_cast<uint64_t>(last - levels.rbegin());
+      if (finish + 1 < finishSamples || finish > finishSamples + 1) {
+        throw Fault("stretch not ended by its finishing level", at);
+      }
+      levels.resize(levels.size() - finish);
+    }
     const double count = std::round(static_cast<double>(levels.size()) / bit);
     if (count < 1 || std::abs(static_cast<double>(levels.size()) - count * bit) > 1.5) {
       throw Fault("signal not a whole number of bits", at);

@@ -35,5 +35,13 @@ struct ExpectedTape {
   void Repeat(uint8_t byte, size_t times) { Bytes(std::vector<uint8_t>(times, byte)); }
 };
 
+// The same for a signal whose bits are samplesPerBit long, not necessarily a
+// whole number of samples (a tape image timed in its own clock), and whose
+// every stretch of signal ends in one run of finishSamples, give or take a
+// sample, at a level of its own (the level a tape image holds for the first
+// millisecond of a pause); that run is not read as bits. 0: no such run.
+std::vector<TapeEvent> DecodeTimedTape(const std::vector<uint8_t>& samples, double samplesPerBit,
+                                       uint64_t finishSamples);
+
 // One line per event, runs of the same byte folded, for readable diffs.
 std::string DescribeTape(const std::vector<TapeEvent>& events);

@@ -64,4 +64,43 @@ TEST(TapeDecoder, RefusesBrokenSignals) {
   }
 }
 
+// A signal timed in its own clock: bits of 39.99 samples, as a tape image's
+// MSX block gives at 48000 Hz, cut at whole samples; each stretch ends in a
+// run of its own level (a pause's first millisecond, 48 samples).
+Bytes TimedStretch(const std::string& bits, double bit, size_t finish) {
+  Bytes s;
+  double at = 0;
+  auto level = [&](uint8_t value, double length) {
+    const auto from = static_cast<size_t>(at), to = static_cast<size_t>(at + length);
+    Level(s, value, to - from);
+    at += length;
+  };
+  for (char b : bits) {
+    for (int i = 0, n = b == '1' ? 2 : 1; i < n; ++i) {
+      level(150, bit / (2 * n));
+      level(106, bit / (2 * n));
+    }
+  }
+  Level(s, 150, finish);
+  return s;
+}
+
+TEST(TapeDecoder, ReadsBitsOfAnyLengthEndedByTheirFinishingRun) {
+  const double bit = 2916.0 * 48000 / 3500000;  // 39.991
+  // 2000 bits: at 40 samples a bit they would be 18 samples out at the end.
+  std::string ones(1989, '1');
+  Bytes s = TimedStretch(ones + "0" "01011010" "11", bit, 48);
+  Level(s, 128, 500);
+  const std::vector<TapeEvent> expected = {{TapeEvent::Ones, 1989, 0},
+                                           {TapeEvent::Byte, 1, 0x5A},
+                                           {TapeEvent::Silence, 500, 0}};
+  EXPECT_EQ(DescribeTape(DecodeTimedTape(s, bit, 48)), DescribeTape(expected));
+  // Without its finishing run, or with one of another length, it is refused.
+  for (size_t finish : {0u, 30u, 50u}) {
+    Bytes other = TimedStretch(ones, bit, finish);
+    Level(other, 128, 500);
+    EXPECT_THROW(DecodeTimedTape(other, bit, 48), std::runtime_error) << finish;
+  }
+}
+
 }  // namespace

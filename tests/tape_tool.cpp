@@ -1,6 +1,10 @@
 // Reads recordings for the tests that run the real program:
 //   tape_tool decode RAW SAMPLE_RATE BAUD
 //       the recording in the raw 8-bit samples of RAW, one event per line
+//   tape_tool decode-image RAW SAMPLE_RATE
+//       the same for a TSX image's MSX blocks at 1200 baud as played: bits
+//       of 2916 T-states, the image's Low first (mirrored to be read), and a
+//       millisecond of the last level before every pause
 //   tape_tool expect MODE FILE NAME BAUD SAMPLE_RATE
 //       what a file must give in mode 0 (SAVE), 1 (BSAVE) or 2 (CSAVE), the
 //       name field being NAME, in the same form
@@ -46,8 +50,19 @@ int Find(const std::vector<uint8_t>& capture, const std::vector<uint8_t>& stream
   return 1;
 }
 
+// Decodes a recording of MSX blocks of a TSX image.
+std::vector<TapeEvent> DecodeImage(std::vector<uint8_t> samples, uint32_t sampleRate) {
+  constexpr double TStatesPerSecond = 3500000, MsxBitTStates = 2916;
+  constexpr uint32_t MillisecondsPerSecond = 1000;
+  constexpr int TwiceCentre = 2 * 0x80;
+  for (uint8_t& s : samples) s = static_cast<uint8_t>(TwiceCentre - s);
+  return DecodeTimedTape(samples, MsxBitTStates * sampleRate / TStatesPerSecond,
+                         sampleRate / MillisecondsPerSecond);
+}
+
 int Usage() {
   std::fputs("usage: tape_tool decode RAW SAMPLE_RATE BAUD\n"
+             "       tape_tool decode-image RAW SAMPLE_RATE\n"
              "       tape_tool expect MODE FILE NAME BAUD SAMPLE_RATE\n"
              "       tape_tool find CAPTURE STREAM\n", stderr);
   return 2;
@@ -61,6 +76,11 @@ int main(int argc, char** argv) {
     if (command == "decode" && argc == 5) {
       const auto events = DecodeTape(ReadAll(argv[2]), static_cast<uint32_t>(std::atol(argv[3])),
                                      std::atoi(argv[4]));
+      std::fputs(DescribeTape(events).c_str(), stdout);
+      return 0;
+    }
+    if (command == "decode-image" && argc == 4) {
+      const auto events = DecodeImage(ReadAll(argv[2]), static_cast<uint32_t>(std::atol(argv[3])));
       std::fputs(DescribeTape(events).c_str(), stdout);
       return 0;
     }

@@ -20,6 +20,11 @@
 #                   each kind under every name sample for sample as the raw
 #                   file under its own; a padded two-file image decoded
 #         cas-sink  a two-file CAS image through the null sink, as sink does
+#         tsx       a TSX image through ALSA's file plugin under each name:
+#                   the same recording whatever the name and rate, decoded
+#                   into the image's tones and bytes, exactly as long as its
+#                   T-states; an image cut short and one of another version
+#                   give their messages
 #   TAPE_TOOL  the tests' tape_tool (decode, expect, find)
 set -u
 case=$1 bin=$(realpath "$2") tool=$(realpath "$3") program=${4:-}
@@ -286,6 +291,83 @@ case $case in
     banner_of CSAVE
     expect_output "no device" "${BANNER}サウンドデバイスを開けません.No such file or directory"$'\r\n' \
       "$bin/qelcsave" kib.bin
+    ;;
+  tsx)
+    make_file "$work/small.bin" 200
+    # make_tsx OUT FILE [CUT]: the image of a CSAVE of FILE, named small.:
+    # a header block (long pilot) and a data block (short pilot) at 1200
+    # baud, 1 s pauses; CUT bytes left off the end. Prints the signal's
+    # samples at 48000 Hz, the T-states added up.
+    make_tsx() {
+      python3 - "$@" <<'PY'
+import struct, sys
+out, path = sys.argv[1], sys.argv[2]
+cut = int(sys.argv[3]) if len(sys.argv) > 3 else 0
+data = open(path, 'rb').read() + bytes(7)
+header = bytes([0xD3] * 10) + b'small.'
+image = b'ZXTape!\x1a' + bytes([1, 21])
+tstates = 0
+for pilot, block in ((30720, header), (7680, data)):
+    image += bytes([0x4B]) + struct.pack('<IHHHHHBB', 12 + len(block), 1000, 729, pilot, 1458, 729,
+                                        0x24, 0x54) + block
+    tstates += pilot * 729 + len(block) * 11 * 2916 + 1000 * 3500
+open(out, 'wb').write(image[:len(image) - cut])
+print(tstates * 48000 // 3500000)
+PY
+    }
+    samples=$(make_tsx "$work/image.tsx" "$work/small.bin")
+    for program in qelsave qelbsave qelcsave; do
+      mode=$(mode_of $program)
+      for rate in 1 2 9600; do
+        what="$program image.tsx rate $rate"
+        play_to_file $program "$work/image.tsx" $rate 20 || { fail "$what: status $?"; continue; }
+        cmp -s "$work/stdout.bin" <(banner $mode) || fail "$what: printed more than the banner"
+        [[ $(wc -c < "$work/out.raw") -eq $samples ]] ||
+          fail "$what: $(wc -c < "$work/out.raw") samples, not the $samples of its T-states"
+        if [[ -f $work/first.raw ]]; then
+          cmp -s "$work/out.raw" "$work/first.raw" || fail "$what: not the recording of the others"
+        else
+          cp "$work/out.raw" "$work/first.raw"
+        fi
+      done
+    done
+    # The tones and bytes of the two blocks; the silences are each pause but
+    # its first millisecond.
+    python3 - "$work/small.bin" > "$work/expected.txt" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read() + bytes(7)
+for ones, block in ((7680, bytes([0xD3] * 10) + b'small.'), (1920, data)):
+    print('ones', ones)
+    runs = []
+    for b in block:
+        if runs and runs[-1][0] == b: runs[-1][1] += 1
+        else: runs.append([b, 1])
+    for b, n in runs: print('byte %02X x%d' % (b, n))
+    print('silence', 999 * 48)
+PY
+    "$tool" decode-image "$work/first.raw" $sample_rate > "$work/decoded.txt" || fail "image: undecodable"
+    diff <(grep -v silence "$work/expected.txt") <(grep -v silence "$work/decoded.txt") > /dev/null ||
+      { fail "image: wrong tones or bytes"; diff "$work/expected.txt" "$work/decoded.txt" | head -8; }
+    # Silences within a sample of their length.
+    paste <(grep silence "$work/expected.txt") <(grep silence "$work/decoded.txt") |
+      awk '{ d = $2 - $4; if (d < -1 || d > 1 || NF != 4) bad = 1 } END { exit bad }' ||
+      fail "image: silences differ"
+
+    banner_of CSAVE
+    # Cut within the data block: the header block plays, then the message.
+    make_tsx "$work/cut.tsx" "$work/small.bin" 5 > /dev/null
+    play_to_file qelcsave "$work/cut.tsx" || fail "cut image: status $?"
+    cut_text='TSXイメージのブロック2(ID 4B)がファイルの終わりで切れています。その前までを再生します'
+    cmp -s "$work/stdout.bin" <(printf '%s' "${BANNER}${cut_text}"$'\r\n') ||
+      { fail "cut image: printed"; od -c "$work/stdout.bin" | head -6; }
+    header_samples=$(( (30720 * 729 + 16 * 11 * 2916 + 1000 * 3500) * 48000 / 3500000 ))
+    [[ $(wc -c < "$work/out.raw") -eq $header_samples ]] || fail "cut image: not the header block alone"
+    # Another major version: the message and no play.
+    printf 'ZXTape!\x1a\x02\x00\x20\xe8\x03' > "$work/v2.tsx"
+    play_to_file qelcsave "$work/v2.tsx" || fail "version 2 image: status $?"
+    cmp -s "$work/stdout.bin" <(printf '%s' "${BANNER}TSXイメージの版2.00には対応していません"$'\r\n') ||
+      { fail "version 2 image: printed"; od -c "$work/stdout.bin" | head -6; }
+    [[ ! -s $work/out.raw ]] || fail "version 2 image: played"
     ;;
   *) fail "unknown case $case" ;;
 esac

@@ -1,0 +1,7 @@
+#pragma once
+#include "signal/tape.h"
+#include "signal/tsx_image.h"
+
+// Prints what the layout of a TSX image met. False when nothing is to be
+// played.
+bool ReportTsxLayout(const ImageReport& report, const Tape& tape);

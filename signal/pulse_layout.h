@@ -1,0 +1,51 @@
+#pragma once
+// Lays a tape image's pulse-timed signal into a Tape, keeping the level by
+// the image format's rules: the tape starts Low; a pulse plays at the current
+// level, which then flips, so that the next pulse makes an edge; a pulse of
+// no length only flips it; a pause holds the current level for its first
+// millisecond (the edge that ends the last pulse), then the centre line, and
+// leaves the level Low; a pause of 0 is nothing at all.
+#include <cstdint>
+
+#include "signal/pulse_clock.h"
+#include "signal/tape.h"
+
+// What one image may lay out, loops included, so that memory and the time
+// taken stay bounded: pieces, runs, length, and bytes of blocks read (a
+// loop's blocks count again on every pass).
+constexpr uint64_t LargestImagePieces = 1u << 20;
+constexpr uint64_t LargestImageRuns = 1u << 22;
+constexpr uint64_t LongestImageHours = 3;  // longer than both sides of any cassette
+constexpr uint64_t SecondsPerHour = 3600;
+constexpr uint64_t LongestImageTStates = LongestImageHours * SecondsPerHour * TStatesPerSecond;
+constexpr uint64_t LargestImageWork = 1u << 28;
+
+struct PulseLayout {
+  Tape* tape;
+  uint32_t block = 0;  // the image block being laid out, from 1
+  uint8_t blockId = 0;
+  PulseLevel level = PulseLevel::Low;  // the next pulse's
+  bool edgeOpen = false;               // signal has played since the line was last on the centre
+  bool stopPending = false;            // a Stop piece goes before the next signal
+  uint32_t stopBlock = 0;              // the block that stopped the tape, and its ID
+  uint8_t stopBlockId = 0;
+  uint64_t tstates = 0;  // laid out so far
+  uint64_t work = 0;     // bytes of blocks read so far, counted by the reader
+};
+
+// count pulses of tstates each.
+void LayPulses(PulseLayout& layout, uint32_t tstates, uint32_t count, PieceRole role);
+
+// The bytes of bits as pulses; their first level is the layout's.
+void LayPulseData(PulseLayout& layout, PulseBits bits, PieceRole role);
+
+void LayPause(PulseLayout& layout, uint32_t milliseconds);
+
+// The tape stops: the last pulse is ended as a pause ends it, and the Stop
+// piece goes before whatever plays next. Nothing stops before any signal.
+void LayStop(PulseLayout& layout);
+
+// Whether what is laid out so far is within the limits above. One block adds
+// at most a few pieces and runs: checked after each, and the block that went
+// beyond is taken back.
+bool WithinImageLimits(const PulseLayout& layout);

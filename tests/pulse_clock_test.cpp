@@ -1,0 +1,123 @@
+// Pulse lengths in T-states become whole samples with the remainder carried:
+// checked against sample counts worked out by hand, and over long runs
+// against the exact length of the T-states.
+#include "signal/pulse_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "signal/settings.h"
+
+namespace {
+
+class PulseClock : public ::testing::Test {
+ protected:
+  void SetUp() override { PulseCarry = 0; }
+  void TearDown() override {
+    PulseCarry = 0;
+    SampleRate = 0;
+  }
+};
+
+struct Step {
+  uint64_t tstates;
+  uint64_t samples;  // floor((tstates x rate + carry) / 3,500,000)
+  uint64_t carry;    // what is left, in units of 1 / 3,500,000 sample
+};
+
+struct ClockCase {
+  const char* what;
+  uint32_t rate;
+  std::vector<Step> steps;
+};
+
+// Worked out by hand, pulse by pulse, from carry 0.
+const ClockCase ClockCases[] = {
+    // 729 x 48000 = 34,992,000: short of 35,000,000 by 8,000, so the first
+    // pulse is 9 samples and the next ones 10 while the carry lasts.
+    {"MSX 1-bit pulses at 48000 Hz",
+     48000,
+     {{729, 9, 3492000}, {729, 10, 3484000}, {729, 10, 3476000}}},
+    // 729 x 44100 = 32,148,900: 9.1854 samples, a tenth more every pulse.
+    {"MSX 1-bit pulses at 44100 Hz",
+     44100,
+     {{729, 9, 648900},
+      {729, 9, 1297800},
+      {729, 9, 1946700},
+      {729, 9, 2595600},
+      {729, 9, 3244500},
+      {729, 10, 393400}}},
+    // The standard pilot, syncs and bits: 104,064,000; 32,016,000;
+    // 35,280,000; 41,040,000; 82,080,000, each with the carry before.
+    {"standard pulses at 48000 Hz",
+     48000,
+     {{2168, 29, 2564000},
+      {667, 9, 3080000},
+      {735, 10, 3360000},
+      {855, 12, 2400000},
+      {1710, 24, 480000}}},
+    // 79 x 8000 = 632,000: five pulses fall within one sample, the sixth
+    // completes it.
+    {"pulses shorter than a sample",
+     8000,
+     {{79, 0, 632000},
+      {79, 0, 1264000},
+      {79, 0, 1896000},
+      {79, 0, 2528000},
+      {79, 0, 3160000},
+      {79, 1, 292000}}},
+    // A millisecond is 48 samples exactly; a pulse of no length is none.
+    {"whole milliseconds and nothing", 48000, {{3500, 48, 0}, {0, 0, 0}, {7000, 96, 0}}},
+    // The longest pulse of a block: 65535 x 48000 = 3,145,680,000.
+    {"the longest pulse", 48000, {{65535, 898, 2680000}}},
+};
+
+TEST_F(PulseClock, PulsesGiveTheSamplesWorkedOutByHand) {
+  for (const ClockCase& c : ClockCases) {
+    SCOPED_TRACE(c.what);
+    SampleRate = c.rate;
+    PulseCarry = 0;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      EXPECT_EQ(PulseSamples(c.steps[i].tstates), c.steps[i].samples) << "pulse " << i;
+      EXPECT_EQ(PulseCarry, c.steps[i].carry) << "pulse " << i;
+    }
+  }
+}
+
+TEST_F(PulseClock, OneMsxPulseIn437IsAShortOne) {
+  // From carry 0 the carry falls by 8,000 a pulse from 3,492,000: pulses 2
+  // to 437 are 10 samples, 438 is 9 again, 439 is 10 (4388 in all).
+  SampleRate = 48000;
+  std::vector<uint64_t> samples;
+  for (int i = 0; i < 439; ++i) samples.push_back(PulseSamples(729));
+  EXPECT_EQ(samples[0], 9u);
+  for (int i = 1; i < 437; ++i) ASSERT_EQ(samples[i], 10u) << i;
+  EXPECT_EQ(samples[437], 9u);
+  EXPECT_EQ(samples[438], 10u);
+  uint64_t total = 0;
+  for (uint64_t s : samples) total += s;
+  EXPECT_EQ(total, 4388u);  // 439 x 729 x 48000 / 3,500,000 = 4388.997
+}
+
+TEST_F(PulseClock, ManyPulsesAddUpToTheirTStatesWithoutDrift) {
+  // Over ten minutes of pulses of every length an image may hold, the
+  // samples are the T-states' length rounded down, at every rate tried.
+  for (uint32_t rate : {48000u, 44100u, 32000u, 22050u, 8000u}) {
+    SCOPED_TRACE(rate);
+    SampleRate = rate;
+    PulseCarry = 0;
+    std::mt19937 random(rate);
+    std::uniform_int_distribution<uint32_t> length(0, 65535);
+    uint64_t tstates = 0, samples = 0;
+    while (tstates < 600 * TStatesPerSecond) {
+      const uint32_t pulse = length(random);
+      tstates += pulse;
+      samples += PulseSamples(pulse);
+    }
+    EXPECT_EQ(samples, tstates * rate / TStatesPerSecond);
+  }
+}
+
+}  // namespace

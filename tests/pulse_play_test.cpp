@@ -1,0 +1,214 @@
+// Tape images played through the player: the samples of small images worked
+// out by hand, at 35000 Hz where 100 T-states are one sample; the units;
+// stops with and without keys.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "signal/pulse_clock.h"
+#include "signal/settings.h"
+#include "signal/tape_player.h"
+#include "signal/tsx_image.h"
+#include "tests/kept_units.h"
+#include "tests/tsx_builder.h"
+
+namespace {
+
+constexpr uint8_t Low = 118, High = 138, Centre = 128;  // at volume 10
+
+class PulsePlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KeptUnits.clear();
+    Control = {};
+    PulseCarry = 0;
+    Volume = 10;
+    SampleRate = 35000;
+  }
+  void TearDown() override {
+    Control = {};
+    PulseCarry = 0;
+    SampleRate = 0;
+    Volume = DefaultVolume;
+  }
+
+  // Lays the image out and plays it whole.
+  Tape Play(const TsxBuilder& image) {
+    Tape tape;
+    const ImageReport report = LayOutTsxImage(image.bytes(), {}, tape);
+    EXPECT_EQ(report.end, ImageEnd::Whole);
+    EXPECT_EQ(report.skipped, 0u);
+    EXPECT_TRUE(PlayTape(tape, KeptUnitSink));
+    return tape;
+  }
+};
+
+TEST_F(PulsePlay, ToneSequencePauseAndLevelGiveTheSamplesWorkedOutByHand) {
+  TsxBuilder image;
+  image
+      .PureTone(200, 3)            // Low first, as every tape starts: 2 samples each
+      .Pause(2)                    // the level after the tone (High) for 1 ms, then the centre
+      .SignalLevel(1)              // the next pulse High, though a pause left it Low
+      .PulseSequence({100, 300});  // 1 sample High, 3 Low
+  Play(image);
+  const std::vector<SampleRun> expected = {{Low, 2},     {High, 2}, {Low, 2}, {High, 35},
+                                           {Centre, 35}, {High, 1}, {Low, 3}};
+  EXPECT_EQ(SplitSampleRuns(KeptSamples()), expected);
+}
+
+// The bits of one byte as a 0x4B block sends them, written out by hand from
+// its coding bytes, and the pulses per bit.
+struct CodingCase {
+  const char* what;
+  uint8_t bitCoding;
+  uint8_t byteCoding;
+  uint8_t byte;
+  std::string bits;  // in the order sent
+};
+
+const CodingCase CodingCases[] = {
+    {"MSX: one 0 before, two 1s after, least significant first", 0x24, 0x54, 0x01,
+     "0"
+     "10000000"
+     "11"},
+    {"no framing, most significant first", 0x24, 0x01, 0x01, "00000001"},
+    {"three 1s before, none after, most significant first", 0x24, 0xE5, 0x01,
+     "111"
+     "00000001"},
+    {"two 0s before, three 1s after, least significant first", 0x24, 0x9C, 0x01,
+     "00"
+     "10000000"
+     "111"},
+    {"a nibble of 0 is 16 pulses; one pulse a 1 bit", 0x01, 0x01, 0x80, "10000000"},
+};
+
+TEST_F(PulsePlay, KansasCityBitsFollowTheCodingBytes) {
+  for (const CodingCase& c : CodingCases) {
+    SCOPED_TRACE(c.what);
+    KeptUnits.clear();
+    PulseCarry = 0;
+    // Pilot pulses of 700 T-states, 0-bit pulses of 1400, 1-bit pulses of 700.
+    TsxBuilder image;
+    image.KansasCity(0, 700, 4, 1400, 700, c.bitCoding, c.byteCoding, {c.byte});
+    Play(image);
+    const int zeroPulses = (c.bitCoding >> 4) == 0 ? 16 : c.bitCoding >> 4;
+    const int onePulses = (c.bitCoding & 15) == 0 ? 16 : c.bitCoding & 15;
+    Samples expected;
+    bool high = false;
+    auto pulse = [&](size_t samples) {
+      expected.insert(expected.end(), samples, high ? High : Low);
+      high = !high;
+    };
+    for (int i = 0; i < 4; ++i) pulse(7);
+    for (char bit : c.bits) {
+      for (int i = 0, n = bit == '1' ? onePulses : zeroPulses; i < n; ++i)
+        pulse(bit == '1' ? 7 : 14);
+    }
+    EXPECT_EQ(KeptSamples(), expected);
+  }
+}
+
+TEST_F(PulsePlay, DirectRecordingBitsAreLevelsAndItsLastLevelGoesOn) {
+  TsxBuilder image;
+  // 11001010 and the first three bits of 10100000, a sample each; then one
+  // pulse, which plays at the last level of the recording.
+  image.DirectRecording(100, 0, 3, {0xCA, 0xA0}).PureTone(100, 1);
+  Play(image);
+  const std::vector<SampleRun> expected = {{High, 2}, {Low, 2},  {High, 1}, {Low, 1}, {High, 1},
+                                           {Low, 1},  {High, 1}, {Low, 1},  {High, 2}};
+  EXPECT_EQ(SplitSampleRuns(KeptSamples()), expected);
+}
+
+TEST_F(PulsePlay, UnitsHoldTwentyMillisecondsAtMost) {
+  SampleRate = 48000;
+  TsxBuilder image;
+  image.PureTone(729, 5000).Pause(1000);  // 5000 x 9.9977 samples, then 48000
+  const Tape tape = Play(image);
+  ASSERT_FALSE(KeptUnits.empty());
+  uint64_t total = 0;
+  for (size_t i = 0; i < KeptUnits.size(); ++i) {
+    total += KeptUnits[i].size();
+    EXPECT_LE(KeptUnits[i].size(), 960u) << i;  // 20 ms of 48000 Hz
+  }
+  // 5000 x 729 x 48000 / 3,500,000 = 49988.57 for the tone, 48000 after it.
+  EXPECT_EQ(total, 49988u + 48000u);
+  PulseCarry = 0;  // as the play began
+  EXPECT_EQ(CountTapeSamples(tape, nullptr), total);
+}
+
+TEST_F(PulsePlay, CountingKnowsThePlayAndLeavesTheCarry) {
+  SampleRate = 44100;
+  TsxBuilder image;
+  image.MsxBlock(100, 64, {0x12, 0x34}).PureTone(333, 7);
+  Tape tape;
+  LayOutTsxImage(image.bytes(), {}, tape);
+  PulseCarry = 1234567;
+  std::vector<uint64_t> starts;
+  const uint64_t counted = CountTapeSamples(tape, &starts);
+  EXPECT_EQ(PulseCarry, 1234567u);
+  ASSERT_TRUE(PlayTape(tape, KeptUnitSink));
+  EXPECT_EQ(KeptSamples().size(), counted);
+  // 64 x 729 + 2 x 11 x 2916 + 100 x 3500 + 7 x 333 = 463,139 T-states, with
+  // the carry: (463,139 x 44100 + 1,234,567) / 3,500,000 = 5835.9.
+  EXPECT_EQ(counted, 5835u);
+  EXPECT_EQ(starts.back(), counted);
+}
+
+// Lifts the pause after this many units held at a stop.
+size_t StopUnits = 0;
+size_t HeldAtStop = 0;
+void LiftAfterStopUnits() {
+  if (HoldingForPause && ++HeldAtStop == StopUnits) Control.pauseWanted = false;
+}
+
+TEST_F(PulsePlay, AStopWaitsForTheKeysOrHoldsTwoSeconds) {
+  SampleRate = 48000;
+  TsxBuilder image;
+  // Two pulses of a millisecond, the stop, one more pulse.
+  image.PureTone(3500, 2).Pause(0).PureTone(3500, 1);
+  const Tape tape = Play(image);
+  // The stop ends the last pulse as a pause does: its level (Low, after two
+  // pulses) for a millisecond; then 2 s of the centre; then Low again.
+  const std::vector<SampleRun> held = {
+      {Low, 48}, {High, 48}, {Low, 48}, {Centre, 96000}, {Low, 48}};
+  EXPECT_EQ(SplitSampleRuns(KeptSamples()), held);
+  PulseCarry = 0;
+  EXPECT_EQ(CountTapeSamples(tape, nullptr), 96000u + 4 * 48);
+
+  // With keys the player asks for the pause and holds until it is lifted.
+  KeptUnits.clear();
+  PulseCarry = 0;
+  StopUnits = 5, HeldAtStop = 0;
+  Control.keysAvailable = true;
+  Control.betweenUnits = LiftAfterStopUnits;
+  ASSERT_TRUE(PlayTape(tape, KeptUnitSink));
+  const std::vector<SampleRun> waited = {
+      {Low, 48}, {High, 48}, {Low, 48}, {Centre, 5 * 960}, {Low, 48}};
+  EXPECT_EQ(SplitSampleRuns(KeptSamples()), waited);
+  EXPECT_FALSE(Control.pauseWanted);
+}
+
+TEST_F(PulsePlay, AStopAskedForEndsThePlayWithinAUnit) {
+  SampleRate = 48000;
+  TsxBuilder image;
+  image.PureTone(729, 20000);
+  Tape tape;
+  LayOutTsxImage(image.bytes(), {}, tape);
+  Control.betweenUnits = [] {
+    if (KeptUnits.size() == 3) Control.stopWanted = true;
+  };
+  EXPECT_FALSE(PlayTape(tape, KeptUnitSink));
+  EXPECT_EQ(KeptUnits.size(), 3u);
+}
+
+TEST_F(PulsePlay, VolumeZeroIsTheCentreLineThroughout) {
+  Volume = 0;
+  TsxBuilder image;
+  image.PureTone(200, 3).Pause(1).DirectRecording(100, 0, 8, {0xF0});
+  Play(image);
+  const Samples samples = KeptSamples();
+  EXPECT_EQ(samples, Samples(samples.size(), Centre));
+  EXPECT_EQ(samples.size(), 6u + 35u + 8u);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "driver/os.h"
 #include "driver/run_recording.h"
 #include "driver/version.h"
+#include "output/device_choice.h"
 #include "output/wav_file.h"
 
 // Every way out reports through the console, never through the status.
@@ -38,6 +39,17 @@ static bool GoesOn(const OptionsRead& options, TapeMode mode) {
   return false;
 }
 
+// --list-devices: what --device can name, and the end of the run.
+static void ListDevicesAndEnd() {
+  const std::vector<std::string> devices = ListedDevices();
+  if (devices.empty()) {
+    PrintMessage(MsgNoDevices);
+    return;
+  }
+  PrintMessage(MsgDeviceList);
+  for (const std::string& device : devices) PrintMessage(MsgDeviceListEntry, device.c_str());
+}
+
 int RunProgram(int argumentCount, char** arguments) {
   PrepareConsole();
   const TapeMode mode = DetectMode(argumentCount > 0 ? arguments[0] : nullptr);
@@ -50,6 +62,10 @@ int RunProgram(int argumentCount, char** arguments) {
   }
   PrintMessage(Banner, ModeNames[mode]);
   if (!GoesOn(options, mode)) return ExitStatus;
+  if (ListDevices) {
+    ListDevicesAndEnd();
+    return ExitStatus;
+  }
   const std::optional<std::string> path =
       ReadArguments(argumentCount, arguments, options.fileWord);
   if (!path) {

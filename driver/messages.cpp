@@ -134,6 +134,19 @@ const char MsgWavWriteFailed[] =
     "\x81\x42[%s]\r\n"
     "(%d):\r\n";
 
+// "選べるサウンドデバイス:\r\n"
+const char MsgDeviceList[] =
+    "\x91\x49\x82\xd7\x82\xe9\x83\x54\x83\x45\x83\x93\x83\x68\x83\x66\x83\x6f\x83\x43"
+    "\x83\x58:\r\n";
+
+// "サウンドデバイスが見つかりません\r\n"
+const char MsgNoDevices[] =
+    "\x83\x54\x83\x45\x83\x93\x83\x68\x83\x66\x83\x6f\x83\x43\x83\x58\x82\xaa\x8c\xa9"
+    "\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\r\n";
+
+// One device of the list, as the system names it.
+const char MsgDeviceListEntry[] = "  %s\r\n";
+
 std::FILE* MessageStream = stdout;
 
 // "TSXイメージの版%u.%02uには対応していません\r\n"

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <iterator>
 
+#include "output/device_choice.h"
 #include "output/wave_device.h"
 #include "signal/settings.h"
 
 std::string WavPath;
 uint32_t WavSampleRate = DefaultWavSampleRate;
-std::string DeviceName;
 bool ListDevices = false;
 
 // The same words on every system, in the form most command lines use: "--name
@@ -69,7 +69,7 @@ OptionsOutcome TakeSampleRate(const char* value) {
 
 OptionsOutcome TakeDevice(const char* value) {
   if (*value == '\0') return OptionsOutcome::BadValue;
-  DeviceName = value;
+  DeviceChoice = value;
   return OptionsOutcome::Run;
 }
 
@@ -131,7 +131,7 @@ const OptionEntry Options[] = {
 void SetDefaults() {
   WavPath.clear();
   WavSampleRate = DefaultWavSampleRate;
-  DeviceName.clear();
+  DeviceChoice.clear();
   ListDevices = false;
   FilePauseMs = DefaultFilePauseMs;
   InvertedPolarity = false;

@@ -5,10 +5,10 @@
 // The options of a run: the words before FILE that begin with '-'. ReadOptions
 // first puts every one back to its default, so each call reads one command
 // line alone. --invert sets InvertedPolarity and --pause SECONDS FilePauseMs, to
-// the millisecond (signal/settings.h).
+// the millisecond (signal/settings.h); --device NAME sets DeviceChoice
+// (output/device_choice.h).
 extern std::string WavPath;         // --wav OUT, -o OUT: empty plays; "-" is standard output
 extern uint32_t WavSampleRate;      // --sample-rate HZ: one of RateCandidates
-extern std::string DeviceName;      // --device NAME: empty is the system's default device
 extern bool ListDevices;            // --list-devices
 
 constexpr uint32_t DefaultWavSampleRate = 48000;

@@ -47,6 +47,7 @@ constexpr WORD WAVE_FORMAT_PCM = 1;
 constexpr DWORD WHDR_DONE = 1;
 constexpr DWORD WHDR_PREPARED = 2;
 constexpr MMRESULT MMSYSERR_NOERROR = 0;
+constexpr MMRESULT MMSYSERR_BADDEVICEID = 2;  // no device has the id asked for
 constexpr UINT MAXERRORLENGTH = 256;
 constexpr UINT TIME_BYTES = 4;
 constexpr DWORD INFINITE = 0xFFFFFFFFu;

@@ -1,5 +1,6 @@
 #include "output/wave_device.h"
 
+#include "output/device_choice.h"
 #include "signal/settings.h"
 
 HWAVEOUT DeviceHandle = nullptr;
@@ -34,12 +35,14 @@ MMRESULT OpenDevice() {
   SampleRate = 0;
   DoneEvent = CreateEventA(nullptr, AutoReset, NotSignalled, nullptr);
   const uint32_t lowestRate = MinimumSampleRate();
+  UINT deviceId = WAVE_MAPPER;
+  if (!ChosenDeviceId(deviceId)) return MMSYSERR_BADDEVICEID;
   MMRESULT result = MMSYSERR_NOERROR;
   for (uint32_t rate : RateCandidates) {
     if (rate < lowestRate) continue;
     WAVEFORMATEX format;
     FillWaveFormat(format, rate);
-    result = waveOutOpen(&DeviceHandle, WAVE_MAPPER, &format,
+    result = waveOutOpen(&DeviceHandle, deviceId, &format,
                          reinterpret_cast<DWORD_PTR>(DoneEvent), NoInstanceValue,
                          CALLBACK_EVENT);
     if (result == MMSYSERR_NOERROR) {

@@ -1,5 +1,7 @@
 #include "tests/fake_wave_out.h"
 
+#include "output/device_choice.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -331,3 +333,14 @@ HGLOBAL GlobalFree(HGLOBAL memory) {
   block->freed = true;
   return nullptr;
 }
+
+// --- the choice of device: the fake is the one device there is ---
+
+std::string DeviceChoice;
+
+bool ChosenDeviceId(UINT& id) {
+  id = WAVE_MAPPER;
+  return true;
+}
+
+std::vector<std::string> ListedDevices() { return {}; }

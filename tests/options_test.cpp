@@ -1,4 +1,5 @@
 #include "driver/options.h"
+#include "output/device_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ struct Globals {
 };
 
 Globals Now() {
-  return {WavPath, WavSampleRate, DeviceName, ListDevices, FilePauseMs, InvertedPolarity};
+  return {WavPath, WavSampleRate, DeviceChoice, ListDevices, FilePauseMs, InvertedPolarity};
 }
 
 const Globals Defaults{"", 48000, "", false, 2000, false};

@@ -21,6 +21,7 @@
 #include <deque>
 #include <vector>
 
+#include "output/device_choice.h"
 #include "output/wave_port.h"
 
 namespace {
@@ -316,7 +317,8 @@ MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format
   if (OpenOutput != nullptr) return CodeOf(-EBUSY);
   snd_lib_error_set_handler(IgnoreAlsaDiagnostic);
   snd_pcm_t* pcm = nullptr;
-  int err = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+  const char* name = DeviceChoice.empty() ? "default" : DeviceChoice.c_str();
+  int err = snd_pcm_open(&pcm, name, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
   if (err < 0) return CodeOf(err);
   snd_pcm_uframes_t bufferFrames = 0;
   snd_pcm_uframes_t wakeRoom = 0;

@@ -13,6 +13,11 @@
 #                    play's, bit for bit; "-o -" the same bytes on standard
 #                    output with the texts on standard error; 44100 Hz with
 #                    --sample-rate decodes to the mode's layout
+#         device     --device NAME plays into that ALSA PCM (a file plugin
+#                    of a test configuration, the default going nowhere) the
+#                    samples the default gives; an unknown name gives ALSA's
+#                    reason; --list-devices lists the PCM with its
+#                    description and ends
 #         wav-fail   a full file system and a read-only one (small tmpfs
 #                    mounts in a mount namespace of the test's own): the
 #                    message, and no file left
@@ -125,6 +130,29 @@ case $case in
       "$tool" decode "$work/wav44.raw" 44100 2400 | diff -q "$work/expected.txt" - > /dev/null ||
         fail "$program 44100: not the layout of $mode"
     done
+    ;;
+  device)
+    make_file "$work/kib.bin" 300
+    play_words qelcsave kib.bin 2400 || fail "play: status $?"
+    mv "$work/out.raw" "$work/default.raw"
+    cat > "$work/devices.conf" <<EOF
+pcm.!default { type null }
+pcm.qeltape {
+  type file slave.pcm { type null } file "$work/chosen.raw" format "raw"
+  hint { show on description "qel test tape" }
+}
+EOF
+    export ALSA_CONFIG_PATH=$work/devices.conf
+    (cd "$work" && "$bin/qelcsave" --device qeltape kib.bin 2400 > stdout.bin) || fail "--device: status $?"
+    cmp -s "$work/stdout.bin" <(banner CSAVE) || fail "--device: printed more than the banner"
+    cmp -s "$work/chosen.raw" "$work/default.raw" || fail "--device: not the recording, or not there"
+    printf -v expected "$banner_text%s" CSAVE $'サウンドデバイスを開けません.No such file or directory\r\n'
+    (cd "$work" && "$bin/qelcsave" --device nosuch kib.bin > stdout.bin) || fail "unknown: status $?"
+    cmp -s "$work/stdout.bin" <(printf '%s' "$expected") || { fail "unknown: printed"; cat "$work/stdout.bin"; }
+    printf -v expected "$banner_text%s" CSAVE $'選べるサウンドデバイス:\r\n  qeltape  qel test tape\r\n'
+    (cd "$work" && "$bin/qelcsave" --list-devices > stdout.bin) || fail "--list-devices: status $?"
+    cmp -s "$work/stdout.bin" <(printf '%s' "$expected") || { fail "--list-devices: printed"; cat "$work/stdout.bin"; }
+    unset ALSA_CONFIG_PATH
     ;;
   wav-fail)
     make_file "$work/kib.bin" 3000

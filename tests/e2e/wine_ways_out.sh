@@ -43,6 +43,7 @@ unknown_option_text='不明なオプションです。[%s]\r\n'
 missing_value_text='オプションの値がありません。[%s]\r\n'
 bad_option_value_text='オプションの指定が異常です。[%s %s]\r\n'
 version_text='QEL%s バージョン %s\r\n'
+no_devices_text='サウンドデバイスが見つかりません\r\n'
 
 missing_dir_path=$(qel_wine_path "$work/no-such-folder/missing.bin")
 folder_path=$(qel_wine_path "$work/folder")
@@ -75,6 +76,10 @@ case $case in
   # One line alone, no banner; QEL_VERSION (from the test) is project()'s.
   version)      args=(--version);                version_case=1 ;;
   # A WAV file on standard output: the texts on standard error, in binary mode.
+  # With no sound server wine has no wave-out device: none to list, and a
+  # device number none answers to.
+  no-devices)   args=(--list-devices);           expect=("$no_devices_text") ;;
+  unknown-device) args=(--device 99 present.bin); device_case=1 ;;
   wav-stdout)   args=(-o - missing.bin);         expect=("$file_open_text" missing.bin 2); on_stderr=1 ;;
   *) echo "unknown case: $case" >&2; exit 2 ;;
 esac

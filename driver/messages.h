@@ -10,6 +10,7 @@ extern const char MsgFileOpenFailed[];    // %s: input path, %d: system's code
 extern const char MsgDeviceOpenFailed[];  // %s: the device's error text
 extern const char MsgDeviceFailed[];      // the device stopped during playback
 extern const char MsgTooLarge[];          // the input cannot fit in an MSX's memory
+extern const char MsgStoppedByUser[];     // q or Escape stopped the play
 
 // Prints a catalogue text with its arguments, in the console's encoding.
 void PrintMessage(const char* text, ...);

@@ -3,6 +3,7 @@
 #include "driver/input_file.h"
 #include "driver/messages.h"
 #include "driver/name_field.h"
+#include "driver/play_watch.h"
 #include "output/ring_sink.h"
 #include "output/wave_device.h"
 #include "output/wave_ring.h"
@@ -47,8 +48,17 @@ static void Play() {
     return;
   }
   AllocateSlots();
-  PlayTape(LaidTape, RingSink);
+  StartWatch(LaidTape);
+  const bool sent = PlayTape(LaidTape, RingSink);
+  if (Control.stopWanted) {
+    // The listener wants silence now, not the rest of the ring.
+    EndWatch(false);
+    CloseDevice();
+    PrintMessage(MsgStoppedByUser);
+    return;
+  }
   DrainSlots();
+  EndWatch(sent && !DeviceFailed);
   if (DeviceFailed) PrintMessage(MsgDeviceFailed);
   CloseDevice();
 }

@@ -27,6 +27,9 @@ struct PlayerControl {
   bool pauseWanted = false;  // hold the centre level from the next block start on
   bool stopWanted = false;   // end the play after this unit
   void (*betweenUnits)() = nullptr;  // called after every unit
+  // Keys are read while the tape plays, so a pause can wait for the
+  // listener's Space rather than last a fixed time.
+  bool keysAvailable = false;
 };
 extern PlayerControl Control;
 

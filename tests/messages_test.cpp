@@ -31,6 +31,7 @@ const std::string BadRateText = "転送速度の指定が異常です\r\n";
 const std::string FileOpenFailedText = "指定のファイルを開けません。[%s]\r\n(%d):\r\n";
 const std::string DeviceOpenFailedText = "サウンドデバイスを開けません.%s\r\n";
 const std::string DeviceFailedText = "サウンドデバイスへの出力が途中で止まりました\r\n";
+const std::string StoppedByUserText = "ユーザーの操作で再生を中止しました\r\n";
 
 struct CatalogueCase {
   const char* name;
@@ -46,6 +47,7 @@ const CatalogueCase Catalogue[] = {
     {"MsgFileOpenFailed", MsgFileOpenFailed, FileOpenFailedText},
     {"MsgDeviceOpenFailed", MsgDeviceOpenFailed, DeviceOpenFailedText},
     {"MsgDeviceFailed", MsgDeviceFailed, DeviceFailedText},
+    {"MsgStoppedByUser", MsgStoppedByUser, StoppedByUserText},
 };
 
 // Code page 932 bytes of a UTF-8 text, by the system's own converter.

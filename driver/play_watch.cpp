@@ -6,6 +6,7 @@
 
 #include "driver/progress_line.h"
 #include "driver/terminal.h"
+#include "output/wave_port.h"
 #include "output/wave_ring.h"
 #include "signal/settings.h"
 #include "signal/tape_player.h"
@@ -16,6 +17,10 @@ namespace {
 // a second, and the line's figures change no faster than that reads.
 constexpr uint64_t TickMs = 100;
 constexpr size_t KeyRoom = 16;
+constexpr uint64_t MillisecondsPerSecond = 1000;
+// How much longer than its sound the play-out may be watched: a device that
+// stops reporting must not hold the run (the drain then notices it).
+constexpr uint64_t PlayOutGraceMs = 1000;
 
 // A pause as the device plays it: from which of the samples queued on it,
 // and for how many.
@@ -106,13 +111,17 @@ void TakeKeys() {
   }
 }
 
-void BetweenUnits() {
-  NoteUnit();
+void Tick() {
   const uint64_t now = MonotonicMilliseconds();
   if (now - LastTick < TickMs) return;
   LastTick = now;
   if (Control.keysAvailable) TakeKeys();
   if (LineShown) Draw(ViewNow(), "");
+}
+
+void BetweenUnits() {
+  NoteUnit();
+  Tick();
 }
 
 }  // namespace
@@ -132,6 +141,19 @@ void StartWatch(const Tape& tape) {
   }
   Control.keysAvailable = StartKeys();
   if (LineShown || Control.keysAvailable) Control.betweenUnits = BetweenUnits;
+}
+
+void WatchPlayOut() {
+  if (!LineShown && !Control.keysAvailable) return;
+  const uint64_t end = QueuedSampleTotal;
+  const uint64_t left = end - PlayedOnDevice();
+  const uint64_t until =
+      MonotonicMilliseconds() + left * MillisecondsPerSecond / SampleRate + PlayOutGraceMs;
+  while (!DeviceFailed && !Control.stopWanted && PlayedOnDevice() < end &&
+         MonotonicMilliseconds() < until) {
+    Sleep(TickMs);
+    Tick();
+  }
 }
 
 void EndWatch(bool whole) {

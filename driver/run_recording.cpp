@@ -50,6 +50,7 @@ static void Play() {
   AllocateSlots();
   StartWatch(LaidTape);
   const bool sent = PlayTape(LaidTape, RingSink);
+  if (sent) WatchPlayOut();
   if (Control.stopWanted) {
     // The listener wants silence now, not the rest of the ring.
     EndWatch(false);

@@ -5,7 +5,7 @@ set -euo pipefail
 what=${1:-play}
 play_packages=(g++ cmake ninja-build pkg-config libasound2-dev libasound2-plugins)
 test_packages=("${play_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
-  pulseaudio pulseaudio-utils python3 g++-mingw-w64-x86-64 wine wine64 valgrind time)
+  pulseaudio pulseaudio-utils python3 g++-mingw-w64-x86-64 wine wine64 valgrind time tmux)
 case "$what" in
   play) packages=("${play_packages[@]}") ;;
   test) packages=("${test_packages[@]}") ;;

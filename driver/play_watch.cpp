@@ -52,8 +52,9 @@ void NoteUnit() {
   QueuedBefore = queued;
 }
 
-// The samples the device has played; the 32-bit count it keeps is below
-// what was queued by less than the ring holds.
+// The samples the device has played. It counts in 32 bits, and wraps; what
+// it has not played yet (the ring and its own buffer) is far less than half
+// that range, so the difference from what was queued is exact.
 uint64_t PlayedOnDevice() {
   uint32_t position = 0;
   if (!ReadPlayedPosition(position)) return LastPlayed;
@@ -62,18 +63,29 @@ uint64_t PlayedOnDevice() {
   return LastPlayed;
 }
 
+Heard HeardAs(PieceRole role) {
+  switch (role) {
+    case PieceRole::Header:
+      return Heard::Header;
+    case PieceRole::Data:
+      return Heard::Data;
+    case PieceRole::Gap:
+      return Heard::Silence;
+  }
+  return Heard::Silence;
+}
+
 ProgressView ViewAt(uint64_t tapeSample, bool paused) {
   const auto after = std::upper_bound(PieceStarts.begin(), PieceStarts.end() - 1, tapeSample);
   const size_t piece = after == PieceStarts.begin() ? 0 : after - PieceStarts.begin() - 1;
   const TapePiece& heard = Watched->pieces[piece];
-  static constexpr Heard ByRole[] = {Heard::Header, Heard::Data, Heard::Silence};
   return {Watched->files[heard.file].name,
           heard.file,
           static_cast<uint32_t>(Watched->files.size()),
           tapeSample,
           TotalSamples,
           SampleRate,
-          paused ? Heard::Paused : ByRole[static_cast<int>(heard.role)],
+          paused ? Heard::Paused : HeardAs(heard.role),
           Control.pauseWanted && !paused};
 }
 
@@ -160,8 +172,11 @@ void EndWatch(bool whole) {
   if (Control.keysAvailable) EndKeys();
   if (LineShown) {
     ProgressView view = whole ? ViewAt(TotalSamples, false) : ViewNow();
-    if (whole) view.heard = Heard::End;
-    if (!whole && Control.stopWanted) view.heard = Heard::Stopped;
+    if (whole) {
+      view.heard = Heard::End;
+    } else if (Control.stopWanted) {
+      view.heard = Heard::Stopped;
+    }
     view.pauseDue = false;
     Draw(view, "\n");
   }

@@ -155,13 +155,16 @@ void StartWatch(const Tape& tape) {
   if (LineShown || Control.keysAvailable) Control.betweenUnits = BetweenUnits;
 }
 
+// The last tick's worth is left to the drain, which waits as long before it
+// first looks: watched out here, it would only make the end later.
 void WatchPlayOut() {
   if (!LineShown && !Control.keysAvailable) return;
   const uint64_t end = QueuedSampleTotal;
+  const uint64_t tickSamples = SampleRate * TickMs / MillisecondsPerSecond;
   const uint64_t left = end - PlayedOnDevice();
   const uint64_t until =
       MonotonicMilliseconds() + left * MillisecondsPerSecond / SampleRate + PlayOutGraceMs;
-  while (!DeviceFailed && !Control.stopWanted && PlayedOnDevice() < end &&
+  while (!DeviceFailed && !Control.stopWanted && PlayedOnDevice() + tickSamples < end &&
          MonotonicMilliseconds() < until) {
     Sleep(TickMs);
     Tick();

@@ -11,8 +11,9 @@ void StartWatch(const Tape& tape);
 
 // Once the last unit is queued, while the device plays what it holds (the
 // ring and the device's own buffer, a few tenths of a second): the line
-// goes on and the keys are read, until it has all been played or a stop is
-// wanted. Returns at once when there is neither line nor keys.
+// goes on and the keys are read, until all but the last tenth of a second
+// has been played or a stop is wanted. Returns at once when there is
+// neither line nor keys.
 void WatchPlayOut();
 
 // After the play: the line is drawn a last time and ended with a newline,

@@ -38,6 +38,8 @@ uint64_t QueuedBefore = 0;  // samples queued on the device before the last unit
 bool HeldLastUnit = false;  // the last unit was a pause's
 uint64_t LastTick = 0;
 size_t DrawnLength = 0;    // of the line on the screen
+std::string DrawnText;     // the line on the screen, before the spaces after it
+int DrawnColumns = 0;      // the terminal's width when it was drawn
 uint64_t LastPlayed = 0;  // what the device last said it had played
 
 // The pauses are in the samples the device plays but not in the tape's: each
@@ -102,14 +104,19 @@ ProgressView ViewNow() {
 }
 
 // In place: back to the line's start, the new text, and spaces over what is
-// left of a longer one, never up to the last column.
-void Draw(const ProgressView& view, const char* end) {
+// left of a longer one, never up to the last column. A line that would read
+// as it does, on a terminal as wide, is not written again: most ticks of a
+// long tape change no figure on it.
+void Draw(const ProgressView& view, bool last) {
   const int columns = ErrorColumns();
   std::string text = FormatProgressLine(view, columns);
+  if (!last && text == DrawnText && columns == DrawnColumns) return;
+  DrawnText = text;
+  DrawnColumns = columns;
   const size_t length = text.size();
   const size_t width = static_cast<size_t>((columns > 0 ? columns : DefaultColumns) - 1);
   if (length < DrawnLength) text.append(std::min(DrawnLength, width) - length, ' ');
-  text = "\r" + text + end;
+  text = "\r" + text + (last ? "\n" : "");
   WriteError(text.data(), text.size());
   DrawnLength = length;
 }
@@ -128,7 +135,7 @@ void Tick() {
   if (now - LastTick < TickMs) return;
   LastTick = now;
   if (Control.keysAvailable) TakeKeys();
-  if (LineShown) Draw(ViewNow(), "");
+  if (LineShown) Draw(ViewNow(), false);
 }
 
 void BetweenUnits() {
@@ -145,11 +152,13 @@ void StartWatch(const Tape& tape) {
   QueuedBefore = QueuedSampleTotal;
   HeldLastUnit = false;
   DrawnLength = 0;
+  DrawnText.clear();
+  DrawnColumns = 0;
   LastPlayed = 0;
   LastTick = MonotonicMilliseconds();
   if (LineShown) {
     TotalSamples = CountTapeSamples(tape, &PieceStarts);
-    Draw(ViewAt(0, false), "");
+    Draw(ViewAt(0, false), false);
   }
   Control.keysAvailable = StartKeys();
   if (LineShown || Control.keysAvailable) Control.betweenUnits = BetweenUnits;
@@ -181,7 +190,7 @@ void EndWatch(bool whole) {
       view.heard = Heard::Stopped;
     }
     view.pauseDue = false;
-    Draw(view, "\n");
+    Draw(view, true);
   }
   Control = {};
   LineShown = false;

@@ -169,8 +169,9 @@ check_interrupted_screen() {
 # starts with a carriage return. Checks that every draw fits within $1
 # columns less one, that there were no more than ten a second over $2 ms
 # (and one at the start and at the end), that the percentages never went
-# back and ended at 100, and that the states in $3 (comma-separated) were
-# each shown; prints the number of draws and the percentages seen.
+# back and ended at 100, that the states in $3 (comma-separated) were each
+# shown, and that the time stood still while "paused" was; prints the number
+# of draws and the percentages seen.
 check_draws() {
   python3 - "$work/terminal.raw" "$1" "$2" "$3" <<'EOF'
 import re, sys
@@ -192,6 +193,10 @@ if not percents or percents[-1] != 100:
 for state in filter(None, states.split(",")):
     if not any(d.endswith(state) for d in draws):
         problems.append(f"never showed {state!r}")
+# A pause is not tape played: its time stands still.
+paused = {re.search(r"(\d+)%", d).group(1) for d in draws if d.endswith(" paused")}
+if len(paused) > 1:
+    problems.append(f"the time went on while paused: {sorted(paused)}")
 for p in problems:
     print("FAIL:", p)
 print(f"{len(draws)} draws, percentages {sorted(set(percents))}")

@@ -8,7 +8,8 @@
 #                     second within the width, reaches 100 % and is left
 #                     complete with a newline; a Space during the first block
 #                     pauses at the next block start, a Space 1.5 s after the
-#                     line says "paused" resumes: the capture is the
+#                     line says "paused" resumes, its time standing still
+#                     meanwhile: the capture is the
 #                     recording with that block's silence longer by whole
 #                     pause units, at least the 1.5 s, and every other sample
 #                     as it was; the terminal's mode is as before
@@ -64,8 +65,7 @@ banner_of() { printf -v BANNER "$banner_text" "$1"; }
 banner_of CSAVE
 stopped_text=$'ユーザーの操作で再生を中止しました\r\n'
 
-make_file "$work/kib.bin" 3000
-head -c 200 "$work/kib.bin" > "$work/small.bin"
+make_file "$work/small.bin" 200
 
 # The recording without any terminal, through the file plugin.
 render_stream() {

@@ -3,7 +3,9 @@
 # play, start and end latency, peak memory. Each figure is the median of RUNS
 # runs (default 5). See bench/README.md for what each figure means.
 #
-# Usage: bench/measure.sh [synth|render|wav|play|memory|all]   (default all)
+# Usage: bench/measure.sh [synth|render|wav|play|terminal|memory|all]   (default all)
+#   terminal is the last part of play alone: 1200 baud on a terminal, with
+#   the progress line and the key reader.
 #   BUILD   build folder configured with -DQEL_BENCH=ON (default build-bench)
 #   RUNS    runs per figure (default 5)
 set -u
@@ -123,16 +125,19 @@ wav() {
   rm -rf "$disk"
 }
 
-# Plays $runs times at baud $1 a file of $2 bytes through the null sink.
+# Plays $runs times at baud $1 a file of $2 bytes through the null sink; with
+# $3 "terminal", on a terminal, so that the progress line and the key reader
+# run.
 play_at() {
-  local baud=$1 bytes=$2
+  local baud=$1 bytes=$2 how=${3:-}
   make_file "$work/play$baud.bin" "$bytes"
-  local samples lines
+  local samples lines mode=play
   samples=$(samples_of qelbsave "$work/play$baud.bin" "$baud")
   unset ALSA_CONFIG_PATH
-  say "-- $baud baud, $bytes bytes: $(python3 -c "print(f'{$samples / $sample_rate:.1f}')") s of sound"
+  [[ $how == terminal ]] && mode=play-terminal
+  say "-- $baud baud, $bytes bytes: $(python3 -c "print(f'{$samples / $sample_rate:.1f}')") s of sound${how:+, on a terminal}"
   lines=$(for ((i = 0; i < runs; ++i)); do
-    (cd "$work" && $probe play "$samples" -- "$build/qelbsave" "play$baud.bin" "$baud")
+    (cd "$work" && $probe $mode "$samples" -- "$build/qelbsave" "play$baud.bin" "$baud")
   done)
   say "$lines"
   $probe median "CPU % of one core" $(fields cpu_pct <<<"$lines")
@@ -146,6 +151,14 @@ play() {
   qel_sound_start "$work/sound" || exit 1
   play_at 1200 "$play_bytes_1200"
   play_at 9600 "$play_bytes_9600"
+  play_at 1200 "$play_bytes_1200" terminal
+  qel_sound_stop
+}
+
+terminal() {
+  say "== 2, 3. real-time play on a terminal through a PulseAudio null sink, $runs runs"
+  qel_sound_start "$work/sound" || exit 1
+  play_at 1200 "$play_bytes_1200" terminal
   qel_sound_stop
 }
 
@@ -180,7 +193,8 @@ case ${1:-all} in
   render) render ;;
   wav) wav ;;
   play) play ;;
+  terminal) terminal ;;
   memory) memory ;;
   all) synth; render; wav; play; memory ;;
-  *) echo "usage: $0 [synth|render|wav|play|memory|all]" >&2; exit 2 ;;
+  *) echo "usage: $0 [synth|render|wav|play|terminal|memory|all]" >&2; exit 2 ;;
 esac

@@ -8,6 +8,12 @@
       time each piece of the capture arrives, and prints its CPU time, its
       peak resident size and its start and end latency.
 
+  probe.py play-terminal EXPECTED_SAMPLES -- COMMAND...
+      The same with COMMAND's standard input and standard error on a new
+      pseudo-terminal of TERMINAL_COLUMNS (its controlling terminal, with
+      COMMAND in the foreground), so that the progress line is drawn and the
+      keys are read; also prints how many times the line was drawn.
+
   probe.py frames < CSV
       the frame benchmark's medians (Google Benchmark's CSV on standard
       input) as time per frame and seconds of sound per second of CPU.
@@ -28,11 +34,14 @@ of wait4. The sink hands out whole fragments, so a sample may have left it
 up to one fragment after its estimated time.
 """
 import csv
+import fcntl
 import os
 import re
 import statistics
 import subprocess
+import struct
 import sys
+import termios
 import threading
 import time
 
@@ -50,6 +59,9 @@ READ_SIZE = 1 << 16
 # counts its blocks in whole microseconds), so the timeline is fixed from the
 # fragments near the sample in question only: within this much sound.
 FIT_WINDOW_S = 0.25
+# The terminal of play-terminal: as wide as a usual one.
+TERMINAL_COLUMNS = 80
+TERMINAL_ROWS = 24
 
 
 def run_cpu(command):
@@ -119,11 +131,48 @@ def first_signal(data, start, step):
     return -1
 
 
-def run_play(expected_samples, command):
+class Terminal:
+    """A pseudo-terminal whose output is read, and its redraws counted, as it comes."""
+
+    def __init__(self):
+        self.master, self.slave = os.openpty()
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ,
+                    struct.pack("HHHH", TERMINAL_ROWS, TERMINAL_COLUMNS, 0, 0))
+        self.draws = 0
+        self.thread = threading.Thread(target=self.read, daemon=True)
+        self.thread.start()
+
+    def read(self):
+        while True:
+            try:
+                piece = os.read(self.master, READ_SIZE)
+            except OSError:  # every writer has closed it
+                return
+            if not piece:
+                return
+            self.draws += piece.count(b"\r")
+
+    def spawn(self, command):
+        """COMMAND in a session of its own, the terminal its controlling one."""
+        child = subprocess.Popen(command, stdin=self.slave, stdout=subprocess.DEVNULL,
+                                 stderr=self.slave, start_new_session=True,
+                                 preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        os.close(self.slave)
+        return child
+
+    def close(self):
+        self.thread.join()
+        os.close(self.master)
+
+
+def run_play(expected_samples, command, terminal=None):
     capture = Capture()
     time.sleep(LEAD_IN_S)
     spawned = time.monotonic()
-    child = subprocess.Popen(command, stdout=subprocess.DEVNULL)
+    if terminal is None:
+        child = subprocess.Popen(command, stdout=subprocess.DEVNULL)
+    else:
+        child = terminal.spawn(command)
     peak = 0
     while True:
         pid, status, usage = os.wait4(child.pid, os.WNOHANG)
@@ -134,6 +183,10 @@ def run_play(expected_samples, command):
         time.sleep(RSS_POLL_S)
     time.sleep(TAIL_S)
     capture.stop()
+    drawn = ""
+    if terminal is not None:
+        terminal.close()
+        drawn = f" draws={terminal.draws}"
     first = first_signal(capture.data, 0, 1)
     last = first_signal(capture.data, len(capture.data) - 1, -1)
     if first < 0:
@@ -152,7 +205,7 @@ def run_play(expected_samples, command):
     print(f"status={status >> 8} span={span} expected={expected_samples} audio_s={audio:.3f} "
           f"wall_s={wall:.3f} user={usage.ru_utime:.6f} sys={usage.ru_stime:.6f} "
           f"cpu_pct={100 * cpu / audio:.4f} start_ms={start_ms:.1f} end_ms={end_ms:.1f} "
-          f"peak_rss_kib={peak} jitter_ms={lateness * 1000:.2f}")
+          f"peak_rss_kib={peak} jitter_ms={lateness * 1000:.2f}{drawn}")
     return 0 if span == expected_samples else 1
 
 
@@ -183,6 +236,8 @@ def main(argv):
         return run_cpu(argv[3:])
     if len(argv) >= 4 and argv[1] == "play" and argv[3] == "--":
         return run_play(int(argv[2]), argv[4:])
+    if len(argv) >= 4 and argv[1] == "play-terminal" and argv[3] == "--":
+        return run_play(int(argv[2]), argv[4:], Terminal())
     if len(argv) == 2 and argv[1] == "frames":
         return run_frames(sys.stdin)
     if len(argv) >= 4 and argv[1] == "median":

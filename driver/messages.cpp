@@ -201,6 +201,12 @@ const char MsgTsxNothing[] =
     "\x82\xe9\x90\x4d\x8d\x86\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9"
     "\x82\xf1\r\n";
 
+// "ユーザーの操作で再生を中止しました\r\n"
+const char MsgStoppedByUser[] =
+    "\x83\x86\x81\x5b\x83\x55\x81\x5b\x82\xcc\x91\x80\x8d\xec\x82\xc5"
+    "\x8d\xc4\x90\xb6\x82\xf0\x92\x86\x8e\x7e\x82\xb5\x82\xdc\x82\xb5"
+    "\x82\xbd\r\n";
+
 // Only the format is converted: the arguments (a path's bytes above all) are
 // the system's own and reach the console as they are.
 void PrintMessage(const char* text, ...) {

@@ -34,6 +34,7 @@ extern const char MsgNoDevices[];         // --list-devices found none
 // Where the texts go: standard output, or standard error while standard
 // output carries a WAV file.
 extern std::FILE* MessageStream;
+extern const char MsgStoppedByUser[];     // q or Escape stopped the play
 
 // Prints a catalogue text with its arguments, in the console's encoding.
 void PrintMessage(const char* text, ...);

@@ -5,6 +5,7 @@
 #include "driver/messages.h"
 #include "driver/name_field.h"
 #include "driver/options.h"
+#include "driver/play_watch.h"
 #include "output/ring_sink.h"
 #include "output/wav_file.h"
 #include "output/wave_device.h"
@@ -60,8 +61,18 @@ static void Play() {
     return;
   }
   AllocateSlots();
-  PlayTape(LaidTape, RingSink);
+  StartWatch(LaidTape);
+  const bool sent = PlayTape(LaidTape, RingSink);
+  if (sent) WatchPlayOut();
+  if (Control.stopWanted) {
+    // The listener wants silence now, not the rest of the ring.
+    EndWatch(false);
+    CloseDevice();
+    PrintMessage(MsgStoppedByUser);
+    return;
+  }
   DrainSlots();
+  EndWatch(sent && !DeviceFailed);
   if (DeviceFailed) PrintMessage(MsgDeviceFailed);
   CloseDevice();
 }

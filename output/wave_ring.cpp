@@ -85,6 +85,8 @@ bool WaitUntilNoneQueued() {
   }
 }
 
+}  // namespace
+
 // The device's byte count of played samples; false when it cannot tell.
 bool ReadPlayedPosition(uint32_t& position) {
   MMTIME time{};
@@ -96,6 +98,8 @@ bool ReadPlayedPosition(uint32_t& position) {
   position = time.u.cb;
   return true;
 }
+
+namespace {
 
 // The device counts in 32 bits and wraps; the difference is still exact while
 // less than half that range is left to play.

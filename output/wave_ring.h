@@ -46,6 +46,10 @@ void SubmitSlot();
 // played, or once the device has failed.
 void DrainSlots();
 
+// The device's count of samples played in this run, in 32 bits as the device
+// keeps it (it wraps); false when it cannot tell.
+bool ReadPlayedPosition(uint32_t& position);
+
 // Frees every slot's memory and clears the slot; harmless before
 // AllocateSlots.
 void ReleaseSlots();

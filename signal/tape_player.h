@@ -28,8 +28,8 @@ struct PlayerControl {
   bool pauseWanted = false;  // hold the centre level from the next block start on
   bool stopWanted = false;   // end the play after this unit
   void (*betweenUnits)() = nullptr;  // called after every unit
-  // The listener's keys are read: at a stop the player waits, with
-  // pauseWanted set, until they lift the pause.
+  // The listener's keys are read: a pause, and a stop of the tape, wait
+  // for their Space rather than last a fixed time.
   bool keysAvailable = false;
 };
 extern PlayerControl Control;

@@ -67,6 +67,8 @@ const std::string TsxEndlessLoopText =
     "TSXイメージのブロック%uのループに終わりがありません。一度だけ再生します\r\n";
 const std::string TsxNothingText = "TSXイメージに再生する信号がありません\r\n";
 
+const std::string StoppedByUserText = "ユーザーの操作で再生を中止しました\r\n";
+
 struct CatalogueCase {
   const char* name;
   const char* text;      // the catalogue's bytes
@@ -96,6 +98,8 @@ const CatalogueCase Catalogue[] = {
     {"MsgTsxSkipped", MsgTsxSkipped, TsxSkippedText},
     {"MsgTsxEndlessLoop", MsgTsxEndlessLoop, TsxEndlessLoopText},
     {"MsgTsxNothing", MsgTsxNothing, TsxNothingText},
+
+    {"MsgStoppedByUser", MsgStoppedByUser, StoppedByUserText},
 };
 
 // Code page 932 bytes of a UTF-8 text, by the system's own converter.

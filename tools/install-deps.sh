@@ -9,7 +9,8 @@ play_packages=(g++ cmake ninja-build pkg-config libasound2-dev libasound2-plugin
 # dependencies; the Windows zip needs the cross compiler.
 package_packages=("${play_packages[@]}" g++-mingw-w64-x86-64 dpkg-dev file)
 test_packages=("${package_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
-  pulseaudio pulseaudio-utils python3 wine wine64 valgrind time lintian man-db)
+  pulseaudio pulseaudio-utils python3 wine wine64 valgrind time lintian man-db
+  tmux)
 case "$what" in
   play) packages=("${play_packages[@]}") ;;
   package) packages=("${package_packages[@]}") ;;

@@ -337,13 +337,11 @@ MMRESULT DeepWaveOutRestart(HWAVEOUT device) {
 
 // winmm's own count over the chunks, which hold the units' samples in order,
 // but never beyond the chunks it has given back: under wine the count runs
-// ahead of the sound, and a reset at its end dropped the last chunks. The
-// caller asks only once all its sound is queued, to wait for its end, so
-// the tail follows the sound from then on.
+// ahead of the sound, and a reset at its end dropped the last chunks. Asked
+// while the tape plays too (the progress line), so it sends no tail.
 MMRESULT DeepWaveOutGetPosition(HWAVEOUT device, MMTIME* position, UINT size) {
   if (!IsOurs(device)) return MMSYSERR_INVALHANDLE;
   PumpAndFlush();
-  SendTailIfDue();
   if (Output->FailCode != MMSYSERR_NOERROR) return Output->FailCode;
   const MMRESULT result = Check(waveOutGetPosition(device, position, size));
   if (result != MMSYSERR_NOERROR || position->wType != TIME_BYTES) return result;
@@ -390,12 +388,15 @@ DWORD DeepWaitForSingleObject(HANDLE object, DWORD milliseconds) {
   }
 }
 
-// A sleep that keeps winmm fed while it lasts.
+// A sleep that keeps winmm fed while it lasts. The caller sleeps only in its
+// drain, once all its sound is queued: what it has queued is the end, and
+// the tail follows it.
 void DeepSleep(DWORD milliseconds) {
   if (Output == nullptr || Output->FailCode != MMSYSERR_NOERROR) return Sleep(milliseconds);
   const DWORD start = GetTickCount();
   for (;;) {
     PumpAndFlush();
+    SendTailIfDue();
     const DWORD left = Remaining(start, milliseconds);
     if (left == 0) return;
     WaitForSingleObject(ChunkEvent, left);

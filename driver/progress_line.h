@@ -1,0 +1,31 @@
+#pragma once
+// The text of the progress line: which tape plays, how far it is and what is
+// heard now. ASCII only (figures, the tape's name, signs and a few words), so
+// that no terminal's encoding can garble it.
+#include <array>
+#include <cstdint>
+#include <string>
+
+enum class Heard : uint8_t { Header, Data, Silence, Paused, End, Stopped };
+
+struct ProgressView {
+  std::array<uint8_t, 6> name;  // the MSX's name of the file heard
+  uint32_t file;                // which file of the tape, from 0
+  uint32_t fileCount;
+  uint64_t played;  // samples of the tape heard, pauses left out
+  uint64_t total;   // samples of the whole tape
+  uint32_t sampleRate;
+  Heard heard;
+  bool pauseDue;  // a pause is asked for and begins at the next block
+};
+
+// The columns taken when the terminal does not tell its width.
+constexpr int DefaultColumns = 80;
+
+// The line for a terminal of the given columns (0: unknown): at most columns
+// - 1 characters, so that it never reaches the last column and wraps. The
+// bar narrows first, then goes; then the line is cut.
+std::string FormatProgressLine(const ProgressView& view, int columns);
+
+// Whole seconds as minutes and two-figure seconds, "m:ss".
+std::string FormatMinutes(uint64_t seconds);

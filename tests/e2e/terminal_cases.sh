@@ -1,0 +1,387 @@
+#!/bin/bash
+# Runs the built Linux programs on a terminal (a tmux pane of the test's own)
+# and checks the progress line and the keys.
+#
+# Usage: terminal_cases.sh CASE BIN_DIR TAPE_TOOL
+#   CASE  line-pause  through a PulseAudio null sink: the line appears,
+#                     advances, is redrawn in place at most ten times a
+#                     second within the width, reaches 100 % and is left
+#                     complete with a newline; a Space during the first block
+#                     pauses at the next block start, a Space 1.5 s after the
+#                     line says "paused" resumes, its time standing still
+#                     meanwhile: the capture is the
+#                     recording with that block's silence longer by whole
+#                     pause units, at least the 1.5 s, and every other sample
+#                     as it was; the terminal's mode is as before
+#         stop        q, Escape and Ctrl-C while the tape plays: q and Escape
+#                     stop it within a second with the stop message and
+#                     status 0, the sound a part of the recording from its
+#                     start; Ctrl-C ends the program by its signal; the mode
+#                     is given back every time
+#         narrow      a pane of 40 columns, then of 24: the line is cut short
+#                     of the last column and never scrolls the screen
+#         redirected  through ALSA's file plugin: standard error redirected
+#                     (keys still on the terminal): nothing on it, the banner
+#                     alone on standard output, the recording as without a
+#                     terminal; standard input not a terminal: the line alone
+#                     on the terminal, no key waited for
+set -u
+case=$1 bin=$(realpath "$2") tool=$(realpath "$3")
+here=$(dirname "$(realpath "$0")")
+work=$(mktemp -d "${TMPDIR:-/tmp}/qel-terminal.XXXXXX")
+source "$here/program_env.sh"
+source "$here/terminal_env.sh"
+cleanup() {
+  qel_term_stop
+  [[ -n ${QEL_CAPTURE_PID:-} ]] && kill "$QEL_CAPTURE_PID" 2>/dev/null
+  qel_sound_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The pane's size where the case does not set its own.
+columns=100
+rows=12
+# Every play: qelcsave, 200 bytes at 2400 baud, volume 20; about 10.5 s, of
+# which 0.9 s of data at the end.
+program=qelcsave
+settings=(2 20)
+# The longest wait for anything the program must show or do.
+wait_limit_s=30
+# Stopping "within a second", from the key to the end of the process.
+stop_limit_ms=1000
+# The pause: resumed this long after the line first says "paused".
+pause_s=1.5
+# A pause goes on in units of 20 ms, 960 samples at 48000 Hz.
+pause_unit=960
+# What a pause may add beyond pause_s: what the ring and the device hold
+# ahead of the speaker, the line's and the test's polling, a loaded machine.
+pause_slack_s=3
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# shellcheck disable=SC2059 # the catalogue text is the format
+banner_of() { printf -v BANNER "$banner_text" "$1"; }
+banner_of CSAVE
+stopped_text=$'ユーザーの操作で再生を中止しました\r\n'
+
+make_file "$work/small.bin" 200
+
+# The recording without any terminal, through the file plugin.
+render_stream() {
+  play_to_file "$program" "$work/small.bin" "${settings[@]}" || fail "file plugin run: status $?"
+  mv "$work/out.raw" "$work/stream.raw"
+}
+
+# The play as shell words, run in $work; the cases add its redirections.
+play_command=$(printf '%q ' "$bin/$program" small.bin "${settings[@]}")
+
+# Writes the pane's script: the terminal's mode before and after, the
+# command line $1 (run in $work), its status, then a mark on the next row;
+# it stays open so that the screen can be read. Ctrl-C ends the program, not
+# the script: bash's own trap is not inherited by it.
+pane_script() {
+  {
+    echo "cd '$work' || exit"
+    echo "trap : INT"
+    echo "stty -g > before.txt"
+    echo "$1"
+    echo 'echo $? > status.txt'
+    echo "stty -g > after.txt"
+    echo "echo END-OF-RUN"
+    echo "exec sleep 600"
+  } > "$work/pane.sh"
+}
+
+# Starts the pane on the script, $1 columns wide.
+start_pane() {
+  rm -f "$work"/{status,before,after}.txt "$work/terminal.raw"
+  qel_term_start "$work" "$1" "$rows" "$work/pane.sh" || fail "no terminal"
+}
+
+# Waits until the screen matches the extended regular expression $1.
+await_screen() {
+  local tries=$(( wait_limit_s * 20 ))
+  while (( tries-- > 0 )); do
+    qel_term_screen | grep -Eq "$1" && return 0
+    sleep 0.05
+  done
+  fail "the screen never showed /$1/"; qel_term_screen | head -4
+  return 1
+}
+
+# Waits until the program has ended (its status written).
+await_end() {
+  local tries=$(( wait_limit_s * 50 ))
+  while (( tries-- > 0 )); do
+    [[ -s $work/after.txt ]] && return 0
+    sleep 0.02
+  done
+  fail "the program did not end"
+  return 1
+}
+
+# The percentage the line shows on the screen now, or nothing.
+shown_percent() { qel_term_screen | sed -n 's/.* \([0-9]\{1,3\}\)%.*/\1/p' | tail -1; }
+
+# Waits until the line shows at least $1 %.
+await_percent() {
+  local tries=$(( wait_limit_s * 20 )) shown
+  while (( tries-- > 0 )); do
+    shown=$(shown_percent)
+    [[ -n $shown ]] && (( shown >= $1 )) && return 0
+    sleep 0.05
+  done
+  fail "the line never reached $1 %"
+  return 1
+}
+
+check_mode_restored() {
+  cmp -s "$work/before.txt" "$work/after.txt" ||
+    fail "$1: the terminal's mode was $(cat "$work/before.txt"), is $(cat "$work/after.txt")"
+}
+
+check_status() {
+  [[ $(cat "$work/status.txt") == "$2" ]] || fail "$1: status $(cat "$work/status.txt"), not $2"
+}
+
+# The screen after the run: the line on the first row, ending as $2 says,
+# and the script's mark on the row after it (the line ended with a newline).
+check_final_screen() {
+  local label=$1 ending=$2
+  qel_term_screen > "$work/screen.txt"
+  sed -n 1p "$work/screen.txt" | grep -Eq "$ending" ||
+    { fail "$label: the last line is not /$ending/"; head -3 "$work/screen.txt"; }
+  [[ $(sed -n 2p "$work/screen.txt") == END-OF-RUN ]] ||
+    { fail "$label: the line was not ended by a newline"; head -3 "$work/screen.txt"; }
+}
+
+# After Ctrl-C the line stays as it was, not ended: the signal's default
+# action ends the program, and a shell starts its prompt on a new line
+# itself. Here the script's mark follows on the same row.
+check_interrupted_screen() {
+  qel_term_screen > "$work/screen.txt"
+  sed -n 1p "$work/screen.txt" | grep -Eq "%  (header|data|silence)END-OF-RUN$" ||
+    { fail "$1: the line is not as it was"; head -3 "$work/screen.txt"; }
+}
+
+# Reads the pane's raw bytes ($work/terminal.raw) as the line's draws: each
+# starts with a carriage return. Checks that every draw fits within $1
+# columns less one, that there were no more than ten a second over $2 ms
+# (and one at the start and at the end), that the percentages never went
+# back and ended at 100, that the states in $3 (comma-separated) were each
+# shown, and that the time stood still while "paused" was; prints the number
+# of draws and the percentages seen.
+check_draws() {
+  python3 - "$work/terminal.raw" "$1" "$2" "$3" <<'EOF'
+import re, sys
+raw, columns, elapsed_ms, states = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+text = open(raw, "rb").read().decode("ascii", "replace")
+draws = [d.rstrip("\n").rstrip(" ") for d in text.split("\r")[1:] if "%" in d]
+problems = []
+for d in draws:
+    if len(d) > columns - 1:
+        problems.append(f"a draw of {len(d)} characters: {d!r}")
+most = elapsed_ms * 10 // 1000 + 2
+if len(draws) > most:
+    problems.append(f"{len(draws)} draws in {elapsed_ms} ms, more than {most}")
+percents = [int(m.group(1)) for d in draws for m in [re.search(r"(\d+)%", d)] if m]
+if percents != sorted(percents):
+    problems.append(f"the percentage went back: {percents}")
+if not percents or percents[-1] != 100:
+    problems.append(f"the line did not end at 100 %: {percents[-3:]}")
+for state in filter(None, states.split(",")):
+    if not any(d.endswith(state) for d in draws):
+        problems.append(f"never showed {state!r}")
+# A pause is not tape played: its time stands still.
+paused = {re.search(r"(\d+)%", d).group(1) for d in draws if d.endswith(" paused")}
+if len(paused) > 1:
+    problems.append(f"the time went on while paused: {sorted(paused)}")
+for p in problems:
+    print("FAIL:", p)
+print(f"{len(draws)} draws, percentages {sorted(set(percents))}")
+sys.exit(1 if problems else 0)
+EOF
+}
+
+# Checks that the capture $1 is the recording $2 with its one stretch of
+# silence inside (the gap that starts the data block) longer by whole pause
+# units, at least $3 s and at most $4 s more, and every other sample as it
+# was; prints the pause.
+check_paused_capture() {
+  python3 - "$1" "$2" "$3" "$4" "$sample_rate" "$pause_unit" <<'EOF'
+import sys
+capture, stream = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+least, most, rate, unit = float(sys.argv[3]), float(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6])
+SILENCE = 0x80
+# A stretch of silence is at least this long; a tone never holds the centre.
+RUN = 100
+
+def runs(data):
+    found, i = [], 0
+    while i < len(data):
+        j = i
+        while j < len(data) and data[j] == SILENCE:
+            j += 1
+        if j - i >= RUN:
+            found.append((i, j - i))
+        i = j + 1 if j == i else j
+    return found
+
+inner = [(s, n) for s, n in runs(stream) if s > 0 and s + n < len(stream)]
+if len(inner) != 1:
+    sys.exit(f"FAIL: the recording has {len(inner)} stretches of silence inside, not one")
+gap, gap_length = inner[0]
+start = next((i for i, b in enumerate(capture) if b != SILENCE), None)
+if start is None:
+    sys.exit("FAIL: the capture is silent")
+heard = capture[start:]
+if heard[:gap] != stream[:gap]:
+    sys.exit("FAIL: the capture differs before the paused block")
+end = gap
+while end < len(heard) and heard[end] == SILENCE:
+    end += 1
+added = end - gap - gap_length
+rest = stream[gap + gap_length:]
+after = heard[end:]
+if after[:len(rest)] != rest or any(b != SILENCE for b in after[len(rest):]):
+    sys.exit("FAIL: the capture differs after the paused block")
+if added % unit != 0:
+    sys.exit(f"FAIL: the pause is {added} samples, not whole units of {unit}")
+if not least * rate <= added <= most * rate:
+    sys.exit(f"FAIL: the pause is {added / rate:.2f} s, not {least} to {most} s")
+print(f"the block at sample {gap} paused for {added / rate:.2f} s; everything else bit-exact")
+EOF
+}
+
+# Checks that the capture $1 holds the first part of recording $2 and
+# nothing else, ending at least $3 s before the recording would have.
+check_stopped_capture() {
+  python3 - "$1" "$2" "$3" "$sample_rate" <<'EOF'
+import sys
+capture, stream = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+short, rate = float(sys.argv[3]), int(sys.argv[4])
+heard = capture.strip(b"\x80")
+if not heard or not stream.startswith(heard):
+    sys.exit("FAIL: the capture is not the start of the recording")
+if len(heard) > len(stream) - short * rate:
+    sys.exit(f"FAIL: {len(heard) / rate:.2f} s of {len(stream) / rate:.2f} s played: it did not stop")
+print(f"{len(heard) / rate:.2f} s of the recording played, from its start")
+EOF
+}
+
+case $case in
+  line-pause)
+    render_stream
+    stream_s=$(( $(wc -c < "$work/stream.raw") / sample_rate + 1 ))
+    qel_sound_start "$work" || { fail "no sound server"; exit 1; }
+    qel_sound_capture_start "$work/capture.raw" $(( stream_s + 2 + ${pause_s%.*} + pause_slack_s ))
+    sleep 0.5
+    pane_script "$play_command > stdout.bin"
+    started=$(now_ms)
+    start_pane $columns
+    # During the long tone: the pause waits for the data block's start.
+    await_percent 10 && qel_term_keys -l ' '
+    await_screen "header \(pausing\)"
+    if await_screen " paused$"; then
+      sleep "$pause_s"
+      qel_term_keys -l ' '
+    fi
+    await_end
+    elapsed=$(( $(now_ms) - started ))
+    qel_sound_capture_wait
+    check_status "play" 0
+    cmp -s "$work/stdout.bin" <(printf '%s' "$BANNER") || fail "printed more than the banner"
+    check_mode_restored "play"
+    check_final_screen "play" " 100%  end$"
+    check_draws $columns "$elapsed" "header,header (pausing),silence,paused,data,end" ||
+      fail "the line's draws"
+    check_paused_capture "$work/capture.raw" "$work/stream.raw" "$pause_s" \
+      "$(( ${pause_s%.*} + 1 + pause_slack_s ))" || fail "the paused recording"
+    ;;
+  stop)
+    render_stream
+    qel_sound_start "$work" || { fail "no sound server"; exit 1; }
+    # Each key, and what it must leave: status, printed text, the line's end.
+    for key in q Escape C-c; do
+      case $key in
+        C-c) status=130 printed=$BANNER ;;
+        *) status=0 printed=$BANNER$stopped_text ;;
+      esac
+      qel_sound_capture_start "$work/capture.raw" 6
+      sleep 0.5
+      pane_script "$play_command > stdout.bin"
+      start_pane $columns
+      await_percent 10
+      pressed=$(now_ms)
+      if [[ $key == q ]]; then qel_term_keys -l q; else qel_term_keys "$key"; fi
+      await_end
+      took=$(( $(now_ms) - pressed ))
+      qel_sound_capture_wait
+      echo "$key: ended $took ms after the key"
+      (( took <= stop_limit_ms )) || fail "$key: ended $took ms after the key"
+      check_status "$key" $status
+      cmp -s "$work/stdout.bin" <(printf '%s' "$printed") ||
+        { fail "$key: printed"; od -c "$work/stdout.bin" | tail -4; }
+      check_mode_restored "$key"
+      if [[ $key == C-c ]]; then
+        check_interrupted_screen "$key"
+      else
+        check_final_screen "$key" "%  stopped$"
+      fi
+      check_stopped_capture "$work/capture.raw" "$work/stream.raw" 3 || fail "$key: the sound"
+      qel_term_stop
+    done
+    ;;
+  narrow)
+    qel_sound_start "$work" || { fail "no sound server"; exit 1; }
+    pane_script "$play_command > stdout.bin"
+    start_pane 40
+    await_percent 5
+    # Each width: the line stays on one row, short of the last column, and a
+    # second later the screen has not moved.
+    for width in 40 24; do
+      if (( width != 40 )); then qel_term_resize $width; sleep 0.5; fi
+      qel_term_screen > "$work/screen-a.txt"
+      sleep 1
+      qel_term_screen > "$work/screen-b.txt"
+      line=$(grep '%' "$work/screen-b.txt" | tail -1)
+      (( ${#line} <= width - 1 )) || fail "$width columns: a line of ${#line}: '$line'"
+      [[ $(grep -c . "$work/screen-a.txt") -eq $(grep -c . "$work/screen-b.txt") &&
+         $(grep -n '%' "$work/screen-a.txt" | cut -d: -f1) == $(grep -n '%' "$work/screen-b.txt" | cut -d: -f1) ]] ||
+        { fail "$width columns: the screen scrolled"; cat "$work/screen-a.txt" "$work/screen-b.txt"; }
+      echo "$width columns: '$line'"
+    done
+    qel_term_keys -l q
+    await_end
+    check_status "narrow" 0
+    check_mode_restored "narrow"
+    ;;
+  redirected)
+    render_stream
+    qel_alsa_file_default "$work" "$work/out.raw"
+    # Standard error to a file: keys are read, but nothing may reach it.
+    rm -f "$work/out.raw"
+    pane_script "$play_command > stdout.bin 2> stderr.txt"
+    start_pane $columns
+    await_end
+    check_status "standard error redirected" 0
+    [[ -s $work/stderr.txt ]] && { fail "wrote to standard error"; od -c "$work/stderr.txt" | head -4; }
+    cmp -s "$work/stdout.bin" <(printf '%s' "$BANNER") || fail "printed more than the banner"
+    cmp -s "$work/out.raw" "$work/stream.raw" || fail "the recording differs from one without a terminal"
+    check_mode_restored "standard error redirected"
+    qel_term_stop
+    # Standard input not a terminal: no key is read, nothing waits.
+    rm -f "$work/out.raw"
+    pane_script "$play_command > stdout.bin < /dev/null"
+    start_pane $columns
+    await_end
+    check_status "no terminal on standard input" 0
+    check_final_screen "no terminal on standard input" " 100%  end$"
+    cmp -s "$work/stdout.bin" <(printf '%s' "$BANNER") || fail "printed more than the banner"
+    cmp -s "$work/out.raw" "$work/stream.raw" || fail "the recording differs from one without a terminal"
+    ;;
+  *) fail "unknown case $case" ;;
+esac
+(( failures == 0 )) || { echo "$failures failure(s)"; exit 1; }
+echo PASS

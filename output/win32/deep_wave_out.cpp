@@ -388,9 +388,9 @@ DWORD DeepWaitForSingleObject(HANDLE object, DWORD milliseconds) {
   }
 }
 
-// A sleep that keeps winmm fed while it lasts. The caller sleeps only in its
-// drain, once all its sound is queued: what it has queued is the end, and
-// the tail follows it.
+// A sleep that keeps winmm fed while it lasts. The caller sleeps only once
+// all its sound is queued (its drain, and the progress line's watch of the
+// play-out before it): what it has queued is the end, and the tail follows.
 void DeepSleep(DWORD milliseconds) {
   if (Output == nullptr || Output->FailCode != MMSYSERR_NOERROR) return Sleep(milliseconds);
   const DWORD start = GetTickCount();

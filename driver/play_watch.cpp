@@ -88,7 +88,9 @@ ProgressView ViewAt(uint64_t tapeSample, bool paused) {
           TotalSamples,
           SampleRate,
           paused ? Heard::Paused : HeardAs(heard.role),
-          Control.pauseWanted && !paused};
+          Control.pauseWanted && !paused,
+          heard.imageBlock,
+          heard.imageBlockId};
 }
 
 // What the device has played, as a place on the tape.

@@ -65,6 +65,11 @@ std::string FormatProgressLine(const ProgressView& view, int columns) {
     head.append(Gap).append("file ").append(std::to_string(view.file + 1));
     head.append("/").append(std::to_string(view.fileCount));
   }
+  if (view.imageBlock != 0) {
+    char block[32];
+    std::snprintf(block, sizeof block, "block %u:%02X", view.imageBlock, view.imageBlockId);
+    head.append(Gap).append(block);
+  }
   head.append(Gap).append(FormatMinutes(played / rate));
   head.append("/").append(FormatMinutes(total / rate));
   char percent[8];

@@ -17,6 +17,10 @@ struct ProgressView {
   uint32_t sampleRate;
   Heard heard;
   bool pauseDue;  // a pause is asked for and begins at the next block
+  // The block of a timed image heard, from 1, and the kind its ID gives;
+  // 0 for a tape laid out from bytes.
+  uint32_t imageBlock = 0;
+  uint8_t imageBlockId = 0;
 };
 
 // The columns taken when the terminal does not tell its width.

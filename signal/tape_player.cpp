@@ -52,6 +52,8 @@ bool SendHold(const UnitSink& sink, uint64_t milliseconds) {
     const uint64_t next = std::min<uint64_t>(done + HoldUnitMs, milliseconds);
     const auto samples = static_cast<uint32_t>(HoldSamples(next) - HoldSamples(done));
     if (!SendUnit(sink, [samples](AppendTarget& t) { AppendCentre(t, samples); })) return false;
+    // A long hold must not keep a listener who wants to stop waiting.
+    if (Control.stopWanted) return false;
     done = next;
   }
   return true;

@@ -32,6 +32,11 @@ ProgressView Due(ProgressView view) {
 ProgressView Samples(uint64_t played, uint64_t total) {
   return {Hello, 0, 1, played, total, Rate, Heard::Data, false};
 }
+ProgressView Block(ProgressView view, uint32_t block, uint8_t id) {
+  view.imageBlock = block;
+  view.imageBlockId = id;
+  return view;
+}
 ProgressView Named(std::array<uint8_t, 6> name) {
   ProgressView view = View(0, 10, Heard::Header);
   view.name = name;
@@ -50,6 +55,9 @@ const LineCase LineCases[] = {
     // The longest state gives the bar the same 23.
     {"a pause due keeps the bar's length", Due(Files(View(5, 10, Heard::Silence), 1, 3)), 80,
      "hello.  file 2/3  0:05/0:10  [###########............]   50%  silence (pausing)"},
+    // A TSX block adds "  block 12:4B" (13): 23 - 13 = 10, half is 5.
+    {"a timed image's block and its ID", Block(Files(View(5, 10, Heard::Data), 1, 3), 12, 0x4B), 80,
+     "hello.  file 2/3  block 12:4B  0:05/0:10  [#####.....]   50%  data"},
     {"paused", View(4, 10, Heard::Paused), 80,
      "hello.  0:04/0:10  [############..................]   40%  paused"},
     // 62 minutes 5 s; 61 s is 1.6 %, and 0.49 of a bar character.

@@ -7,6 +7,8 @@
 #include "signal/cassette_layout.h"
 #include "signal/settings.h"
 
+constexpr uint64_t SecondsPerMinute = 60;  // the gap message gives m:ss
+
 // Static: the read buffer is too large for a comfortable stack frame.
 static InputFile Input;
 
@@ -25,7 +27,13 @@ int RunRecording(TapeMode mode, const std::string& path) {
       AllocateSlots();
       SendFile(mode, Input, path);
       DrainSlots();
-      if (DeviceFailed) PrintMessage(MsgDeviceFailed);
+      if (SoundGap) {
+        const uint64_t second = GapSample / SampleRate;
+        PrintMessage(MsgSoundGap, static_cast<unsigned>(second / SecondsPerMinute),
+                     static_cast<unsigned>(second % SecondsPerMinute));
+      } else if (DeviceFailed) {
+        PrintMessage(MsgDeviceFailed);
+      }
       CloseDevice();
       CloseInputFile(Input);
     }

@@ -31,6 +31,8 @@ const std::string BadRateText = "転送速度の指定が異常です\r\n";
 const std::string FileOpenFailedText = "指定のファイルを開けません。[%s]\r\n(%d):\r\n";
 const std::string DeviceOpenFailedText = "サウンドデバイスを開けません.%s\r\n";
 const std::string DeviceFailedText = "サウンドデバイスへの出力が途中で止まりました\r\n";
+const std::string SoundGapText =
+    "音が途切れたので再生を止めました(%u:%02u付近)。もう一度再生してください\r\n";
 
 struct CatalogueCase {
   const char* name;
@@ -46,6 +48,7 @@ const CatalogueCase Catalogue[] = {
     {"MsgFileOpenFailed", MsgFileOpenFailed, FileOpenFailedText},
     {"MsgDeviceOpenFailed", MsgDeviceOpenFailed, DeviceOpenFailedText},
     {"MsgDeviceFailed", MsgDeviceFailed, DeviceFailedText},
+    {"MsgSoundGap", MsgSoundGap, SoundGapText},
 };
 
 // Code page 932 bytes of a UTF-8 text, by the system's own converter.
@@ -147,6 +150,11 @@ TEST(PrintMessage, PassesArgumentBytesThrough) {
             "指定のファイルを開けません。[]\r\n(-5):\r\n");
   EXPECT_EQ(Printed([] { PrintMessage(MsgDeviceOpenFailed, "no device"); }),
             "サウンドデバイスを開けません.no device\r\n");
+  // A gap at 0:07 and one at 12:34; seconds always in two digits.
+  EXPECT_EQ(Printed([] { PrintMessage(MsgSoundGap, 0u, 7u); }),
+            "音が途切れたので再生を止めました(0:07付近)。もう一度再生してください\r\n");
+  EXPECT_EQ(Printed([] { PrintMessage(MsgSoundGap, 12u, 34u); }),
+            "音が途切れたので再生を止めました(12:34付近)。もう一度再生してください\r\n");
 }
 
 }  // namespace

@@ -14,14 +14,17 @@ struct LibraryThread {
   std::shared_ptr<LibraryCall> Next;  // given, not yet taken
   bool Finished = false;              // the last call taken has returned
   bool Held = false;                  // a call did not return in time
+  bool Ending = false;                // the process ends: no more calls
+  std::thread Thread;
 };
 
-[[noreturn]] void Serve(LibraryThread* thread) {
+void Serve(LibraryThread* thread) {
   for (;;) {
     std::shared_ptr<LibraryCall> call;
     {
       std::unique_lock<std::mutex> lock(thread->Lock);
-      thread->Changed.wait(lock, [thread] { return thread->Next != nullptr; });
+      thread->Changed.wait(lock, [thread] { return thread->Next != nullptr || thread->Ending; });
+      if (thread->Next == nullptr) return;
       call = std::move(thread->Next);
     }
     call->Run();
@@ -33,16 +36,35 @@ struct LibraryThread {
   }
 }
 
-// Made at the first call and never destroyed: at the end of the process the
-// thread may still be inside the library, waiting on these, and destroying
-// a condition variable waited on is undefined.
+// At the end of the process the thread is ended and joined; but one held
+// inside the library is left there, with what it waits on, since destroying
+// a condition variable that is waited on is undefined.
+struct ThreadOwner {
+  LibraryThread* Thread = nullptr;
+  ~ThreadOwner() {
+    if (Thread == nullptr) return;
+    {
+      std::lock_guard<std::mutex> lock(Thread->Lock);
+      if (Thread->Held) {
+        Thread->Thread.detach();
+        return;
+      }
+      Thread->Ending = true;
+    }
+    Thread->Changed.notify_all();
+    Thread->Thread.join();
+    delete Thread;
+  }
+};
+
+// Started at the first call.
 LibraryThread& TheThread() {
-  static LibraryThread* const thread = [] {
-    auto* made = new LibraryThread;
-    std::thread(Serve, made).detach();
-    return made;
-  }();
-  return *thread;
+  static ThreadOwner owner;
+  if (owner.Thread == nullptr) {
+    owner.Thread = new LibraryThread;
+    owner.Thread->Thread = std::thread(Serve, owner.Thread);
+  }
+  return *owner.Thread;
 }
 
 }  // namespace

@@ -317,14 +317,18 @@ void UpdatePlayed(WaveOutDevice* device) {
     }
   }
   if (held > device->FramesWritten) held = device->FramesWritten;
-  const uint64_t played = device->FramesWritten - held;
   // The end is reported only once it is sure: a reset right after it
-  // would drop whatever is still on its way to the speaker.
-  if (played == device->FramesWritten && device->Pending.empty() &&
+  // would drop whatever is still on its way to the speaker. PipeWire's
+  // PulseAudio server keeps the last milliseconds of a stream until it is
+  // drained, and its delay stays there: so the drain is asked for once less
+  // than a period is left, and waits for the rest to be played.
+  if (held <= device->WakeRoom && device->Pending.empty() &&
       (state == SND_PCM_STATE_RUNNING || state == SND_PCM_STATE_XRUN)) {
     ConfirmPlayed(device);
     if (device->FailCode != 0) return;
+    held = 0;
   }
+  const uint64_t played = device->FramesWritten - held;
   if (played > device->FramesPlayed) device->FramesPlayed = played;
 }
 

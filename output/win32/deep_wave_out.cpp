@@ -10,7 +10,13 @@
 // winmm plays silence when its queue runs empty and then simply goes on with
 // the next buffer: a gap in the tape that it never reports. The layer sees
 // it: once sound has been played, every chunk back while more sound is to
-// be sent means the device has run dry, and it plays no more (WaveOutCheck).
+// be sent means the device has run dry. So does a program that stood still
+// (stopped, or starved of time) for far longer than a chunk plays with no
+// chunk coming back meanwhile: wine's driver runs inside the program and
+// stands still with it, and the sound server behind it runs dry. The device
+// then plays no more (WaveOutCheck). A device that merely stops giving
+// chunks back while the program runs is one that has stopped: the ring
+// reports that.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -62,6 +68,13 @@ constexpr DWORD CallLimitMs = 1000;
 constexpr DWORD CloseLimitMs = 250;
 // What the layer fails with when winmm ran dry in the middle of the sound.
 constexpr MMRESULT RanDryCode = MMSYSERR_ERROR;
+// A stretch without a look at the device this long, in which no chunk (20
+// ms of sound) came back, is one in which the program and a driver inside it
+// stood still: well beyond the 70 to 105 ms that a sound server holds ahead
+// of wine's driver, so the server has run dry; and beyond the longest wait
+// between two looks (the ring's 100 ms), so a device that has stopped while
+// the program runs is not taken for one.
+constexpr DWORD StoodStillMs = 150;
 // Silence in 8-bit samples, which are unsigned, and in wider ones.
 constexpr char SilenceU8 = static_cast<char>(0x80);
 constexpr char SilenceSigned = 0;
@@ -90,7 +103,9 @@ struct DeepOutput {
   bool SentSinceReset;           // some sound has gone to winmm since the open or reset
   bool TailSent;                 // the tail has followed it
   bool SoundBegun;               // a sample off silence has been copied since the open
-  bool QueueEmptied;             // since then, every chunk came back with none sent after
+  bool Returning;                // a chunk has come back since the device started
+  DWORD LastLook;                // when the layer last took back chunks
+  bool QueueEmptied;             // since then, the device ran out of sound (see Reclaim)
   DWORD EmptiedAt;               // then: ReturnedBytes, all that had been played
   bool RanDry;                   // failed because winmm ran dry with sound still to come
   DWORD GapBytes;                // then: EmptiedAt
@@ -168,14 +183,24 @@ bool AnyChunkQueued() {
 // Takes back the chunks that winmm has finished and counts the caller's
 // samples among them; the tail is the layer's own. A started device with
 // none of the caller's chunks left to play is playing silence: the queue has
-// run empty (the sound may only have ended; Pump tells).
+// run empty (the sound may only have ended; Pump tells). So has one that
+// has played, still holds chunks, and gave none back in a stretch of
+// StoodStillMs without a look. A device slow to begin is neither.
 void Reclaim() {
+  bool returned = false;
   for (Chunk& chunk : Output->Chunks) {
-    if (TakeBack(chunk)) Output->ReturnedBytes += chunk.Header.dwBufferLength;
+    if (TakeBack(chunk)) {
+      Output->ReturnedBytes += chunk.Header.dwBufferLength;
+      returned = true;
+    }
   }
   TakeBack(Output->Tail);
-  if (Output->Started && Output->SoundBegun && !Output->TailSent && !Output->QueueEmptied &&
-      !AnyChunkQueued()) {
+  const DWORD now = GetTickCount();
+  const bool stoodStill = Output->Returning && !returned && now - Output->LastLook > StoodStillMs;
+  Output->LastLook = now;
+  if (returned) Output->Returning = true;
+  if (!Output->Started || !Output->SoundBegun || Output->TailSent || Output->QueueEmptied) return;
+  if (!AnyChunkQueued() || stoodStill) {
     Output->QueueEmptied = true;
     Output->EmptiedAt = Output->ReturnedBytes;
   }
@@ -204,7 +229,6 @@ void Send(Chunk* chunk) {
   if (Check(PrepareAndWrite(Output->Device, &chunk->Header)) == MMSYSERR_NOERROR) {
     chunk->Queued = true;
     Output->SentSinceReset = true;
-    if (chunk != &Output->Tail) Output->QueueEmptied = false;
   }
 }
 
@@ -221,6 +245,7 @@ void Restart() {
   Output->RestartDue = false;
   if (Check(DeviceCall(CallLimitMs, waveOutRestart, Output->Device)) == MMSYSERR_NOERROR) {
     Output->Started = true;
+    Output->Returning = false;
   }
 }
 
@@ -304,6 +329,7 @@ void GiveBackAll() {
   giveBack(Output->Tail);
   Output->RestartDue = false;
   Output->Started = false;
+  Output->Returning = false;
   Output->SentSinceReset = false;
   Output->TailSent = false;
   Output->QueueEmptied = false;

@@ -8,9 +8,10 @@
 #                      at 1200, 2400, 4800 and 9600 baud at normal priority:
 #                      each capture is the file plugin's stream sample for
 #                      sample, ALSA reported no underrun (MORE: the
-#                      recover_probe library, preloaded to count them) and the
-#                      server saw none before the end; a player stopped for a
-#                      moment shows that these checks see an underrun
+#                      underrun_probe library, preloaded to count them) and
+#                      the server saw none before the end; a player stopped
+#                      for a moment shows that these checks see an underrun,
+#                      and that the player stops with the gap message
 #         server-lost  the sound server is killed, or stopped, while a
 #                      recording plays: the device-failed message within about
 #                      a second, status 0
@@ -123,18 +124,18 @@ case $case in
     # Plays small.bin at rate $1 (the player's pid in player_pid while it runs,
     # with a command $2 run once it has started) and checks the capture
     # against the file plugin's stream; sets exact=1 when it matches, ALSA's
-    # underrun reports in recovers, the server's before the end in early.
+    # underrun reports in underruns, the server's before the end in early.
     play_and_check() {
       local rate=$1 during=${2:-} stream=$work/stream-$1.raw
       local stream_ms=$(( $(wc -c < "$stream") * 1000 / sample_rate ))
       local log_start=$(( $(wc -l < "$work/pulseaudio.log") + 1 ))
-      : > "$work/recover.log"
+      : > "$work/underrun.log"
       qel_sound_capture_start "$work/capture.raw" $(( stream_ms / 1000 + 3 ))
       sleep 0.5
       local started
       started=$(now_ms)
       (cd "$work" && exec timeout "$run_limit" \
-         env LD_PRELOAD="$preload" QEL_RECOVER_LOG="$work/recover.log" "$bin/qelcsave" small.bin "$rate" \
+         env LD_PRELOAD="$preload" QEL_UNDERRUN_LOG="$work/underrun.log" "$bin/qelcsave" small.bin "$rate" \
          > "$work/stdout.bin" 2> "$work/stderr.txt") &
       player_pid=$!
       [[ -n $during ]] && $during
@@ -145,7 +146,7 @@ case $case in
       qel_sound_capture_wait
       exact=0
       "$tool" find "$work/capture.raw" "$stream" > "$work/find.txt" && exact=1
-      recovers=$(wc -l < "$work/recover.log")
+      underruns=$(wc -l < "$work/underrun.log")
       # The server's seconds since its start on each line; the stream runs
       # empty at its end no sooner than its play time after the server made
       # it, less what the sink takes ahead of playing it.
@@ -154,7 +155,7 @@ case $case in
         /underrun of/ && made != "" { t = substr($2, 1, length($2) - 1) * 1000; if (t < made + play - ahead) n++ }
         END { print n + 0 }')
       echo "$rate baud: $stream_ms ms of recording in $elapsed_ms ms; exact $exact," \
-           "ALSA underruns $recovers, server underruns before the end $early"
+           "ALSA underruns $underruns, server underruns before the end $early"
     }
 
     busy_start
@@ -164,7 +165,7 @@ case $case in
       check_printed "$rate baud" "$banner_text" CSAVE
       check_quiet "$rate baud"
       (( exact == 1 )) || { fail "$rate baud under load: capture differs"; cat "$work/find.txt"; }
-      (( recovers == 0 )) || fail "$rate baud under load: ALSA reported $recovers underrun(s)"
+      (( underruns == 0 )) || fail "$rate baud under load: ALSA reported $underruns underrun(s)"
       (( early == 0 )) || fail "$rate baud under load: the server ran dry $early time(s)"
     done
     busy_stop
@@ -175,8 +176,10 @@ case $case in
     hold_player() { sleep 4; kill -STOP -- -"$player_pid"; sleep 0.5; kill -CONT -- -"$player_pid"; }
     play_and_check 9600 hold_player
     (( exact == 0 )) || fail "a held player still gave an exact capture"
-    (( recovers > 0 )) || fail "a held player: ALSA reported no underrun"
+    (( underruns > 0 )) || fail "a held player: ALSA reported no underrun"
     (( early > 0 )) || fail "a held player: the server logged no underrun"
+    # And the player saw it: the gap message, about 4 s into the tape.
+    check_printed "a held player" "$banner_text$sound_gap_text" CSAVE 0 4
     ;;
   server-lost)
     make_file "$work/long.bin" 3000

@@ -82,6 +82,7 @@ struct WaveOutDevice {
   bool Primed;        // ALSA's buffer has got samples since it was prepared
   MMRESULT FailCode;  // nonzero once the device has failed: it plays no more
   bool SoundBegun;    // a sample off the centre line has gone into ALSA
+  bool DelaySeen;     // the running stream has reported sound ahead of the speaker
   bool RanDry;        // failed because the sound ran out in the middle
   DWORD GapBytes;     // then: the bytes written (so played) before the gap
   snd_pcm_uframes_t WakeRoom;      // the least room a running stream is fed at once
@@ -163,6 +164,15 @@ void StartIfDue(WaveOutDevice* device) {
   if (err < 0) Fail(device, err);
 }
 
+// All that was written has been played and more is to come: the sound the
+// device plays now has a gap of silence from here on, which no MSX reads
+// through. The device plays no more, and the ring reports it.
+void MarkGap(WaveOutDevice* device, int alsaError) {
+  device->RanDry = true;
+  device->GapBytes = static_cast<DWORD>(device->FramesWritten);
+  Fail(device, alsaError);
+}
+
 // ALSA's word that the sound ran out (an underrun) or that the device was
 // suspended, while there is more to write. A stream whose server has gone
 // says the same, and only the delay query then fails: that device is lost.
@@ -182,9 +192,7 @@ bool Recover(WaveOutDevice* device, int alsaError) {
     return false;
   }
   if (device->SoundBegun) {
-    device->RanDry = true;
-    device->GapBytes = static_cast<DWORD>(device->FramesWritten);
-    Fail(device, alsaError);
+    MarkGap(device, alsaError);
     return false;
   }
   snd_pcm_t* const pcm = device->Pcm;
@@ -194,6 +202,26 @@ bool Recover(WaveOutDevice* device, int alsaError) {
   if (err == 0) return true;
   Fail(device, err);
   return false;
+}
+
+// A stream fed on time keeps three quarters of ALSA's buffer full: one found
+// with more than half of it free was fed late, and its sound may have run
+// out meanwhile with no underrun reported (PipeWire's PulseAudio server only
+// reports a delay of nothing then). So the delay is asked for then, and
+// until the running stream has once reported sound ahead: a stream that did
+// and now holds none has run dry. True when the device can play no more.
+bool RanDryUnreported(WaveOutDevice* device, snd_pcm_uframes_t room) {
+  if (device->DelaySeen && room <= device->Gathered.size() / 2) return false;
+  const DelayAnswer answer = AskDelay(device);
+  if (device->FailCode != 0) return true;
+  if (answer.Error < 0) return !Recover(device, answer.Error);
+  if (answer.Frames > 0) {
+    device->DelaySeen = true;
+    return false;
+  }
+  if (!device->DelaySeen || !device->SoundBegun) return false;
+  MarkGap(device, -EPIPE);
+  return true;
 }
 
 // Whether the first count samples gathered hold the recording's first sound.
@@ -263,7 +291,10 @@ void Pump(WaveOutDevice* device) {
       continue;
     }
     snd_pcm_uframes_t least = 1;
-    if (snd_pcm_state(device->Pcm) == SND_PCM_STATE_RUNNING) least = device->WakeRoom;
+    if (snd_pcm_state(device->Pcm) == SND_PCM_STATE_RUNNING) {
+      if (RanDryUnreported(device, static_cast<snd_pcm_uframes_t>(room))) return;
+      least = device->WakeRoom;
+    }
     if (static_cast<snd_pcm_uframes_t>(room) < least) return;
     snd_pcm_uframes_t count =
         Gather(device, std::min<snd_pcm_uframes_t>(static_cast<snd_pcm_uframes_t>(room),
@@ -445,7 +476,7 @@ MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format
     return CodeOf(opened.Error);
   }
   OpenOutput = new WaveOutDevice{opened.Pcm, reinterpret_cast<WaveEvent*>(callback), {}, 0, 0, 0,
-                                 false, false, 0, false, false, 0, opened.WakeRoom,
+                                 false, false, 0, false, false, false, 0, opened.WakeRoom,
                                  std::vector<char>(opened.BufferFrames)};
   *device = OpenOutput;
   return MMSYSERR_NOERROR;

@@ -52,9 +52,12 @@ constexpr long NanosecondsPerMillisecond = 1000000;
 constexpr unsigned int OpenLimitMs = 1500;
 // Starting, pausing, preparing again and the delay query: one round trip.
 constexpr unsigned int CallLimitMs = 1000;
-// The drain is asked for only once the delay says that all was played, so
-// it returns at once from a server that is there.
-constexpr unsigned int DrainLimitMs = 1000;
+// The drain waits for what is held to be played: it may take the play time
+// of that and a server's latency beyond it, or, from a device that has
+// played nothing yet, the seconds that some outputs take to begin (as the
+// ring allows them).
+constexpr unsigned int DrainGraceMs = 1000;
+constexpr unsigned int DrainStartGraceMs = 5000;
 // Dropping and closing come once the play is over or has failed: short, so
 // that a run whose server has stopped still ends soon after its message.
 constexpr unsigned int CloseLimitMs = 250;
@@ -72,21 +75,24 @@ struct WaveEvent {
 }  // namespace
 
 struct WaveOutDevice {
-  snd_pcm_t* Pcm;
-  WaveEvent* DoneSignal;
-  std::deque<WAVEHDR*> Pending;  // queued, oldest first
-  DWORD FrontWritten;            // bytes of the oldest already in ALSA's buffer
-  uint64_t FramesWritten;        // into ALSA since the open or the last reset
-  uint64_t FramesPlayed;         // the last position reported; never goes back
-  bool Paused;
-  bool Primed;        // ALSA's buffer has got samples since it was prepared
-  MMRESULT FailCode;  // nonzero once the device has failed: it plays no more
-  bool SoundBegun;    // a sample off the centre line has gone into ALSA
-  bool DelaySeen;     // the running stream has reported sound ahead of the speaker
-  bool RanDry;        // failed because the sound ran out in the middle
-  DWORD GapBytes;     // then: the bytes written (so played) before the gap
-  snd_pcm_uframes_t WakeRoom;      // the least room a running stream is fed at once
-  std::vector<char> Gathered;      // one write's samples; as large as ALSA's buffer
+  snd_pcm_t* Pcm = nullptr;
+  WaveEvent* DoneSignal = nullptr;
+  unsigned int Rate = 0;              // samples per second
+  snd_pcm_uframes_t WakeRoom = 0;     // the least room a running stream is fed at once
+  std::vector<char> Gathered;         // one write's samples; as large as ALSA's buffer
+  std::deque<WAVEHDR*> Pending;       // queued, oldest first
+  DWORD FrontWritten = 0;             // bytes of the oldest already in ALSA's buffer
+  uint64_t FramesWritten = 0;         // into ALSA since the open or the last reset
+  uint64_t FramesPlayed = 0;          // the last position reported; never goes back
+  bool Paused = false;
+  bool Primed = false;                // ALSA's buffer has got samples since it was prepared
+  MMRESULT FailCode = 0;              // nonzero once the device has failed: it plays no more
+  bool SoundBegun = false;            // a sample off the centre line has gone into ALSA
+  bool DelaySeen = false;             // the running stream reported sound ahead of the speaker
+  DWORD LastLook = GetTickCount();    // when the pump last asked ALSA for room
+  uint64_t AheadAtLook = 0;           // what ALSA held then, and all written since
+  bool RanDry = false;                // failed because the sound ran out in the middle
+  DWORD GapBytes = 0;                 // then: the bytes written (so played) before the gap
 };
 
 namespace {
@@ -204,14 +210,19 @@ bool Recover(WaveOutDevice* device, int alsaError) {
   return false;
 }
 
-// A stream fed on time keeps three quarters of ALSA's buffer full: one found
-// with more than half of it free was fed late, and its sound may have run
-// out meanwhile with no underrun reported (PipeWire's PulseAudio server only
-// reports a delay of nothing then). So the delay is asked for then, and
-// until the running stream has once reported sound ahead: a stream that did
-// and now holds none has run dry. True when the device can play no more.
-bool RanDryUnreported(WaveOutDevice* device, snd_pcm_uframes_t room) {
-  if (device->DelaySeen && room <= device->Gathered.size() / 2) return false;
+// A stream fed on time has played less than half of what it held at the
+// last look by the next one. One fed later than that may have run out of
+// sound meanwhile with no underrun reported (PipeWire's PulseAudio server
+// only reports a delay of nothing then). So the delay is asked for then,
+// and until the running stream has once reported sound ahead: a stream that
+// did and now holds none has run dry, if there was time to play all it
+// held. A device that plays faster than that (ALSA's null device behind a
+// rate converter) is not playing in real time and cannot run dry. sinceMs:
+// since the last look; aheadMs: the play time of what was held then. True
+// when the device can play no more.
+bool RanDryUnreported(WaveOutDevice* device, uint64_t sinceMs, uint64_t aheadMs) {
+  const bool late = 2 * sinceMs > aheadMs;
+  if (device->DelaySeen && !late) return false;
   const DelayAnswer answer = AskDelay(device);
   if (device->FailCode != 0) return true;
   if (answer.Error < 0) return !Recover(device, answer.Error);
@@ -219,7 +230,7 @@ bool RanDryUnreported(WaveOutDevice* device, snd_pcm_uframes_t room) {
     device->DelaySeen = true;
     return false;
   }
-  if (!device->DelaySeen || !device->SoundBegun) return false;
+  if (!device->DelaySeen || !device->SoundBegun || sinceMs < aheadMs) return false;
   MarkGap(device, -EPIPE);
   return true;
 }
@@ -290,9 +301,16 @@ void Pump(WaveOutDevice* device) {
       if (!Recover(device, static_cast<int>(room))) return;
       continue;
     }
+    const DWORD now = GetTickCount();
+    const uint64_t sinceMs = now - device->LastLook;
+    const uint64_t aheadMs = device->AheadAtLook * MillisecondsPerSecond / device->Rate;
+    device->LastLook = now;
+    device->AheadAtLook = device->Gathered.size() - std::min<snd_pcm_uframes_t>(
+                                                       static_cast<snd_pcm_uframes_t>(room),
+                                                       device->Gathered.size());
     snd_pcm_uframes_t least = 1;
     if (snd_pcm_state(device->Pcm) == SND_PCM_STATE_RUNNING) {
-      if (RanDryUnreported(device, static_cast<snd_pcm_uframes_t>(room))) return;
+      if (RanDryUnreported(device, sinceMs, aheadMs)) return;
       least = device->WakeRoom;
     }
     if (static_cast<snd_pcm_uframes_t>(room) < least) return;
@@ -308,19 +326,23 @@ void Pump(WaveOutDevice* device) {
     if (!device->SoundBegun) device->SoundBegun = HoldsSound(device, static_cast<snd_pcm_uframes_t>(written));
     Advance(device, static_cast<snd_pcm_uframes_t>(written));
     device->FramesWritten += static_cast<uint64_t>(written);
+    device->AheadAtLook += static_cast<uint64_t>(written);
     device->Primed = true;
     StartIfDue(device);
     if (device->FailCode != 0) return;
   }
 }
 
-// ALSA's word that the samples still in its buffer have been played; for a
-// sound server the drain returns once the server has played them. Asked only
-// when the estimate already says so, so it returns at once or nearly. A
-// stream that ran dry has played them too.
-void ConfirmPlayed(WaveOutDevice* device) {
+// ALSA's word that the samples still in its buffer, held of them by the
+// delay, have been played; for a sound server the drain returns once the
+// server has played them. A stream that ran dry has played them too.
+void ConfirmPlayed(WaveOutDevice* device, uint64_t held) {
   snd_pcm_t* const pcm = device->Pcm;
-  int err = Bounded(device, DrainLimitMs, [pcm] {
+  const bool begun = held < device->FramesWritten;
+  const unsigned int limitMs =
+      static_cast<unsigned int>(held * MillisecondsPerSecond / device->Rate) +
+      (begun ? DrainGraceMs : DrainStartGraceMs);
+  int err = Bounded(device, limitMs, [pcm] {
     snd_pcm_nonblock(pcm, 0);
     const int drained = snd_pcm_drain(pcm);
     snd_pcm_nonblock(pcm, 1);
@@ -349,13 +371,14 @@ void UpdatePlayed(WaveOutDevice* device) {
   }
   if (held > device->FramesWritten) held = device->FramesWritten;
   // The end is reported only once it is sure: a reset right after it
-  // would drop whatever is still on its way to the speaker. PipeWire's
-  // PulseAudio server keeps the last milliseconds of a stream until it is
-  // drained, and its delay stays there: so the drain is asked for once less
-  // than a period is left, and waits for the rest to be played.
-  if (held <= device->WakeRoom && device->Pending.empty() &&
+  // would drop whatever is still on its way to the speaker. So once all is
+  // written, the drain waits until it has been played. It is asked for at
+  // once: PipeWire's PulseAudio server plays a stream's last part, less
+  // than a quantum, only once the stream is drained, and silence until then
+  // (zero bytes, full scale for 8-bit samples), and its delay stays there.
+  if (device->Pending.empty() &&
       (state == SND_PCM_STATE_RUNNING || state == SND_PCM_STATE_XRUN)) {
-    ConfirmPlayed(device);
+    ConfirmPlayed(device, held);
     if (device->FailCode != 0) return;
     held = 0;
   }
@@ -475,9 +498,12 @@ MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format
       opened.Error < 0) {
     return CodeOf(opened.Error);
   }
-  OpenOutput = new WaveOutDevice{opened.Pcm, reinterpret_cast<WaveEvent*>(callback), {}, 0, 0, 0,
-                                 false, false, 0, false, false, false, 0, opened.WakeRoom,
-                                 std::vector<char>(opened.BufferFrames)};
+  OpenOutput = new WaveOutDevice;
+  OpenOutput->Pcm = opened.Pcm;
+  OpenOutput->DoneSignal = reinterpret_cast<WaveEvent*>(callback);
+  OpenOutput->Rate = rate;
+  OpenOutput->WakeRoom = opened.WakeRoom;
+  OpenOutput->Gathered.resize(opened.BufferFrames);
   *device = OpenOutput;
   return MMSYSERR_NOERROR;
 }

@@ -10,6 +10,8 @@
 #         sink      PROGRAM through a PulseAudio null sink: the capture holds
 #                   the recording sample for sample, in real time, the run
 #                   prints only the banner and ends with status 0
+#         pipewire  the same through a private PipeWire and its PulseAudio
+#                   server
 #         ways-out  a missing file, a directory, an empty path, no sound
 #                   device: the exact message and status 0
 #   TAPE_TOOL  the tests' tape_tool (decode, expect, find)
@@ -21,6 +23,7 @@ source "$here/program_env.sh"
 cleanup() {
   [[ -n ${QEL_CAPTURE_PID:-} ]] && kill "$QEL_CAPTURE_PID" 2>/dev/null
   qel_sound_stop
+  qel_pipewire_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -66,7 +69,7 @@ case $case in
       done
     done
     ;;
-  sink)
+  sink|pipewire)
     mode=$(mode_of "$program")
     make_files
     # A small file, played at 2400 baud: the shortest recording that still
@@ -80,9 +83,14 @@ case $case in
       fail "the recording is not the layout of $mode"
     stream_ms=$(( $(wc -c < "$work/stream.raw") * 1000 / sample_rate ))
 
-    qel_sound_start "$work" || { fail "no sound server"; exit 1; }
     capture_seconds=$(( stream_ms / 1000 + 4 ))
-    qel_sound_capture_start "$work/capture.raw" $capture_seconds
+    if [[ $case == sink ]]; then
+      qel_sound_start "$work" || { fail "no sound server"; exit 1; }
+      qel_sound_capture_start "$work/capture.raw" $capture_seconds
+    else
+      qel_pipewire_start "$work" || { fail "no PipeWire"; exit 1; }
+      qel_pipewire_capture_start "$work/capture.raw" $capture_seconds
+    fi
     sleep 0.5
     started=$(date +%s%N)
     (cd "$work" && timeout "$run_limit" "$bin/$program" small.bin 2 20 > "$work/stdout.bin")
@@ -91,6 +99,28 @@ case $case in
     qel_sound_capture_wait
     (( status == 0 )) || fail "exit status $status"
     cmp -s "$work/stdout.bin" <(banner "$mode") || { fail "printed more than the banner"; od -c "$work/stdout.bin" | head -5; }
+    if [[ $case == pipewire ]]; then
+      # PipeWire's PulseAudio server plays an 8-bit stream's first and last
+      # quanta padded with zero bytes, the lowest level rather than the
+      # centre line: the capture may hold a run of them, a few quanta (1024
+      # samples each) at most, just before the recording and just after it.
+      # They are taken for the silence they stand for; anywhere else they
+      # are a fault.
+      python3 - "$work/capture.raw" "$(wc -c < "$work/stream.raw")" <<'PY' ||
+import re, sys
+padding = 4 * 1024
+capture = bytearray(open(sys.argv[1], "rb").read())
+first = len(capture) - len(capture.lstrip(b"\x80"))
+before = re.match(rb"\x00{0,%d}" % padding, capture[first:]).end()
+end = first + before + int(sys.argv[2])
+after = re.match(rb"\x00{0,%d}" % padding, capture[end:]).end()
+capture[first:first + before] = b"\x80" * before
+capture[end:end + after] = b"\x80" * after
+open(sys.argv[1], "wb").write(capture)
+print("zero padding: %d samples before the recording, %d after" % (before, after))
+PY
+        fail "the capture could not be read"
+    fi
     start=$("$tool" find "$work/capture.raw" "$work/stream.raw") || fail "capture differs: $start"
     echo "played $stream_ms ms of recording in $elapsed_ms ms; it starts at sample $start"
     # Real time: not before the recording has been played; the drain looks

@@ -23,6 +23,7 @@ usage_text='使用法:qel%s <ファイル名>[,転送速度[,音量]]\r\n転送�
 bad_volume_text='音量の指定が異常です\r\n'
 bad_rate_text='転送速度の指定が異常です\r\n'
 file_open_text='指定のファイルを開けません。[%s]\r\n(%d):\r\n'
+device_open_text='サウンドデバイスを開けません.%s\r\n'
 device_failed_text='サウンドデバイスへの出力が途中で止まりました\r\n'
 # %u:%02u: minutes and seconds into the tape.
 sound_gap_text='音が途切れたので再生を止めました(%u:%02u付近)。もう一度再生してください\r\n'

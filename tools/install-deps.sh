@@ -4,8 +4,11 @@
 set -euo pipefail
 what=${1:-play}
 play_packages=(g++ cmake ninja-build pkg-config libasound2-dev libasound2-plugins)
+# PipeWire without pipewire-alsa: Debian's conflicts with pulseaudio and would
+# remove it. ALSA reaches PipeWire through the pulse plugin all the same.
 test_packages=("${play_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
-  pulseaudio pulseaudio-utils python3 g++-mingw-w64-x86-64 wine wine64 valgrind time)
+  pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
+  python3 g++-mingw-w64-x86-64 wine wine64 valgrind time)
 case "$what" in
   play) packages=("${play_packages[@]}") ;;
   test) packages=("${test_packages[@]}") ;;

@@ -35,6 +35,9 @@ extern const char MsgNoDevices[];         // --list-devices found none
 // output carries a WAV file.
 extern std::FILE* MessageStream;
 extern const char MsgStoppedByUser[];     // q or Escape stopped the play
+// The sound ran out in the middle (a gap of silence), so the play was
+// stopped; %u:%02u: minutes and seconds into the tape where it happened.
+extern const char MsgSoundGap[];
 
 // Prints a catalogue text with its arguments, in the console's encoding.
 void PrintMessage(const char* text, ...);

@@ -18,6 +18,8 @@
 
 Tape LaidTape;
 
+constexpr uint64_t SecondsPerMinute = 60;  // the gap message gives m:ss
+
 // Reads the input and lays it out; false after a message when there is
 // nothing to play.
 static bool LayOut(TapeMode mode, const std::string& path) {
@@ -73,7 +75,13 @@ static void Play() {
   }
   DrainSlots();
   EndWatch(sent && !DeviceFailed);
-  if (DeviceFailed) PrintMessage(MsgDeviceFailed);
+  if (SoundGap) {
+    const uint64_t second = GapSample / SampleRate;
+    PrintMessage(MsgSoundGap, static_cast<unsigned>(second / SecondsPerMinute),
+                 static_cast<unsigned>(second % SecondsPerMinute));
+  } else if (DeviceFailed) {
+    PrintMessage(MsgDeviceFailed);
+  }
   CloseDevice();
 }
 

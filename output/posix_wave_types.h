@@ -43,6 +43,9 @@ struct MMTIME {
 
 constexpr UINT WAVE_MAPPER = 0xFFFFFFFFu;
 constexpr DWORD CALLBACK_EVENT = 0x00050000u;
+// An open flag: the device must take the format as it is, with no
+// conversion of its own (of the rate above all).
+constexpr DWORD WAVE_FORMAT_DIRECT = 0x0008u;
 constexpr WORD WAVE_FORMAT_PCM = 1;
 constexpr DWORD WHDR_DONE = 1;
 constexpr DWORD WHDR_PREPARED = 2;
@@ -56,7 +59,8 @@ constexpr DWORD WAIT_TIMEOUT = 258;
 constexpr UINT GMEM_MOVEABLE = 2;
 
 // The device: opens the default output or refuses the format with a nonzero
-// code; plays queued buffers back to back in queue order; for each finished
+// code (with WAVE_FORMAT_DIRECT among the flags, also a rate it would have
+// to convert); plays queued buffers back to back in queue order; for each finished
 // buffer it sets WHDR_DONE in its flags and afterwards signals the event.
 MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format,
                      DWORD_PTR callback, DWORD_PTR instance, DWORD flags);

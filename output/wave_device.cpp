@@ -19,6 +19,15 @@ constexpr WORD BytesPerSample = 1;  // one 8-bit channel
 constexpr WORD NoExtraFormatBytes = 0;
 constexpr DWORD_PTR NoInstanceValue = 0;
 
+// Every candidate is first asked for as it is; only when the device takes
+// none of them exactly (hardware fixed at 96000 or 22050 Hz behind ALSA's
+// plug, say) again, with the system's rate conversion allowed. A converted
+// signal has its edges smoothed and rounded off between samples, so an
+// exact rate is worth a lower one.
+constexpr DWORD ExactRateOnly = WAVE_FORMAT_DIRECT;
+constexpr DWORD RateConversionAllowed = 0;
+constexpr DWORD OpenPasses[] = {ExactRateOnly, RateConversionAllowed};
+
 }  // namespace
 
 void FillWaveFormat(WAVEFORMATEX& format, uint32_t rate) {
@@ -38,16 +47,18 @@ MMRESULT OpenDevice() {
   UINT deviceId = WAVE_MAPPER;
   if (!ChosenDeviceId(deviceId)) return MMSYSERR_BADDEVICEID;
   MMRESULT result = MMSYSERR_NOERROR;
-  for (uint32_t rate : RateCandidates) {
-    if (rate < lowestRate) continue;
-    WAVEFORMATEX format;
-    FillWaveFormat(format, rate);
-    result = waveOutOpen(&DeviceHandle, deviceId, &format,
-                         reinterpret_cast<DWORD_PTR>(DoneEvent), NoInstanceValue,
-                         CALLBACK_EVENT);
-    if (result == MMSYSERR_NOERROR) {
-      SampleRate = rate;
-      break;
+  for (DWORD conversion : OpenPasses) {
+    for (uint32_t rate : RateCandidates) {
+      if (rate < lowestRate) continue;
+      WAVEFORMATEX format;
+      FillWaveFormat(format, rate);
+      result = waveOutOpen(&DeviceHandle, deviceId, &format,
+                           reinterpret_cast<DWORD_PTR>(DoneEvent), NoInstanceValue,
+                           CALLBACK_EVENT | conversion);
+      if (result == MMSYSERR_NOERROR) {
+        SampleRate = rate;
+        return result;
+      }
     }
   }
   return result;

@@ -20,8 +20,11 @@
 #define waveOutGetPosition DeepWaveOutGetPosition
 #define waveOutReset DeepWaveOutReset
 #define waveOutClose DeepWaveOutClose
+#define waveOutGetErrorTextA DeepWaveOutGetErrorTextA
 #define WaitForSingleObject DeepWaitForSingleObject
 #define Sleep DeepSleep
 #else
 #include "output/posix_wave_types.h"
 #endif
+
+#include "output/wave_check.h"

@@ -6,6 +6,9 @@
 WaveSlot SlotRing[SlotCount];
 uint32_t CurrentSlot = 0;
 bool DeviceFailed = false;
+bool SoundGap = false;
+uint64_t GapSample = 0;
+bool DeviceBegun = false;
 uint64_t QueuedSampleTotal = 0;
 uint32_t PrimedSlots = 0;
 
@@ -24,6 +27,10 @@ constexpr DWORD WaitSliceMs = 100;
 // device is taken to have stopped: room for scheduling and a sound server's
 // latency, yet still a prompt end for a device that has gone.
 constexpr DWORD DeviceGraceMs = 1000;
+
+// The same before the device has begun to play: Bluetooth and some HDMI
+// outputs take 1 to 3 s to consume their first period.
+constexpr DWORD StartGraceMs = 5000;
 
 // The drain's poll of the slots' flags.
 constexpr DWORD DrainPollMs = 100;
@@ -47,15 +54,38 @@ DWORD PlayMilliseconds(uint64_t samples) {
   return static_cast<DWORD>(samples * MillisecondsPerSecond / SampleRate);
 }
 
+DWORD GraceMs() { return DeviceBegun ? DeviceGraceMs : StartGraceMs; }
+
+// Asked after every wait: a device that ran dry or failed ends the play at
+// once instead of at the end of the wait's bound. False when it did.
+bool DeviceStillPlays() {
+  DWORD gapBytes = 0;
+  switch (WaveOutCheck(DeviceHandle, &gapBytes)) {
+    case WaveOutPlaying:
+      return true;
+    case WaveOutRanDry:
+      SoundGap = true;
+      GapSample = gapBytes;
+      break;
+    case WaveOutLost:
+      break;
+  }
+  DeviceFailed = true;
+  return false;
+}
+
 // False when the slot has not come back within its own play time and the
-// grace: the device has stopped.
+// grace (the device has stopped), or the device ran dry or failed meanwhile.
 bool WaitUntilFinished(const WaveSlot& slot) {
-  const DWORD limit = PlayMilliseconds(slot.Header.dwBufferLength) + DeviceGraceMs;
+  if ((ReadFlags(slot) & WHDR_DONE) != 0) return true;
+  const DWORD limit = PlayMilliseconds(slot.Header.dwBufferLength) + GraceMs();
   const DWORD start = GetTickCount();
-  while ((ReadFlags(slot) & WHDR_DONE) == 0) {
+  do {
     if (GetTickCount() - start > limit) return false;
     WaitForSingleObject(DoneEvent, WaitSliceMs);
-  }
+    if (!DeviceStillPlays()) return false;
+  } while ((ReadFlags(slot) & WHDR_DONE) == 0);
+  DeviceBegun = true;
   return true;
 }
 
@@ -74,12 +104,18 @@ uint64_t QueuedSlotSamples() {
   return samples;
 }
 
-// False when slots are still queued after their play time and the grace.
+// False when slots are still queued after their play time and the grace,
+// or the device ran dry or failed meanwhile.
 bool WaitUntilNoneQueued() {
-  const DWORD limit = PlayMilliseconds(QueuedSlotSamples()) + DeviceGraceMs;
+  uint64_t queued = QueuedSlotSamples();
+  const DWORD limit = PlayMilliseconds(queued) + GraceMs();
   const DWORD start = GetTickCount();
   for (;;) {
     Sleep(DrainPollMs);
+    if (!DeviceStillPlays()) return false;
+    const uint64_t left = QueuedSlotSamples();
+    if (left < queued) DeviceBegun = true;
+    queued = left;
     if (!AnySlotQueued()) return true;
     if (GetTickCount() - start > limit) return false;
   }
@@ -109,18 +145,27 @@ int32_t SamplesLeftToPlay(uint32_t position) {
 
 // A device may report the last buffer done before its samples have left the
 // speaker, and a reset then drops them; wait until the position has reached
-// the end. Bounded, since every buffer has come back and a device that never
-// reports the end must not hold the run.
-void WaitUntilPlayedOut() {
+// the end. A buffer that came back is no proof that it was played (a sound
+// server that has gone gives it back all the same), so this is the run's
+// proof of its end: false when the position cannot be read, when it has not
+// reached the end within the play time left and the grace, or when the
+// device ran dry or failed meanwhile.
+bool WaitUntilPlayedOut() {
   uint32_t position = 0;
-  if (!ReadPlayedPosition(position) || SamplesLeftToPlay(position) <= 0) return;
+  if (!ReadPlayedPosition(position)) return false;
+  if (SamplesLeftToPlay(position) <= 0) return true;
   const DWORD limit = PlayMilliseconds(static_cast<uint32_t>(SamplesLeftToPlay(position))) +
-                      DeviceGraceMs;
+                      GraceMs();
   const DWORD start = GetTickCount();
-  do {
-    if (GetTickCount() - start > limit) return;
+  for (;;) {
+    if (GetTickCount() - start > limit) return false;
     Sleep(PlayedOutPollMs);
-  } while (ReadPlayedPosition(position) && SamplesLeftToPlay(position) > 0);
+    if (!DeviceStillPlays()) return false;
+    const uint32_t before = position;
+    if (!ReadPlayedPosition(position)) return false;
+    if (SamplesLeftToPlay(position) <= 0) return true;
+    if (position != before) DeviceBegun = true;
+  }
 }
 
 void FreeSlotMemory(WaveSlot& slot) {
@@ -171,13 +216,16 @@ void SubmitSlot() {
   if (DeviceFailed) return;
   WaveSlot& slot = SlotRing[CurrentSlot];
   if (PrimedSlots == 0) waveOutPause(DeviceHandle);
+  // A device that ran dry takes no more buffers either: it says which it was.
   if (waveOutPrepareHeader(DeviceHandle, &slot.Header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
+    DeviceStillPlays();
     DeviceFailed = true;
     return;
   }
   if (waveOutWrite(DeviceHandle, &slot.Header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
     // Never queued, so never to be waited for.
     waveOutUnprepareHeader(DeviceHandle, &slot.Header, sizeof(WAVEHDR));
+    DeviceStillPlays();
     DeviceFailed = true;
     return;
   }
@@ -190,11 +238,7 @@ void DrainSlots() {
   if (DeviceFailed) return;
   // A recording shorter than the ring never filled it: start the device now.
   if (PrimedSlots > 0 && PrimedSlots < SlotCount) waveOutRestart(DeviceHandle);
-  if (!WaitUntilNoneQueued()) {
-    DeviceFailed = true;
-    return;
-  }
-  if (PrimedSlots > 0) WaitUntilPlayedOut();
+  if (!WaitUntilNoneQueued() || (PrimedSlots > 0 && !WaitUntilPlayedOut())) DeviceFailed = true;
 }
 
 void ReleaseSlots() {

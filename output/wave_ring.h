@@ -18,10 +18,27 @@ constexpr uint32_t SlotCapacity = 7326;
 extern WaveSlot SlotRing[SlotCount];
 extern uint32_t CurrentSlot;
 
-// Set when the device refused a buffer or stopped finishing them, or a slot
-// has no memory; from then on nothing waits for the device and no slot is
+// Set when the play stopped short: the device refused a buffer, stopped
+// finishing them, failed or stopped answering (WaveOutLost), ran dry in the
+// middle (SoundGap), or did not confirm that it played the end; or a slot
+// has no memory. From then on nothing waits for the device and no slot is
 // filled.
 extern bool DeviceFailed;
+
+// Set, with DeviceFailed, when the device ran dry after the first sound of
+// the recording with more to come: the sound has a gap of silence, which an
+// MSX does not read through, and the play was stopped there. GapSample is
+// then the number of samples of the recording played before the gap (over
+// SampleRate: the time into the tape). Both are final once DrainSlots has
+// returned.
+extern bool SoundGap;
+extern uint64_t GapSample;
+
+// Set once, in a wait on the started device, a buffer came back or the
+// played position moved. Until then every wait allows the device five
+// seconds more to begin (some outputs take seconds to consume their first
+// period); afterwards one second.
+extern bool DeviceBegun;
 
 // Samples queued on the device in this run: the drain waits until the
 // device's played position has reached it.
@@ -36,14 +53,16 @@ void AllocateSlots();
 
 // Makes the slot at CurrentSlot empty and the producer's, waiting while the
 // device still plays it. False when it cannot be filled (no memory, or the
-// device has failed): the unit is then dropped.
+// device has failed or ran dry): the unit is then dropped.
 bool AcquireSlot();
 
 // Queues the slot at CurrentSlot and advances CurrentSlot round the ring.
 void SubmitSlot();
 
-// Returns once no slot is queued any more and every queued sample has been
-// played, or once the device has failed.
+// Returns once no slot is queued any more and the device's played position
+// has reached every queued sample, or once the device has failed. A
+// position that cannot be read, or that stops short of the end, sets
+// DeviceFailed: the end of the recording is confirmed or reported.
 void DrainSlots();
 
 // The device's count of samples played in this run, in 32 bits as the device

@@ -3,11 +3,13 @@
 // what reached the sound server (or a file) with what was meant to.
 //
 //   alsa_layer_check play EXPECTED    plays a known stream at 48000 Hz and
-//                                     writes that stream to EXPECTED
+//                                     writes that stream to EXPECTED; the
+//                                     layer must see no gap in it
 //   alsa_layer_check refuse           every rate must be refused; prints one
 //                                     line "RATE: TEXT" per rate
 //   alsa_layer_check until-failure    plays until the device fails, which
-//                                     must then show within a bounded time
+//                                     must then show within a bounded time,
+//                                     and as a lost device, not a gap
 //
 // Exit status 0 when every check held, 1 when one did not (the reason on
 // standard error), 2 for a bad command line.
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "output/posix_wave_types.h"
+#include "output/wave_check.h"
 
 namespace {
 
@@ -200,7 +203,13 @@ int Play(const char* expectedPath) {
   bool played = QueueStream(player, stream, PlayCycles) && AwaitAllDone(player) &&
                 AwaitPosition(player, static_cast<DWORD>(stream.size()));
   DWORD elapsed = GetTickCount() - start;
+  DWORD gapBytes = 0;
+  const WaveOutHealth health = WaveOutCheck(player.Device, &gapBytes);
   ClosePlayer(player);
+  if (health != WaveOutPlaying) {
+    std::fprintf(stderr, "the layer reports %s\n", health == WaveOutRanDry ? "a gap" : "a lost device");
+    return 1;
+  }
   if (!played) {
     if (player.Failure != 0) PrintDeviceError("device failed", player.Failure);
     std::fprintf(stderr, "the stream was not played to its end\n");
@@ -248,9 +257,15 @@ int UntilFailure() {
   std::fflush(stdout);
   bool played = QueueStream(player, stream, FailureCycles) && AwaitAllDone(player) &&
                 AwaitPosition(player, static_cast<DWORD>(stream.size()));
+  DWORD gapBytes = 0;
+  const WaveOutHealth health = WaveOutCheck(player.Device, &gapBytes);
   ClosePlayer(player);
   if (played) {
     std::fprintf(stderr, "the device never failed\n");
+    return 1;
+  }
+  if (health == WaveOutRanDry) {
+    std::fprintf(stderr, "a lost server taken for a gap at byte %u\n", gapBytes);
     return 1;
   }
   char text[MAXERRORLENGTH] = "stalled";

@@ -35,8 +35,8 @@ constexpr MMRESULT StillPlaying = 33;
 // to be stuck in a loop, and the test binary stops instead of hanging.
 constexpr uint32_t HangBound = 1000000;
 
-void Record(FakeCall kind, const WAVEHDR* header, uint32_t value) {
-  Fake.calls.push_back({kind, header, value});
+void Record(FakeCall kind, const WAVEHDR* header, uint32_t value, DWORD flags = 0) {
+  Fake.calls.push_back({kind, header, value, flags});
 }
 
 void CountWait() {
@@ -132,6 +132,9 @@ void ResetAudioState() {
   ReleaseSlots();
   CurrentSlot = 0;
   DeviceFailed = false;
+  SoundGap = false;
+  GapSample = 0;
+  DeviceBegun = false;
   QueuedSampleTotal = 0;
   PrimedSlots = 0;
   DeviceHandle = nullptr;
@@ -145,13 +148,13 @@ void ResetAudioState() {
 MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format,
                      DWORD_PTR callback, DWORD_PTR instance, DWORD flags) {
   const uint32_t rate = format->nSamplesPerSec;
-  Record(FakeCall::Open, nullptr, rate);
+  Record(FakeCall::Open, nullptr, rate, flags);
   EXPECT_FALSE(Fake.open) << "opened while open";
   EXPECT_NE(device, nullptr);
   EXPECT_EQ(deviceId, WAVE_MAPPER);
   EXPECT_EQ(callback, reinterpret_cast<DWORD_PTR>(FakeEvent));
   EXPECT_EQ(instance, 0u);
-  EXPECT_EQ(flags, CALLBACK_EVENT);
+  EXPECT_EQ(flags & ~WAVE_FORMAT_DIRECT, CALLBACK_EVENT);
   EXPECT_EQ(format->wFormatTag, WAVE_FORMAT_PCM);
   EXPECT_EQ(format->nChannels, 1);
   EXPECT_EQ(format->nAvgBytesPerSec, rate);
@@ -160,6 +163,7 @@ MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format
   EXPECT_EQ(format->cbSize, 0);
   const auto refusal = Fake.refusedRates.find(rate);
   if (refusal != Fake.refusedRates.end()) return refusal->second.code;
+  if ((flags & WAVE_FORMAT_DIRECT) != 0 && Fake.inexactRates.count(rate) != 0) return InexactRefusal;
   Fake.open = true;
   Fake.openRate = rate;
   *device = FakeDevice;
@@ -247,6 +251,14 @@ MMRESULT waveOutReset(HWAVEOUT device) {
   Fake.queue.clear();
   Fake.paused = false;
   return MMSYSERR_NOERROR;
+}
+
+WaveOutHealth WaveOutCheck(HWAVEOUT device, DWORD* gapBytes) {
+  CheckDevice(device, "WaveOutCheck");
+  EXPECT_NE(gapBytes, nullptr);
+  ++Fake.checks;
+  if (Fake.health == WaveOutRanDry) *gapBytes = Fake.gapBytes;
+  return Fake.health;
 }
 
 MMRESULT waveOutClose(HWAVEOUT device) {

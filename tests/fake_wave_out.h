@@ -36,6 +36,7 @@ struct FakeCallRecord {
   // the milliseconds asked; Alloc: the bytes asked; Lock, Unlock, Free: the
   // block's number (its Alloc's position among the Allocs, from 0).
   uint32_t value;
+  DWORD flags;  // Open: the flags passed
 };
 
 struct FakeRefusal {
@@ -53,6 +54,9 @@ struct FakeWaveOut {
 
   // --- Script ---
   std::map<uint32_t, FakeRefusal> refusedRates;  // waveOutOpen refuses these
+  // Rates the device would only take converted: refused, with the code and
+  // text of InexactRefusal, when WAVE_FORMAT_DIRECT is asked for.
+  std::set<uint32_t> inexactRates;
   std::map<uint32_t, MMRESULT> failedPrepares;   // by Prepare number, from 0
   std::map<uint32_t, MMRESULT> failedWrites;     // by Write number, from 0
   std::set<uint32_t> failedAllocs;               // these Allocs give null
@@ -62,6 +66,10 @@ struct FakeWaveOut {
   uint32_t positionLag = 0;
   MMRESULT positionResult = MMSYSERR_NOERROR;
   UINT positionType = TIME_BYTES;  // the time format the device answers in
+  // What WaveOutCheck answers, and the gap's byte count it gives with
+  // WaveOutRanDry.
+  WaveOutHealth health = WaveOutPlaying;
+  DWORD gapBytes = 0;
   // The device's work while the program waits with no signal pending, and
   // while it sleeps. Defaults: finish the oldest queued buffer; finish all.
   std::function<void(DWORD milliseconds)> onWait;
@@ -94,7 +102,11 @@ struct FakeWaveOut {
   std::vector<std::unique_ptr<FakeBlock>> blocks;  // GlobalAlloc's, by number
   uint32_t prepares = 0, writes = 0, locks = 0;
   uint32_t waitsAndSleeps = 0;  // a bound on them stops a test that hangs
+  uint32_t checks = 0;          // WaveOutCheck calls (kept out of calls)
 };
+
+// What the fake's open gives for a rate in inexactRates asked for exactly.
+constexpr MMRESULT InexactRefusal = 32;
 
 // Never destroyed, so that slots freed at the end of the process still find it.
 extern FakeWaveOut& Fake;

@@ -68,6 +68,8 @@ const std::string TsxEndlessLoopText =
 const std::string TsxNothingText = "TSXイメージに再生する信号がありません\r\n";
 
 const std::string StoppedByUserText = "ユーザーの操作で再生を中止しました\r\n";
+const std::string SoundGapText =
+    "音が途切れたので再生を止めました(%u:%02u付近)。もう一度再生してください\r\n";
 
 struct CatalogueCase {
   const char* name;
@@ -98,8 +100,8 @@ const CatalogueCase Catalogue[] = {
     {"MsgTsxSkipped", MsgTsxSkipped, TsxSkippedText},
     {"MsgTsxEndlessLoop", MsgTsxEndlessLoop, TsxEndlessLoopText},
     {"MsgTsxNothing", MsgTsxNothing, TsxNothingText},
-
     {"MsgStoppedByUser", MsgStoppedByUser, StoppedByUserText},
+    {"MsgSoundGap", MsgSoundGap, SoundGapText},
 };
 
 // Code page 932 bytes of a UTF-8 text, by the system's own converter.
@@ -234,6 +236,11 @@ TEST(PrintMessage, PassesArgumentBytesThrough) {
             "指定のファイルを開けません。[]\r\n(-5):\r\n");
   EXPECT_EQ(Printed([] { PrintMessage(MsgDeviceOpenFailed, "no device"); }),
             "サウンドデバイスを開けません.no device\r\n");
+  // A gap at 0:07 and one at 12:34; seconds always in two digits.
+  EXPECT_EQ(Printed([] { PrintMessage(MsgSoundGap, 0u, 7u); }),
+            "音が途切れたので再生を止めました(0:07付近)。もう一度再生してください\r\n");
+  EXPECT_EQ(Printed([] { PrintMessage(MsgSoundGap, 12u, 34u); }),
+            "音が途切れたので再生を止めました(12:34付近)。もう一度再生してください\r\n");
 }
 
 }  // namespace

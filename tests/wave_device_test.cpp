@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,6 @@
 namespace {
 
 class WaveDeviceTest : public FakeAudioTest {};
-
-std::vector<uint32_t> RatesTried() {
-  std::vector<uint32_t> rates;
-  for (const FakeCallRecord& c : Fake.calls) {
-    if (c.kind == FakeCall::Open) rates.push_back(c.value);
-  }
-  return rates;
-}
 
 TEST_F(WaveDeviceTest, FillsEightBitMonoPcmForTheRate) {
   WAVEFORMATEX format;
@@ -34,12 +27,45 @@ TEST_F(WaveDeviceTest, FillsEightBitMonoPcmForTheRate) {
   EXPECT_EQ(format.cbSize, 0);
 }
 
+// One attempt to open: the rate, and whether it was asked for exactly.
+struct OpenTry {
+  uint32_t rate;
+  bool exact;
+  bool operator==(const OpenTry&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const OpenTry& t) {
+  return os << t.rate << (t.exact ? " exact" : " converted");
+}
+
+std::vector<OpenTry> Tries() {
+  std::vector<OpenTry> tries;
+  for (const FakeCallRecord& c : Fake.calls) {
+    if (c.kind == FakeCall::Open) tries.push_back({c.value, (c.flags & WAVE_FORMAT_DIRECT) != 0});
+  }
+  return tries;
+}
+
+// The tries of one pass over the rates, exact or converted.
+std::vector<OpenTry> Pass(std::vector<uint32_t> rates, bool exact) {
+  std::vector<OpenTry> tries;
+  for (uint32_t rate : rates) tries.push_back({rate, exact});
+  return tries;
+}
+
+std::vector<OpenTry> operator+(std::vector<OpenTry> a, const std::vector<OpenTry>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const std::vector<uint32_t> AllRates = {48000, 44100, 32000, 16000, 8000};
+
 struct FallbackCase {
   const char* name;
   int32_t baudRate;
-  std::vector<uint32_t> refused;
-  uint32_t expectedRate;  // 0: nothing opened
-  std::vector<uint32_t> expectedTries;
+  std::vector<uint32_t> refused;  // refused however they are asked for
+  std::vector<uint32_t> inexact;  // taken only with the rate converted
+  uint32_t expectedRate;          // 0: nothing opened
+  std::vector<OpenTry> expectedTries;
 };
 void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
 
@@ -50,15 +76,16 @@ MMRESULT RefusalCode(uint32_t rate) { return rate / 100; }
 class RateFallbackTest : public WaveDeviceTest,
                          public ::testing::WithParamInterface<FallbackCase> {};
 
-TEST_P(RateFallbackTest, OpensAtTheFirstAcceptedCandidate) {
+TEST_P(RateFallbackTest, OpensAtTheFirstAcceptedCandidateExactBeforeConverted) {
   const FallbackCase& c = GetParam();
   BaudRate = c.baudRate;
   for (uint32_t rate : c.refused) {
     Fake.refusedRates[rate] = {RefusalCode(rate), "refused at " + std::to_string(rate)};
   }
+  Fake.inexactRates.insert(c.inexact.begin(), c.inexact.end());
   const MMRESULT result = OpenDevice();
 
-  EXPECT_EQ(RatesTried(), c.expectedTries);
+  EXPECT_EQ(Tries(), c.expectedTries);
   EXPECT_EQ(SampleRate, c.expectedRate);
   // The event comes first, whatever the outcome.
   ASSERT_FALSE(Fake.calls.empty());
@@ -73,7 +100,7 @@ TEST_P(RateFallbackTest, OpensAtTheFirstAcceptedCandidate) {
     EXPECT_TRUE(Fake.open);
     return;
   }
-  const uint32_t lastTried = c.expectedTries.back();
+  const uint32_t lastTried = c.expectedTries.back().rate;
   EXPECT_EQ(result, RefusalCode(lastTried));
   char text[MAXERRORLENGTH] = {};
   DeviceErrorText(result, text);
@@ -84,23 +111,34 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RateFallbackTest,
     ::testing::Values(
         // Accepted at once.
-        FallbackCase{"first", 1200, {}, 48000, {48000}},
-        FallbackCase{"third", 1200, {48000, 44100}, 32000, {48000, 44100, 32000}},
-        FallbackCase{"last", 1200, {48000, 44100, 32000, 16000}, 8000,
-                     {48000, 44100, 32000, 16000, 8000}},
-        // The code and text are those of the 8000 attempt.
-        FallbackCase{"none", 1200, {48000, 44100, 32000, 16000, 8000}, 0,
-                     {48000, 44100, 32000, 16000, 8000}},
+        FallbackCase{"first", 1200, {}, {}, 48000, Pass({48000}, true)},
+        FallbackCase{"third", 1200, {48000, 44100}, {}, 32000, Pass({48000, 44100, 32000}, true)},
+        FallbackCase{"last", 1200, {48000, 44100, 32000, 16000}, {}, 8000, Pass(AllRates, true)},
+        // Both passes refused: the code and text are those of the last,
+        // converted, 8000 attempt.
+        FallbackCase{"none", 1200, AllRates, {}, 0, Pass(AllRates, true) + Pass(AllRates, false)},
         // 4 x 9600 = 38400: only 48000 and 44100 give four samples a bit.
-        FallbackCase{"fastBaudRefused", 9600, {48000, 44100, 32000, 16000, 8000}, 0,
-                     {48000, 44100}},
-        FallbackCase{"fastBaudSecond", 9600, {48000}, 44100, {48000, 44100}},
+        FallbackCase{"fastBaudRefused", 9600, AllRates, {}, 0,
+                     Pass({48000, 44100}, true) + Pass({48000, 44100}, false)},
+        FallbackCase{"fastBaudSecond", 9600, {48000}, {}, 44100, Pass({48000, 44100}, true)},
         // 4 x 8000 = 32000: a candidate exactly at the bound is tried.
-        FallbackCase{"atBound", 8000, {48000, 44100, 32000, 16000, 8000}, 0,
-                     {48000, 44100, 32000}},
+        FallbackCase{"atBound", 8000, AllRates, {}, 0,
+                     Pass({48000, 44100, 32000}, true) + Pass({48000, 44100, 32000}, false)},
         // 4 x 2400 = 9600: 8000 is left out.
-        FallbackCase{"twoFourHundred", 2400, {48000, 44100, 32000, 16000, 8000}, 0,
-                     {48000, 44100, 32000, 16000}}),
+        FallbackCase{"twoFourHundred", 2400, AllRates, {}, 0,
+                     Pass({48000, 44100, 32000, 16000}, true) +
+                         Pass({48000, 44100, 32000, 16000}, false)},
+        // A device fixed at another rate (96000 or 22050 Hz behind ALSA's
+        // plug): nothing exact, then 48000 converted.
+        FallbackCase{"fixedRate", 1200, {}, AllRates, 48000,
+                     Pass(AllRates, true) + Pass({48000}, false)},
+        FallbackCase{"fixedRateFastBaud", 9600, {}, AllRates, 48000,
+                     Pass({48000, 44100}, true) + Pass({48000}, false)},
+        // An exact lower rate comes before a converted 48000.
+        FallbackCase{"exactBeatsConverted", 1200, {}, {48000}, 44100, Pass({48000, 44100}, true)},
+        // Converted too, the first candidate that opens wins.
+        FallbackCase{"secondConverted", 1200, {48000}, {44100, 32000, 16000, 8000}, 44100,
+                     Pass(AllRates, true) + Pass({48000, 44100}, false)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WaveDeviceTest, OpenLeavesAStaleSignalTheRingMustNotTrust) {

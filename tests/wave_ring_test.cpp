@@ -16,6 +16,7 @@ namespace {
 constexpr uint32_t OpenedRate = 48000;     // the fake accepts the first candidate
 constexpr uint32_t ByteUnitSamples = 440;  // a byte at 48000 Hz and 1200 baud
 constexpr DWORD GraceMs = 1000;            // how late the device may be
+constexpr DWORD StartGraceMs = 5000;       // the same, before it has begun
 constexpr DWORD SliceMs = 100;             // longest single wait on the event
 constexpr DWORD PositionPollMs = 10;
 
@@ -335,7 +336,9 @@ void PrintTo(const StuckPositionCase& c, std::ostream* os) { *os << c.name; }
 class StuckPositionTest : public WaveRingTest,
                           public ::testing::WithParamInterface<StuckPositionCase> {};
 
-TEST_P(StuckPositionTest, DrainDoesNotWaitLongerThanTheBoundForThePosition) {
+// Every buffer came back, but that the end was played is not confirmed: a
+// sound server that has gone gives buffers back all the same.
+TEST_P(StuckPositionTest, DrainReportsAnEndThatIsNotConfirmedWithinTheBound) {
   const StuckPositionCase& c = GetParam();
   StartRun();
   PlayByteUnits(5);
@@ -345,14 +348,16 @@ TEST_P(StuckPositionTest, DrainDoesNotWaitLongerThanTheBoundForThePosition) {
   Fake.positionType = c.positionType;
   DrainSlots();
   const DWORD elapsed = Fake.clock - c.clockStart;
-  EXPECT_FALSE(DeviceFailed);  // every buffer came back
+  EXPECT_TRUE(DeviceFailed);
+  EXPECT_FALSE(SoundGap);
   EXPECT_TRUE(Fake.queue.empty());
   if (!c.waits) {
     EXPECT_EQ(CountSleeps(PositionPollMs), 0u);
     EXPECT_EQ(Fake.Count(FakeCall::Position), 1u);
     return;
   }
-  // One drain poll, then the lag's play time and the grace, to one poll.
+  // One drain poll (in which the device began: every buffer came back),
+  // then the lag's play time and the grace, to one poll.
   const DWORD bound = 100 + PlayMs(100) + GraceMs;
   EXPECT_GE(elapsed, bound);
   EXPECT_LE(elapsed, bound + PositionPollMs);
@@ -364,20 +369,41 @@ INSTANTIATE_TEST_SUITE_P(
                       // The tick count wraps during the wait.
                       StuckPositionCase{"tickWrap", 0xFFFFFF00u, MMSYSERR_NOERROR, TIME_BYTES,
                                         true},
-                      // A device that cannot report the position is not waited for.
+                      // A device that cannot report the position cannot
+                      // confirm the end: reported at once.
                       StuckPositionCase{"noPosition", 0, 11, TIME_BYTES, false},
                       StuckPositionCase{"otherFormat", 0, MMSYSERR_NOERROR, 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WaveRingTest, DrainGivesUpWhenTheDeviceStopsFinishingBuffers) {
+struct StoppedDeviceCase {
+  const char* name;
+  bool begun;  // the device has played before it stops
+};
+void PrintTo(const StoppedDeviceCase& c, std::ostream* os) { *os << c.name; }
+
+class StoppedDeviceTest : public WaveRingTest,
+                          public ::testing::WithParamInterface<StoppedDeviceCase> {
+ protected:
+  DWORD Grace() const { return GetParam().begun ? GraceMs : StartGraceMs; }
+};
+
+TEST_P(StoppedDeviceTest, DrainGivesUpWhenTheDeviceStopsFinishingBuffers) {
   StartRun();
-  PlayByteUnits(5);
+  if (GetParam().begun) {
+    // The ring round twice: its first wait sees slot 0 come back.
+    PlayByteUnits(2 * SlotCount);
+    ASSERT_TRUE(DeviceBegun);
+  } else {
+    PlayByteUnits(5);
+  }
   Fake.Stop();
+  const uint64_t queued = Fake.queue.size() * uint64_t{ByteUnitSamples};
   const DWORD start = Fake.clock;
   DrainSlots();
   const DWORD elapsed = Fake.clock - start;
   EXPECT_TRUE(DeviceFailed);
-  const DWORD bound = PlayMs(5 * ByteUnitSamples) + GraceMs;
+  EXPECT_FALSE(SoundGap);
+  const DWORD bound = PlayMs(queued) + Grace();
   EXPECT_GE(elapsed, bound);
   EXPECT_LE(elapsed, bound + 100);
   EXPECT_EQ(Fake.Count(FakeCall::Position), 0u);
@@ -465,16 +491,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedBufferTest,
                                            RefusedBufferCase{"writeOnReuse", false, 40}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WaveRingTest, AcquireGivesUpWhenTheDeviceStopsFinishingBuffers) {
+TEST_P(StoppedDeviceTest, AcquireGivesUpWhenTheDeviceStopsFinishingBuffers) {
   StartRun();
-  PlayByteUnits(SlotCount);
+  // With the ring full once the device has not played yet; after one more
+  // unit, for which slot 0 came back in a wait, it has.
+  PlayByteUnits(GetParam().begun ? SlotCount + 1 : SlotCount);
+  EXPECT_EQ(DeviceBegun, GetParam().begun);
   Fake.Stop();
   Fake.calls.clear();
   const DWORD start = Fake.clock;
   EXPECT_FALSE(AcquireSlot());
   const DWORD elapsed = Fake.clock - start;
   EXPECT_TRUE(DeviceFailed);
-  const DWORD bound = PlayMs(ByteUnitSamples) + GraceMs;
+  EXPECT_FALSE(SoundGap);
+  const DWORD bound = PlayMs(ByteUnitSamples) + Grace();
   EXPECT_GE(elapsed, bound);
   EXPECT_LE(elapsed, bound + SliceMs);
   for (const FakeCallRecord& c : Fake.calls) {
@@ -485,6 +515,143 @@ TEST_F(WaveRingTest, AcquireGivesUpWhenTheDeviceStopsFinishingBuffers) {
   SubmitSlot();
   DrainSlots();
   EXPECT_TRUE(Fake.calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoppedDeviceTest,
+                         ::testing::Values(
+                             // Stopped before it has ever played: it may
+                             // be one that takes seconds to start.
+                             StoppedDeviceCase{"beforeItBegan", false},
+                             // Stopped after it has played: one second.
+                             StoppedDeviceCase{"afterItBegan", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WaveRingTest, SlowStartIsNoFailure) {
+  StartRun();
+  PlayByteUnits(SlotCount);
+  // The device takes four seconds to consume its first buffer, then plays.
+  const DWORD started = Fake.clock;
+  Fake.onWait = [started](DWORD milliseconds) {
+    if (Fake.clock + milliseconds - started >= 4000) Fake.FinishOldest();
+  };
+  PlayByteUnits(SlotCount);
+  EXPECT_FALSE(DeviceFailed);
+  EXPECT_TRUE(DeviceBegun);
+  EXPECT_GE(Fake.clock - started, 3900u);
+  EXPECT_EQ(Fake.written.size(), 2 * SlotCount);
+}
+
+TEST_F(WaveRingTest, StallAfterTheStartGetsOnlyTheShortGrace) {
+  StartRun();
+  PlayByteUnits(SlotCount + 1);  // begun
+  // Slot 1 comes back two seconds late: more than a begun device may take.
+  const DWORD stalled = Fake.clock;
+  Fake.onWait = [stalled](DWORD milliseconds) {
+    if (Fake.clock + milliseconds - stalled >= 2000) Fake.FinishOldest();
+  };
+  EXPECT_FALSE(AcquireSlot());
+  EXPECT_TRUE(DeviceFailed);
+  EXPECT_LT(Fake.clock - stalled, 2000u);
+}
+
+// ---------------------------------------------------------------- gaps
+
+// Where the device tells of a gap: in a wait for a slot, in the drain's wait
+// for the last slots, in the wait for the played position, or by refusing a
+// buffer.
+enum class GapAt { SlotWait, DrainQueue, DrainPosition, RefusedWrite };
+
+struct GapCase {
+  const char* name;
+  GapAt where;
+  WaveOutHealth health;
+};
+void PrintTo(const GapCase& c, std::ostream* os) { *os << c.name; }
+
+class GapTest : public WaveRingTest, public ::testing::WithParamInterface<GapCase> {};
+
+TEST_P(GapTest, ADeviceThatRanDryOrFailedStopsThePlayAtOnce) {
+  const GapCase& c = GetParam();
+  StartRun();
+  constexpr DWORD GapBytes = 123456;
+  // The hooks below do nothing else, so the device plays no more. (A hook
+  // must not replace itself while it runs.)
+  DWORD fellAt = 0;
+  auto fall = [health = c.health, &fellAt] {
+    if (Fake.health != WaveOutPlaying) return;
+    Fake.health = health;
+    Fake.gapBytes = GapBytes;
+    fellAt = Fake.clock;
+  };
+  PlayByteUnits(SlotCount + 3);
+  ASSERT_TRUE(DeviceBegun);
+  size_t writes = Fake.written.size();
+  switch (c.where) {
+    case GapAt::SlotWait:
+      Fake.onWait = [fall](DWORD) { fall(); };
+      EXPECT_FALSE(PlayUnit(UnitSamples(0, ByteUnitSamples)));
+      break;
+    case GapAt::DrainQueue:
+      Fake.onSleep = [fall](DWORD) { fall(); };
+      DrainSlots();
+      break;
+    case GapAt::DrainPosition:
+      // Every buffer back at the first poll, then the position never moves.
+      Fake.positionLag = 1000;
+      Fake.onSleep = [fall, sleeps = 0](DWORD) mutable {
+        if (sleeps++ == 0) {
+          Fake.FinishAll();
+        } else {
+          fall();
+        }
+      };
+      DrainSlots();
+      EXPECT_GE(Fake.Count(FakeCall::Position), 1u);
+      break;
+    case GapAt::RefusedWrite:
+      Fake.FinishAll();
+      fall();
+      Fake.failedWrites[Fake.writes] = 11;
+      EXPECT_TRUE(PlayUnit(UnitSamples(0, ByteUnitSamples)));  // acquired, then refused
+      writes = Fake.written.size();
+      break;
+  }
+  EXPECT_TRUE(DeviceFailed);
+  EXPECT_EQ(SoundGap, c.health == WaveOutRanDry);
+  EXPECT_EQ(GapSample, c.health == WaveOutRanDry ? GapBytes : 0u);
+  // Within one wait slice or poll, not at the end of the grace.
+  EXPECT_LE(Fake.clock - fellAt, SliceMs);
+  EXPECT_GE(Fake.checks, 1u);
+  // Nothing more is queued, nothing more waited for.
+  Fake.calls.clear();
+  EXPECT_FALSE(PlayUnit(UnitSamples(0, 10)));
+  DrainSlots();
+  EXPECT_TRUE(Fake.calls.empty());
+  EXPECT_EQ(Fake.written.size(), writes);
+  // Still as it was when the device stopped.
+  EXPECT_EQ(SoundGap, c.health == WaveOutRanDry);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GapTest,
+    ::testing::Values(GapCase{"dryInSlotWait", GapAt::SlotWait, WaveOutRanDry},
+                      GapCase{"dryInDrain", GapAt::DrainQueue, WaveOutRanDry},
+                      GapCase{"dryAtTheEnd", GapAt::DrainPosition, WaveOutRanDry},
+                      GapCase{"dryRefusesWrite", GapAt::RefusedWrite, WaveOutRanDry},
+                      // A device lost, or no longer answering, is no gap.
+                      GapCase{"lostInSlotWait", GapAt::SlotWait, WaveOutLost},
+                      GapCase{"lostInDrain", GapAt::DrainQueue, WaveOutLost},
+                      GapCase{"lostAtTheEnd", GapAt::DrainPosition, WaveOutLost},
+                      GapCase{"lostRefusesWrite", GapAt::RefusedWrite, WaveOutLost}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WaveRingTest, APlayingDeviceIsAskedAfterEveryWaitAndNeverStopped) {
+  StartRun();
+  PlayByteUnits(3 * SlotCount);
+  DrainSlots();
+  EXPECT_FALSE(DeviceFailed);
+  EXPECT_FALSE(SoundGap);
+  EXPECT_EQ(Fake.checks, Fake.Count(FakeCall::Wait) + Fake.Count(FakeCall::Sleep));
 }
 
 struct MissingMemoryCase {

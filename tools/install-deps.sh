@@ -6,11 +6,13 @@ set -euo pipefail
 what=${1:-play}
 play_packages=(g++ cmake ninja-build pkg-config libasound2-dev libasound2-plugins)
 # CPack's Debian package: dpkg-shlibdeps (dpkg-dev) and file find the
-# dependencies; the Windows zip needs the cross compiler.
+# dependencies; the Windows zip needs the cross compiler. PipeWire without
+# pipewire-alsa: Debian's conflicts with pulseaudio and would remove it; ALSA
+# reaches PipeWire through the pulse plugin all the same.
 package_packages=("${play_packages[@]}" g++-mingw-w64-x86-64 dpkg-dev file)
 test_packages=("${package_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
-  pulseaudio pulseaudio-utils python3 wine wine64 valgrind time lintian man-db
-  tmux)
+  pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
+  python3 wine wine64 valgrind time lintian man-db tmux)
 case "$what" in
   play) packages=("${play_packages[@]}") ;;
   package) packages=("${package_packages[@]}") ;;

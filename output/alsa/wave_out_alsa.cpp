@@ -11,6 +11,12 @@
 // into the library and, behind it, a system call or a wake-up of the sound
 // server's thread. So the pump gathers the queued buffers and writes them in
 // one go, and only once ALSA has room for a whole period.
+//
+// The stream is opened non-blocking, so writing, the room and state queries
+// and the wait (a poll with a timeout) return by themselves. Every other call
+// can wait on a sound server, and one that has stopped answering would hold
+// it for ever: those go through CallWithin (output/alsa/call_within.h) and
+// fail the device when they do not return in time.
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
@@ -19,8 +25,10 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <vector>
 
+#include "output/alsa/call_within.h"
 #include "output/device_choice.h"
 #include "output/wave_port.h"
 
@@ -38,6 +46,24 @@ constexpr unsigned int PeriodMicroseconds = 50000;
 constexpr DWORD WaitSliceMs = 100;
 constexpr long MillisecondsPerSecond = 1000;
 constexpr long NanosecondsPerMillisecond = 1000000;
+// How long the calls that can wait on a sound server may take. Opening and
+// setting up a stream takes a server a few milliseconds, and loaded far less
+// than this; a server that does not answer in it reports as one that cannot
+// be opened, within the 2 s in which a run ends after the sound has gone.
+constexpr unsigned int OpenLimitMs = 1500;
+// Starting, pausing, preparing again and the delay query: one round trip.
+constexpr unsigned int CallLimitMs = 1000;
+// The drain waits for what is held to be played: it may take the play time
+// of that and a server's latency beyond it, or, from a device that has
+// played nothing yet, the seconds that some outputs take to begin (as the
+// ring allows them).
+constexpr unsigned int DrainGraceMs = 1000;
+constexpr unsigned int DrainStartGraceMs = 5000;
+// Dropping and closing come once the play is over or has failed: short, so
+// that a run whose server has stopped still ends soon after its message.
+constexpr unsigned int CloseLimitMs = 250;
+// 8-bit samples are unsigned: this is the centre line, silence.
+constexpr char CentreLevel = static_cast<char>(0x80);
 // Set on a buffer from its write until it is done, as Windows does with the
 // same bit: it answers "still queued?" without a search of the queue.
 constexpr DWORD InQueueFlag = 0x10;
@@ -50,17 +76,24 @@ struct WaveEvent {
 }  // namespace
 
 struct WaveOutDevice {
-  snd_pcm_t* Pcm;
-  WaveEvent* DoneSignal;
-  std::deque<WAVEHDR*> Pending;  // queued, oldest first
-  DWORD FrontWritten;            // bytes of the oldest already in ALSA's buffer
-  uint64_t FramesWritten;        // into ALSA since the open or the last reset
-  uint64_t FramesPlayed;         // the last position reported; never goes back
-  bool Paused;
-  bool Primed;        // ALSA's buffer has got samples since it was prepared
-  MMRESULT FailCode;  // nonzero once the device has failed: it plays no more
-  snd_pcm_uframes_t WakeRoom;      // the least room a running stream is fed at once
-  std::vector<char> Gathered;      // one write's samples; as large as ALSA's buffer
+  snd_pcm_t* Pcm = nullptr;
+  WaveEvent* DoneSignal = nullptr;
+  unsigned int Rate = 0;              // samples per second
+  snd_pcm_uframes_t WakeRoom = 0;     // the least room a running stream is fed at once
+  std::vector<char> Gathered;         // one write's samples; as large as ALSA's buffer
+  std::deque<WAVEHDR*> Pending;       // queued, oldest first
+  DWORD FrontWritten = 0;             // bytes of the oldest already in ALSA's buffer
+  uint64_t FramesWritten = 0;         // into ALSA since the open or the last reset
+  uint64_t FramesPlayed = 0;          // the last position reported; never goes back
+  bool Paused = false;
+  bool Primed = false;                // ALSA's buffer has got samples since it was prepared
+  MMRESULT FailCode = 0;              // nonzero once the device has failed: it plays no more
+  bool SoundBegun = false;            // a sample off the centre line has gone into ALSA
+  bool DelaySeen = false;             // the running stream reported sound ahead of the speaker
+  DWORD LastLook = GetTickCount();    // when the pump last asked ALSA for room
+  uint64_t AheadAtLook = 0;           // what ALSA held then, and all written since
+  bool RanDry = false;                // failed because the sound ran out in the middle
+  DWORD GapBytes = 0;                 // then: the bytes written (so played) before the gap
 };
 
 namespace {
@@ -80,7 +113,41 @@ MMRESULT CodeOf(int alsaError) { return static_cast<MMRESULT>(-alsaError); }
 // library's own lines on standard error would only repeat it.
 void IgnoreAlsaDiagnostic(const char*, int, const char*, int, const char*, ...) {}
 
-void Fail(WaveOutDevice* device, int alsaError) { device->FailCode = CodeOf(alsaError); }
+// The first failure is the one that counts.
+void Fail(WaveOutDevice* device, int alsaError) {
+  if (device->FailCode == 0) device->FailCode = CodeOf(alsaError);
+}
+
+// A call that can wait on the server (see call_within.h); one that does not
+// return in time fails the device with ETIMEDOUT.
+int Bounded(WaveOutDevice* device, unsigned int limitMs, std::function<int()> call) {
+  int result = 0;
+  if (CallWithin<int>(limitMs, std::move(call), result)) return result;
+  Fail(device, -ETIMEDOUT);
+  return -ETIMEDOUT;
+}
+
+struct DelayAnswer {
+  int Error;
+  snd_pcm_sframes_t Frames;
+};
+
+// The pulse plugin's delay waits for the server's timing reply when it has
+// none yet.
+DelayAnswer AskDelay(WaveOutDevice* device) {
+  snd_pcm_t* const pcm = device->Pcm;
+  DelayAnswer answer{-ETIMEDOUT, 0};
+  if (!CallWithin<DelayAnswer>(CallLimitMs, [pcm] {
+        DelayAnswer got{0, 0};
+        got.Error = snd_pcm_delay(pcm, &got.Frames);
+        return got;
+      }, answer)) {
+    Fail(device, -ETIMEDOUT);
+  }
+  return answer;
+}
+
+bool IsRunDry(int alsaError) { return alsaError == -EPIPE || alsaError == -ESTRPIPE; }
 
 // Done first, signal after: a waiter that wakes always finds the flag set.
 void MarkDone(WaveOutDevice* device, WAVEHDR* header) {
@@ -99,20 +166,81 @@ void GiveBackPending(WaveOutDevice* device) {
 void StartIfDue(WaveOutDevice* device) {
   if (device->Paused || !device->Primed) return;
   if (snd_pcm_state(device->Pcm) != SND_PCM_STATE_PREPARED) return;
-  int err = snd_pcm_start(device->Pcm);
+  snd_pcm_t* const pcm = device->Pcm;
+  int err = Bounded(device, CallLimitMs, [pcm] { return snd_pcm_start(pcm); });
   if (err < 0) Fail(device, err);
 }
 
-// An underrun or a suspend costs a gap, not the run: prepare again and go
-// on, the next write starts it again. Anything else ends the device.
-bool Recover(WaveOutDevice* device, int alsaError) {
-  if (alsaError == -EPIPE || alsaError == -ESTRPIPE) {
-    alsaError = snd_pcm_recover(device->Pcm, alsaError, 1);
-    device->Primed = false;
-    if (alsaError == 0) return true;
-  }
+// All that was written has been played and more is to come: the sound the
+// device plays now has a gap of silence from here on, which no MSX reads
+// through. The device plays no more, and the ring reports it.
+void MarkGap(WaveOutDevice* device, int alsaError) {
+  device->RanDry = true;
+  device->GapBytes = static_cast<DWORD>(device->FramesWritten);
   Fail(device, alsaError);
+}
+
+// ALSA's word that the sound ran out (an underrun) or that the device was
+// suspended, while there is more to write. A stream whose server has gone
+// says the same, and only the delay query then fails: that device is lost.
+// Otherwise, once the recording's first sound has gone out, the sound the
+// device plays now has a gap of silence, which no MSX reads through: the
+// device plays no more, and the ring reports it. Before that only silence
+// was lost: prepare again and go on, the next write starts it again.
+bool Recover(WaveOutDevice* device, int alsaError) {
+  if (!IsRunDry(alsaError)) {
+    Fail(device, alsaError);
+    return false;
+  }
+  const DelayAnswer answer = AskDelay(device);
+  if (device->FailCode != 0) return false;
+  if (answer.Error < 0 && !IsRunDry(answer.Error)) {
+    Fail(device, answer.Error);
+    return false;
+  }
+  if (device->SoundBegun) {
+    MarkGap(device, alsaError);
+    return false;
+  }
+  snd_pcm_t* const pcm = device->Pcm;
+  const int err = Bounded(device, CallLimitMs,
+                          [pcm, alsaError] { return snd_pcm_recover(pcm, alsaError, 1); });
+  device->Primed = false;
+  if (err == 0) return true;
+  Fail(device, err);
   return false;
+}
+
+// A stream fed on time has played less than half of what it held at the
+// last look by the next one. One fed later than that may have run out of
+// sound meanwhile with no underrun reported (PipeWire's PulseAudio server
+// only reports a delay of nothing then). So the delay is asked for then,
+// and until the running stream has once reported sound ahead: a stream that
+// did and now holds none has run dry, if there was time to play all it
+// held. A device that plays faster than that (ALSA's null device behind a
+// rate converter) is not playing in real time and cannot run dry. sinceMs:
+// since the last look; aheadMs: the play time of what was held then. True
+// when the device can play no more.
+bool RanDryUnreported(WaveOutDevice* device, uint64_t sinceMs, uint64_t aheadMs) {
+  const bool late = 2 * sinceMs > aheadMs;
+  if (device->DelaySeen && !late) return false;
+  const DelayAnswer answer = AskDelay(device);
+  if (device->FailCode != 0) return true;
+  if (answer.Error < 0) return !Recover(device, answer.Error);
+  if (answer.Frames > 0) {
+    device->DelaySeen = true;
+    return false;
+  }
+  if (!device->DelaySeen || !device->SoundBegun || sinceMs < aheadMs) return false;
+  MarkGap(device, -EPIPE);
+  return true;
+}
+
+// Whether the first count samples gathered hold the recording's first sound.
+bool HoldsSound(const WaveOutDevice* device, snd_pcm_uframes_t count) {
+  const auto begin = device->Gathered.begin();
+  return std::any_of(begin, begin + static_cast<long>(count),
+                     [](char sample) { return sample != CentreLevel; });
 }
 
 // Finishes the buffers at the head of the queue whose samples are all in
@@ -162,7 +290,8 @@ void Pump(WaveOutDevice* device) {
   if (device->FailCode != 0) return;
   if (!device->Pending.empty() && snd_pcm_state(device->Pcm) == SND_PCM_STATE_SETUP) {
     // Drained at the end of a position wait, and now given more.
-    int err = snd_pcm_prepare(device->Pcm);
+    snd_pcm_t* const pcm = device->Pcm;
+    int err = Bounded(device, CallLimitMs, [pcm] { return snd_pcm_prepare(pcm); });
     device->Primed = false;
     if (err < 0) return Fail(device, err);
   }
@@ -173,8 +302,18 @@ void Pump(WaveOutDevice* device) {
       if (!Recover(device, static_cast<int>(room))) return;
       continue;
     }
+    const DWORD now = GetTickCount();
+    const uint64_t sinceMs = now - device->LastLook;
+    const uint64_t aheadMs = device->AheadAtLook * MillisecondsPerSecond / device->Rate;
+    device->LastLook = now;
+    device->AheadAtLook = device->Gathered.size() - std::min<snd_pcm_uframes_t>(
+                                                       static_cast<snd_pcm_uframes_t>(room),
+                                                       device->Gathered.size());
     snd_pcm_uframes_t least = 1;
-    if (snd_pcm_state(device->Pcm) == SND_PCM_STATE_RUNNING) least = device->WakeRoom;
+    if (snd_pcm_state(device->Pcm) == SND_PCM_STATE_RUNNING) {
+      if (RanDryUnreported(device, sinceMs, aheadMs)) return;
+      least = device->WakeRoom;
+    }
     if (static_cast<snd_pcm_uframes_t>(room) < least) return;
     snd_pcm_uframes_t count =
         Gather(device, std::min<snd_pcm_uframes_t>(static_cast<snd_pcm_uframes_t>(room),
@@ -185,48 +324,66 @@ void Pump(WaveOutDevice* device) {
       if (!Recover(device, static_cast<int>(written))) return;
       continue;
     }
+    if (!device->SoundBegun) device->SoundBegun = HoldsSound(device, static_cast<snd_pcm_uframes_t>(written));
     Advance(device, static_cast<snd_pcm_uframes_t>(written));
     device->FramesWritten += static_cast<uint64_t>(written);
+    device->AheadAtLook += static_cast<uint64_t>(written);
     device->Primed = true;
     StartIfDue(device);
     if (device->FailCode != 0) return;
   }
 }
 
-// ALSA's word that the samples still in its buffer have been played; for a
-// sound server the drain returns once the server has played them. Asked only
-// when the estimate already says so, so it returns at once or nearly.
-void ConfirmPlayed(WaveOutDevice* device) {
-  snd_pcm_nonblock(device->Pcm, 0);
-  int err = snd_pcm_drain(device->Pcm);
-  snd_pcm_nonblock(device->Pcm, 1);
-  if (err < 0) Fail(device, err);
+// ALSA's word that the samples still in its buffer, held of them by the
+// delay, have been played; for a sound server the drain returns once the
+// server has played them. A stream that ran dry has played them too.
+void ConfirmPlayed(WaveOutDevice* device, uint64_t held) {
+  snd_pcm_t* const pcm = device->Pcm;
+  const bool begun = held < device->FramesWritten;
+  const unsigned int limitMs =
+      static_cast<unsigned int>(held * MillisecondsPerSecond / device->Rate) +
+      (begun ? DrainGraceMs : DrainStartGraceMs);
+  int err = Bounded(device, limitMs, [pcm] {
+    snd_pcm_nonblock(pcm, 0);
+    const int drained = snd_pcm_drain(pcm);
+    snd_pcm_nonblock(pcm, 1);
+    return drained;
+  });
+  if (err < 0 && err != -EPIPE) Fail(device, err);
 }
 
-// Samples played: those written less those ALSA still holds. A stream that
-// has run dry holds none.
+// Samples played: those written less those ALSA still holds. At the end the
+// stream runs dry and holds none: an underrun that is no gap, since nothing
+// more was to come. But the stream of a server that has gone reports an
+// underrun too; its delay query fails, and so does the device. A suspended
+// device has stopped short of the end.
 void UpdatePlayed(WaveOutDevice* device) {
-  snd_pcm_sframes_t delay = 0;
-  int err = snd_pcm_delay(device->Pcm, &delay);
-  snd_pcm_state_t state = snd_pcm_state(device->Pcm);
-  bool ranDry = state == SND_PCM_STATE_XRUN || state == SND_PCM_STATE_SETUP ||
-                state == SND_PCM_STATE_SUSPENDED || err == -EPIPE || err == -ESTRPIPE;
-  if (ranDry) {
-    delay = 0;
-  } else if (err < 0) {
-    return Fail(device, err);
-  }
-  if (delay < 0) delay = 0;  // a server's latency estimate may go below zero
-  uint64_t held = static_cast<uint64_t>(delay);
-  if (held > device->FramesWritten) held = device->FramesWritten;
-  uint64_t played = device->FramesWritten - held;
-  // The end is reported only once it is sure: a reset right after it
-  // would drop whatever is still on its way to the speaker.
-  if (played == device->FramesWritten && device->Pending.empty() &&
-      state == SND_PCM_STATE_RUNNING) {
-    ConfirmPlayed(device);
+  const snd_pcm_state_t state = snd_pcm_state(device->Pcm);
+  uint64_t held = 0;
+  // Drained, by ConfirmPlayed: nothing is held.
+  if (state != SND_PCM_STATE_SETUP) {
+    const DelayAnswer answer = AskDelay(device);
     if (device->FailCode != 0) return;
+    if (answer.Error < 0 && answer.Error != -EPIPE) return Fail(device, answer.Error);
+    // A server's latency estimate may go below zero.
+    if (answer.Error == 0 && state != SND_PCM_STATE_XRUN && answer.Frames > 0) {
+      held = static_cast<uint64_t>(answer.Frames);
+    }
   }
+  if (held > device->FramesWritten) held = device->FramesWritten;
+  // The end is reported only once it is sure: a reset right after it
+  // would drop whatever is still on its way to the speaker. So once all is
+  // written, the drain waits until it has been played. It is asked for at
+  // once: PipeWire's PulseAudio server plays a stream's last part, less
+  // than a quantum, only once the stream is drained, and silence until then
+  // (zero bytes, full scale for 8-bit samples), and its delay stays there.
+  if (device->Pending.empty() &&
+      (state == SND_PCM_STATE_RUNNING || state == SND_PCM_STATE_XRUN)) {
+    ConfirmPlayed(device, held);
+    if (device->FailCode != 0) return;
+    held = 0;
+  }
+  const uint64_t played = device->FramesWritten - held;
   if (played > device->FramesPlayed) device->FramesPlayed = played;
 }
 
@@ -239,8 +396,8 @@ void Idle(DWORD milliseconds) {
     if (err == 0) {
       // No room came: a sound server that has gone away looks just like
       // this, and only the delay query reports it.
-      snd_pcm_sframes_t delay = 0;
-      err = snd_pcm_delay(device->Pcm, &delay);
+      err = AskDelay(device).Error;
+      if (device->FailCode != 0) return;
     }
     // A run dry or a suspend is for the next pump to mend.
     if (err >= 0 || err == -EPIPE || err == -ESTRPIPE || err == -EINTR) return;
@@ -270,12 +427,12 @@ bool AwaitSignal(WaveEvent* event, DWORD milliseconds) {
   }
 }
 
-// Format, channels, rate exactly as asked (no resampling of ours or ALSA's),
-// then the buffer depth; and a start threshold ALSA never reaches. Gives
-// back the buffer's size and the room that ends a wait on ALSA's poll (a
-// period), which is also the least a running stream is fed with: a smaller
-// threshold than the poll's would spin.
-int Configure(snd_pcm_t* pcm, unsigned int rate, snd_pcm_uframes_t& bufferFrames,
+// Format, channels, rate as asked (resampled by ALSA's plug only when
+// resample is set), then the buffer depth; and a start threshold ALSA never
+// reaches. Gives back the buffer's size and the room that ends a wait on
+// ALSA's poll (a period), which is also the least a running stream is fed
+// with: a smaller threshold than the poll's would spin.
+int Configure(snd_pcm_t* pcm, unsigned int rate, bool resample, snd_pcm_uframes_t& bufferFrames,
               snd_pcm_uframes_t& wakeRoom) {
   snd_pcm_hw_params_t* hw = nullptr;
   snd_pcm_hw_params_alloca(&hw);
@@ -286,7 +443,7 @@ int Configure(snd_pcm_t* pcm, unsigned int rate, snd_pcm_uframes_t& bufferFrames
       (err = snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0 ||
       (err = snd_pcm_hw_params_set_format(pcm, hw, SND_PCM_FORMAT_U8)) < 0 ||
       (err = snd_pcm_hw_params_set_channels(pcm, hw, 1)) < 0 ||
-      (err = snd_pcm_hw_params_set_rate_resample(pcm, hw, 0)) < 0 ||
+      (err = snd_pcm_hw_params_set_rate_resample(pcm, hw, resample ? 1 : 0)) < 0 ||
       (err = snd_pcm_hw_params_set_rate(pcm, hw, rate, 0)) < 0 ||
       (err = snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &bufferTime, nullptr)) < 0 ||
       (err = snd_pcm_hw_params_set_period_time_near(pcm, hw, &periodTime, nullptr)) < 0 ||
@@ -305,30 +462,50 @@ int Configure(snd_pcm_t* pcm, unsigned int rate, snd_pcm_uframes_t& bufferFrames
   return 0;
 }
 
+// What the open gives back from the library's thread.
+struct OpenedStream {
+  int Error;
+  snd_pcm_t* Pcm;
+  snd_pcm_uframes_t BufferFrames;
+  snd_pcm_uframes_t WakeRoom;
+};
+
+OpenedStream OpenStream(unsigned int rate, bool resample) {
+  OpenedStream opened{0, nullptr, 0, 0};
+  const char* name = DeviceChoice.empty() ? "default" : DeviceChoice.c_str();
+  opened.Error = snd_pcm_open(&opened.Pcm, name, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+  if (opened.Error < 0) return opened;
+  opened.Error = Configure(opened.Pcm, rate, resample, opened.BufferFrames, opened.WakeRoom);
+  if (opened.Error < 0) snd_pcm_close(opened.Pcm);
+  return opened;
+}
+
 }  // namespace
 
-// Only the default output, 8-bit mono PCM, reporting through an event.
+// Only the default output, 8-bit mono PCM, reporting through an event; with
+// WAVE_FORMAT_DIRECT at the rate as it is, else resampled where need be.
 MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format,
                      DWORD_PTR callback, DWORD_PTR, DWORD flags) {
   if (device == nullptr || format == nullptr || deviceId != WAVE_MAPPER ||
-      flags != CALLBACK_EVENT || format->wFormatTag != WAVE_FORMAT_PCM ||
+      (flags & ~WAVE_FORMAT_DIRECT) != CALLBACK_EVENT || format->wFormatTag != WAVE_FORMAT_PCM ||
       format->nChannels != 1 || format->wBitsPerSample != 8)
     return CodeOf(-EINVAL);
   if (OpenOutput != nullptr) return CodeOf(-EBUSY);
   snd_lib_error_set_handler(IgnoreAlsaDiagnostic);
-  snd_pcm_t* pcm = nullptr;
-  const char* name = DeviceChoice.empty() ? "default" : DeviceChoice.c_str();
-  int err = snd_pcm_open(&pcm, name, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
-  if (err < 0) return CodeOf(err);
-  snd_pcm_uframes_t bufferFrames = 0;
-  snd_pcm_uframes_t wakeRoom = 0;
-  err = Configure(pcm, format->nSamplesPerSec, bufferFrames, wakeRoom);
-  if (err < 0) {
-    snd_pcm_close(pcm);
-    return CodeOf(err);
+  const unsigned int rate = format->nSamplesPerSec;
+  const bool resample = (flags & WAVE_FORMAT_DIRECT) == 0;
+  OpenedStream opened{-ETIMEDOUT, nullptr, 0, 0};
+  if (!CallWithin<OpenedStream>(OpenLimitMs, [rate, resample] { return OpenStream(rate, resample); },
+                                opened) ||
+      opened.Error < 0) {
+    return CodeOf(opened.Error);
   }
-  OpenOutput = new WaveOutDevice{pcm, reinterpret_cast<WaveEvent*>(callback), {}, 0, 0, 0,
-                                 false, false, 0, wakeRoom, std::vector<char>(bufferFrames)};
+  OpenOutput = new WaveOutDevice;
+  OpenOutput->Pcm = opened.Pcm;
+  OpenOutput->DoneSignal = reinterpret_cast<WaveEvent*>(callback);
+  OpenOutput->Rate = rate;
+  OpenOutput->WakeRoom = opened.WakeRoom;
+  OpenOutput->Gathered.resize(opened.BufferFrames);
   *device = OpenOutput;
   return MMSYSERR_NOERROR;
 }
@@ -369,7 +546,8 @@ MMRESULT waveOutPause(HWAVEOUT device) {
   if (device == nullptr) return CodeOf(-EINVAL);
   device->Paused = true;
   if (device->FailCode == 0 && snd_pcm_state(device->Pcm) == SND_PCM_STATE_RUNNING) {
-    int err = snd_pcm_pause(device->Pcm, 1);
+    snd_pcm_t* const pcm = device->Pcm;
+    int err = Bounded(device, CallLimitMs, [pcm] { return snd_pcm_pause(pcm, 1); });
     if (err < 0) return CodeOf(err);
   }
   return device->FailCode;
@@ -380,7 +558,8 @@ MMRESULT waveOutRestart(HWAVEOUT device) {
   device->Paused = false;
   if (device->FailCode != 0) return device->FailCode;
   if (snd_pcm_state(device->Pcm) == SND_PCM_STATE_PAUSED) {
-    int err = snd_pcm_pause(device->Pcm, 0);
+    snd_pcm_t* const pcm = device->Pcm;
+    int err = Bounded(device, CallLimitMs, [pcm] { return snd_pcm_pause(pcm, 0); });
     if (err < 0) return CodeOf(err);
   }
   StartIfDue(device);
@@ -398,26 +577,41 @@ MMRESULT waveOutGetPosition(HWAVEOUT device, MMTIME* position, UINT) {
   return device->FailCode;
 }
 
-// Drops what ALSA holds and gives every queued buffer back as done.
+// Drops what ALSA holds and gives every queued buffer back as done. A
+// library that has a call still out is left alone (see call_within.h).
 MMRESULT waveOutReset(HWAVEOUT device) {
   if (device == nullptr) return CodeOf(-EINVAL);
-  int err = snd_pcm_drop(device->Pcm);
+  snd_pcm_t* const pcm = device->Pcm;
+  const int err = LibraryHeld() ? -ETIMEDOUT : Bounded(device, CloseLimitMs, [pcm] {
+    const int dropped = snd_pcm_drop(pcm);
+    return dropped < 0 ? dropped : snd_pcm_prepare(pcm);
+  });
   GiveBackPending(device);
   device->FramesWritten = 0;
   device->FramesPlayed = 0;
-  if (err >= 0) err = snd_pcm_prepare(device->Pcm);
   device->Primed = false;
   return err < 0 ? CodeOf(err) : MMSYSERR_NOERROR;
 }
 
 // Buffers still queued are given back first: nothing can finish them later.
+// A stream the library still holds a call on is left to it, unclosed: the
+// process ends all the same.
 MMRESULT waveOutClose(HWAVEOUT device) {
   if (device == nullptr) return CodeOf(-EINVAL);
   GiveBackPending(device);
-  int err = snd_pcm_close(device->Pcm);
+  snd_pcm_t* const pcm = device->Pcm;
+  const int err = LibraryHeld() ? -ETIMEDOUT
+                                : Bounded(device, CloseLimitMs, [pcm] { return snd_pcm_close(pcm); });
   if (OpenOutput == device) OpenOutput = nullptr;
   delete device;
   return err < 0 ? CodeOf(err) : MMSYSERR_NOERROR;
+}
+
+WaveOutHealth WaveOutCheck(HWAVEOUT device, DWORD* gapBytes) {
+  if (device == nullptr || device->FailCode == 0) return WaveOutPlaying;
+  if (!device->RanDry) return WaveOutLost;
+  *gapBytes = device->GapBytes;
+  return WaveOutRanDry;
 }
 
 HANDLE CreateEventA(void*, BOOL manualReset, BOOL initialState, const char*) {

@@ -4,7 +4,19 @@
 // each unit into chunks of its own, keeps about 200 ms of them queued in
 // winmm, and calls a unit done as soon as it is copied. It runs on the
 // program's single thread: the moving happens inside the ring's calls, waits
-// and sleeps, which is where the ring spends its time.
+// and sleeps, which is where the ring spends its time. Its calls into winmm
+// are bounded in time (output/win32/winmm_within.h).
+//
+// winmm plays silence when its queue runs empty and then simply goes on with
+// the next buffer: a gap in the tape that it never reports. The layer sees
+// it: once sound has been played, every chunk back while more sound is to
+// be sent means the device has run dry. So does a program that stood still
+// (stopped, or starved of time) for far longer than a chunk plays with no
+// chunk coming back meanwhile: wine's driver runs inside the program and
+// stands still with it, and the sound server behind it runs dry. The device
+// then plays no more (WaveOutCheck). A device that merely stops giving
+// chunks back while the program runs is one that has stopped: the ring
+// reports that.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -12,9 +24,12 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <vector>
 
+#include "output/wave_check.h"
 #include "output/win32/deep_wave_out.h"
+#include "output/win32/winmm_within.h"
 
 namespace {
 
@@ -42,6 +57,24 @@ constexpr DWORD TailPlayedMs = 200;
 // the recording itself has been played by then.
 constexpr DWORD TailGraceMs = 500;
 constexpr DWORD TailPollMs = 5;
+// How long each winmm call may take (see winmm_within.h). Opening sets up
+// the driver's stream, a few milliseconds even when loaded; a device that
+// does not open in this reports as one that cannot be opened.
+constexpr DWORD OpenLimitMs = 1500;
+// Queuing, taking back, starting, pausing, the position: at once or nearly.
+constexpr DWORD CallLimitMs = 1000;
+// The reset and the close come once the play is over or has failed: short,
+// so that a run whose device has stopped answering still ends soon.
+constexpr DWORD CloseLimitMs = 250;
+// What the layer fails with when winmm ran dry in the middle of the sound.
+constexpr MMRESULT RanDryCode = MMSYSERR_ERROR;
+// A stretch without a look at the device this long, in which no chunk (20
+// ms of sound) came back, is one in which the program and a driver inside it
+// stood still: well beyond the 70 to 105 ms that a sound server holds ahead
+// of wine's driver, so the server has run dry; and beyond the longest wait
+// between two looks (the ring's 100 ms), so a device that has stopped while
+// the program runs is not taken for one.
+constexpr DWORD StoodStillMs = 150;
 // Silence in 8-bit samples, which are unsigned, and in wider ones.
 constexpr char SilenceU8 = static_cast<char>(0x80);
 constexpr char SilenceSigned = 0;
@@ -66,8 +99,17 @@ struct DeepOutput {
   DWORD FillingSince;            // when its first sample came
   DWORD ReturnedBytes;           // in the chunks winmm has given back; wraps as its position does
   bool RestartDue;               // restarted by the caller, still held by the layer
+  bool Started;                  // restarted in winmm, and not paused or reset since
   bool SentSinceReset;           // some sound has gone to winmm since the open or reset
   bool TailSent;                 // the tail has followed it
+  bool SoundBegun;               // a sample off silence has been copied since the open
+  bool Returning;                // a chunk has come back since the device started
+  DWORD LastLook;                // when the layer last took back chunks
+  bool QueueEmptied;             // since then, the device ran out of sound (see Reclaim)
+  DWORD EmptiedAt;               // then: ReturnedBytes, all that had been played
+  bool RanDry;                   // failed because winmm ran dry with sound still to come
+  DWORD GapBytes;                // then: EmptiedAt
+  char Silence;                  // the format's silent byte
   MMRESULT FailCode;             // nonzero once a winmm call has failed
 };
 
@@ -92,20 +134,87 @@ MMRESULT Check(MMRESULT result) {
   return result;
 }
 
+// The header calls, on winmm's thread. A header lives in the output, which
+// is never freed while a call may still be out.
+MMRESULT Unprepare(HWAVEOUT device, WAVEHDR* header) {
+  return WinmmWithin(CallLimitMs, [device, header] {
+    return waveOutUnprepareHeader(device, header, sizeof(WAVEHDR));
+  });
+}
+
+MMRESULT PrepareAndWrite(HWAVEOUT device, WAVEHDR* header) {
+  return WinmmWithin(CallLimitMs, [device, header] {
+    const MMRESULT prepared = waveOutPrepareHeader(device, header, sizeof(WAVEHDR));
+    if (prepared != MMSYSERR_NOERROR) return prepared;
+    const MMRESULT written = waveOutWrite(device, header, sizeof(WAVEHDR));
+    // Never queued, so never to come back.
+    if (written != MMSYSERR_NOERROR) waveOutUnprepareHeader(device, header, sizeof(WAVEHDR));
+    return written;
+  });
+}
+
+// The position, through memory of the call's own: a call that does not
+// return in time must not write into the caller's frame later.
+MMRESULT QueryPosition(HWAVEOUT device, MMTIME* position) {
+  auto asked = std::make_shared<MMTIME>(*position);
+  const MMRESULT result = WinmmWithin(CallLimitMs, [device, asked] {
+    return waveOutGetPosition(device, asked.get(), sizeof(MMTIME));
+  });
+  if (result == MMSYSERR_NOERROR) *position = *asked;
+  return result;
+}
+
+MMRESULT DeviceCall(DWORD limitMs, MMRESULT (*call)(HWAVEOUT), HWAVEOUT device) {
+  return WinmmWithin(limitMs, [call, device] { return call(device); });
+}
+
 bool TakeBack(Chunk& chunk) {
   if (!chunk.Queued || (ReadFlags(chunk.Header) & WHDR_DONE) == 0) return false;
   chunk.Queued = false;
-  Check(waveOutUnprepareHeader(Output->Device, &chunk.Header, sizeof(WAVEHDR)));
+  Check(Unprepare(Output->Device, &chunk.Header));
   return true;
 }
 
+bool AnyChunkQueued() {
+  return std::any_of(std::begin(Output->Chunks), std::end(Output->Chunks),
+                     [](const Chunk& chunk) { return chunk.Queued; });
+}
+
 // Takes back the chunks that winmm has finished and counts the caller's
-// samples among them; the tail is the layer's own.
+// samples among them; the tail is the layer's own. A started device with
+// none of the caller's chunks left to play is playing silence: the queue has
+// run empty (the sound may only have ended; Pump tells). So has one that
+// has played, still holds chunks, and gave none back in a stretch of
+// StoodStillMs without a look. A device slow to begin is neither.
 void Reclaim() {
+  bool returned = false;
   for (Chunk& chunk : Output->Chunks) {
-    if (TakeBack(chunk)) Output->ReturnedBytes += chunk.Header.dwBufferLength;
+    if (TakeBack(chunk)) {
+      Output->ReturnedBytes += chunk.Header.dwBufferLength;
+      returned = true;
+    }
   }
   TakeBack(Output->Tail);
+  const DWORD now = GetTickCount();
+  const bool stoodStill = Output->Returning && !returned && now - Output->LastLook > StoodStillMs;
+  Output->LastLook = now;
+  if (returned) Output->Returning = true;
+  if (!Output->Started || !Output->SoundBegun || Output->TailSent || Output->QueueEmptied) return;
+  if (!AnyChunkQueued() || stoodStill) {
+    Output->QueueEmptied = true;
+    Output->EmptiedAt = Output->ReturnedBytes;
+  }
+}
+
+// The queue ran empty and there is more sound to send: the tape has a gap
+// of silence from EmptiedAt on, and the device plays no more.
+bool RanDryBeforeMore() {
+  if (!Output->QueueEmptied) return false;
+  if (Output->Pending.empty() && Output->Filling == nullptr) return false;
+  Output->RanDry = true;
+  Output->GapBytes = Output->EmptiedAt;
+  Check(RanDryCode);
+  return true;
 }
 
 Chunk* FreeChunk() {
@@ -117,15 +226,9 @@ Chunk* FreeChunk() {
 
 // Prepared anew for each use: winmm takes the length at the preparation.
 void Send(Chunk* chunk) {
-  if (Check(waveOutPrepareHeader(Output->Device, &chunk->Header, sizeof(WAVEHDR))) !=
-      MMSYSERR_NOERROR) {
-    return;
-  }
-  if (Check(waveOutWrite(Output->Device, &chunk->Header, sizeof(WAVEHDR))) == MMSYSERR_NOERROR) {
+  if (Check(PrepareAndWrite(Output->Device, &chunk->Header)) == MMSYSERR_NOERROR) {
     chunk->Queued = true;
     Output->SentSinceReset = true;
-  } else {
-    waveOutUnprepareHeader(Output->Device, &chunk->Header, sizeof(WAVEHDR));
   }
 }
 
@@ -140,7 +243,10 @@ void SendFilling() {
 // if the program were held up before the next.
 void Restart() {
   Output->RestartDue = false;
-  Check(waveOutRestart(Output->Device));
+  if (Check(DeviceCall(CallLimitMs, waveOutRestart, Output->Device)) == MMSYSERR_NOERROR) {
+    Output->Started = true;
+    Output->Returning = false;
+  }
 }
 
 // Done first, signal after: a waiter that wakes always finds the flag set.
@@ -154,6 +260,7 @@ void MarkDone(WAVEHDR* header) {
 void Pump() {
   if (Output->FailCode != MMSYSERR_NOERROR) return;
   Reclaim();
+  if (Output->FailCode != MMSYSERR_NOERROR || RanDryBeforeMore()) return;
   while (!Output->Pending.empty()) {
     WAVEHDR* header = Output->Pending.front();
     const DWORD left = header->dwBufferLength - Output->FrontCopied;
@@ -171,7 +278,12 @@ void Pump() {
     }
     WAVEHDR& chunk = Output->Filling->Header;
     const DWORD copied = std::min(left, Output->ChunkBytes - chunk.dwBufferLength);
-    std::memcpy(chunk.lpData + chunk.dwBufferLength, header->lpData + Output->FrontCopied, copied);
+    const char* from = header->lpData + Output->FrontCopied;
+    if (!Output->SoundBegun) {
+      const char silence = Output->Silence;
+      Output->SoundBegun = std::any_of(from, from + copied, [silence](char c) { return c != silence; });
+    }
+    std::memcpy(chunk.lpData + chunk.dwBufferLength, from, copied);
     chunk.dwBufferLength += copied;
     Output->FrontCopied += copied;
     if (chunk.dwBufferLength == Output->ChunkBytes) {
@@ -210,14 +322,17 @@ void GiveBackAll() {
   Output->FrontCopied = 0;
   Output->Filling = nullptr;
   auto giveBack = [](Chunk& chunk) {
-    if (chunk.Queued) waveOutUnprepareHeader(Output->Device, &chunk.Header, sizeof(WAVEHDR));
+    if (chunk.Queued && !WinmmHeld()) Unprepare(Output->Device, &chunk.Header);
     chunk.Queued = false;
   };
   for (Chunk& chunk : Output->Chunks) giveBack(chunk);
   giveBack(Output->Tail);
   Output->RestartDue = false;
+  Output->Started = false;
+  Output->Returning = false;
   Output->SentSinceReset = false;
   Output->TailSent = false;
+  Output->QueueEmptied = false;
   // winmm counts its position from the reset on.
   Output->ReturnedBytes = 0;
 }
@@ -242,7 +357,7 @@ void WaitForTail() {
     if (Output->FailCode != MMSYSERR_NOERROR || !Output->Tail.Queued) return;
     MMTIME position{};
     position.wType = TIME_BYTES;
-    if (Check(waveOutGetPosition(Output->Device, &position, sizeof(MMTIME))) != MMSYSERR_NOERROR ||
+    if (Check(QueryPosition(Output->Device, &position)) != MMSYSERR_NOERROR ||
         position.wType != TIME_BYTES) {
       return;
     }
@@ -262,16 +377,27 @@ void ForgetOutput() {
 
 }  // namespace
 
+// WAVE_FORMAT_DIRECT, asked for by the caller, reaches winmm: the rate as it
+// is, or a refusal.
 MMRESULT DeepWaveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format,
                          DWORD_PTR callback, DWORD_PTR instance, DWORD flags) {
   if (Output != nullptr) return MMSYSERR_ALLOCATED;
   if (ChunkEvent == nullptr) ChunkEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  HWAVEOUT opened = nullptr;
-  const MMRESULT result = waveOutOpen(&opened, deviceId, format,
-                                      reinterpret_cast<DWORD_PTR>(ChunkEvent), instance, CALLBACK_EVENT);
+  // The open's own copies, which a call that does not return in time keeps.
+  struct OpenCall {
+    WAVEFORMATEX Format;
+    HWAVEOUT Opened;
+  };
+  auto call = std::make_shared<OpenCall>(OpenCall{*format, nullptr});
+  const DWORD_PTR event = reinterpret_cast<DWORD_PTR>(ChunkEvent);
+  const DWORD openFlags = CALLBACK_EVENT | (flags & WAVE_FORMAT_DIRECT);
+  const MMRESULT result = WinmmWithin(OpenLimitMs, [call, deviceId, event, instance, openFlags] {
+    return waveOutOpen(&call->Opened, deviceId, &call->Format, event, instance, openFlags);
+  });
   if (result != MMSYSERR_NOERROR) return result;
   Output = new DeepOutput{};
-  Output->Device = opened;
+  Output->Device = call->Opened;
+  Output->Silence = format->wBitsPerSample == BitsOfU8 ? SilenceU8 : SilenceSigned;
   Output->RingEvent = (flags & CALLBACK_TYPEMASK) == CALLBACK_EVENT
                           ? reinterpret_cast<HANDLE>(callback)
                           : nullptr;
@@ -286,11 +412,10 @@ MMRESULT DeepWaveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* fo
     chunk.Header.lpData = chunk.Samples.data();
   }
   Output->TailPlayedBytes = bytesOf(TailPlayedMs);
-  Output->Tail.Samples.assign(bytesOf(TailMs),
-                              format->wBitsPerSample == BitsOfU8 ? SilenceU8 : SilenceSigned);
+  Output->Tail.Samples.assign(bytesOf(TailMs), Output->Silence);
   Output->Tail.Header.lpData = Output->Tail.Samples.data();
   Output->Tail.Header.dwBufferLength = static_cast<DWORD>(Output->Tail.Samples.size());
-  *device = opened;
+  *device = Output->Device;
   return MMSYSERR_NOERROR;
 }
 
@@ -324,7 +449,8 @@ MMRESULT DeepWaveOutPause(HWAVEOUT device) {
   if (!IsOurs(device)) return MMSYSERR_INVALHANDLE;
   if (Output->FailCode != MMSYSERR_NOERROR) return Output->FailCode;
   Output->RestartDue = false;
-  return Check(waveOutPause(device));
+  Output->Started = false;
+  return Check(DeviceCall(CallLimitMs, waveOutPause, device));
 }
 
 MMRESULT DeepWaveOutRestart(HWAVEOUT device) {
@@ -343,7 +469,8 @@ MMRESULT DeepWaveOutGetPosition(HWAVEOUT device, MMTIME* position, UINT size) {
   if (!IsOurs(device)) return MMSYSERR_INVALHANDLE;
   PumpAndFlush();
   if (Output->FailCode != MMSYSERR_NOERROR) return Output->FailCode;
-  const MMRESULT result = Check(waveOutGetPosition(device, position, size));
+  if (size < sizeof(MMTIME)) return MMSYSERR_INVALPARAM;
+  const MMRESULT result = Check(QueryPosition(device, position));
   if (result != MMSYSERR_NOERROR || position->wType != TIME_BYTES) return result;
   // Both counts wrap at 32 bits; their difference is still exact.
   if (static_cast<int32_t>(position->u.cb - Output->ReturnedBytes) > 0) {
@@ -355,17 +482,39 @@ MMRESULT DeepWaveOutGetPosition(HWAVEOUT device, MMTIME* position, UINT size) {
 MMRESULT DeepWaveOutReset(HWAVEOUT device) {
   if (!IsOurs(device)) return MMSYSERR_INVALHANDLE;
   if (Output->TailSent) WaitForTail();
-  const MMRESULT result = waveOutReset(device);
+  const MMRESULT result = WinmmHeld() ? NoAnswer : DeviceCall(CloseLimitMs, waveOutReset, device);
   GiveBackAll();
   return result;
 }
 
 MMRESULT DeepWaveOutClose(HWAVEOUT device) {
   if (!IsOurs(device)) return MMSYSERR_INVALHANDLE;
-  const MMRESULT result = waveOutClose(device);
-  // Still playing: winmm keeps the chunks, so their memory must stay.
+  const MMRESULT result = WinmmHeld() ? NoAnswer : DeviceCall(CloseLimitMs, waveOutClose, device);
+  // Still playing, or winmm still holds a call: it keeps the chunks, so
+  // their memory must stay.
   if (result == MMSYSERR_NOERROR) ForgetOutput();
   return result;
+}
+
+// A call that did not return in time has the system's text for a timeout.
+MMRESULT DeepWaveOutGetErrorTextA(MMRESULT result, char* text, UINT textLength) {
+  if (result != NoAnswer) return waveOutGetErrorTextA(result, text, textLength);
+  if (text == nullptr || textLength == 0) return MMSYSERR_INVALPARAM;
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, ERROR_TIMEOUT, 0, text, textLength, nullptr);
+  // Without the line end the system puts after it.
+  DWORD end = length;
+  while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n')) --end;
+  text[end < textLength ? end : textLength - 1] = '\0';
+  return MMSYSERR_NOERROR;
+}
+
+WaveOutHealth WaveOutCheck(HWAVEOUT device, DWORD* gapBytes) {
+  if (!IsOurs(device)) return WaveOutLost;
+  if (Output->FailCode == MMSYSERR_NOERROR) return WaveOutPlaying;
+  if (!Output->RanDry) return WaveOutLost;
+  *gapBytes = Output->GapBytes;
+  return WaveOutRanDry;
 }
 
 // A wait on the caller's event keeps winmm fed until a unit comes back (or

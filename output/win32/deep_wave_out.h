@@ -8,6 +8,10 @@
 // Asked for the position, which the ring does only to wait for the end, the
 // layer queues a little silence after the sound; a reset waits for it, so
 // that a device whose count runs ahead of its sound keeps the end whole.
+// Every winmm call is bounded in time (output/win32/winmm_within.h); one
+// that did not return in time gives NoAnswer, whose text is the system's
+// for a timeout. WaveOutCheck (output/wave_port.h) tells of a queue that ran
+// empty in the middle of the sound and of a failed device.
 // Include after <windows.h> and <mmsystem.h>.
 
 MMRESULT DeepWaveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format,
@@ -20,5 +24,6 @@ MMRESULT DeepWaveOutRestart(HWAVEOUT device);
 MMRESULT DeepWaveOutGetPosition(HWAVEOUT device, MMTIME* position, UINT size);
 MMRESULT DeepWaveOutReset(HWAVEOUT device);
 MMRESULT DeepWaveOutClose(HWAVEOUT device);
+MMRESULT DeepWaveOutGetErrorTextA(MMRESULT result, char* text, UINT textLength);
 DWORD DeepWaitForSingleObject(HANDLE object, DWORD milliseconds);
 void DeepSleep(DWORD milliseconds);

@@ -13,6 +13,8 @@
 #         inputs    through the file plugin, every mode: the same bytes from
 #                   a pipe, a FIFO, standard input and "-" record exactly as
 #                   from a regular file whose name gives the same name field
+#         pipewire  the same through a private PipeWire and its PulseAudio
+#                   server
 #         ways-out  a missing file, a directory, an empty path, no sound
 #                   device, a raw binary too large for BLOAD: the exact
 #                   message and status 0
@@ -34,6 +36,7 @@ source "$here/program_env.sh"
 cleanup() {
   [[ -n ${QEL_CAPTURE_PID:-} ]] && kill "$QEL_CAPTURE_PID" 2>/dev/null
   qel_sound_stop
+  qel_pipewire_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -106,9 +109,14 @@ play_through_sink() {
     fail "the recording of $file is not the layout it must have"
   stream_ms=$(( $(wc -c < "$work/stream.raw") * 1000 / sample_rate ))
 
-  qel_sound_start "$work" || { fail "no sound server"; exit 1; }
   capture_seconds=$(( stream_ms / 1000 + 4 ))
-  qel_sound_capture_start "$work/capture.raw" $capture_seconds
+  if [[ $case == pipewire ]]; then
+    qel_pipewire_start "$work" || { fail "no PipeWire"; exit 1; }
+    qel_pipewire_capture_start "$work/capture.raw" $capture_seconds
+  else
+    qel_sound_start "$work" || { fail "no sound server"; exit 1; }
+    qel_sound_capture_start "$work/capture.raw" $capture_seconds
+  fi
   sleep 0.5
   started=$(date +%s%N)
   (cd "$work" && timeout "$run_limit" "$bin/$program" "$file" 2 20 > "$work/stdout.bin")
@@ -117,6 +125,28 @@ play_through_sink() {
   qel_sound_capture_wait
   (( status == 0 )) || fail "exit status $status"
   cmp -s "$work/stdout.bin" <(banner "$mode") || { fail "printed more than the banner"; od -c "$work/stdout.bin" | head -5; }
+  if [[ $case == pipewire ]]; then
+    # PipeWire's PulseAudio server plays an 8-bit stream's first and last
+    # quanta padded with zero bytes, the lowest level rather than the
+    # centre line: the capture may hold a run of them, a few quanta (1024
+    # samples each) at most, just before the recording and just after it.
+    # They are taken for the silence they stand for; anywhere else they
+    # are a fault.
+    python3 - "$work/capture.raw" "$(wc -c < "$work/stream.raw")" <<'PY' ||
+import re, sys
+padding = 4 * 1024
+capture = bytearray(open(sys.argv[1], "rb").read())
+first = len(capture) - len(capture.lstrip(b"\x80"))
+before = re.match(rb"\x00{0,%d}" % padding, capture[first:]).end()
+end = first + before + int(sys.argv[2])
+after = re.match(rb"\x00{0,%d}" % padding, capture[end:]).end()
+capture[first:first + before] = b"\x80" * before
+capture[end:end + after] = b"\x80" * after
+open(sys.argv[1], "wb").write(capture)
+print("zero padding: %d samples before the recording, %d after" % (before, after))
+PY
+      fail "the capture could not be read"
+  fi
   start=$("$tool" find "$work/capture.raw" "$work/stream.raw") || fail "capture differs: $start"
   echo "played $stream_ms ms of recording in $elapsed_ms ms; it starts at sample $start"
   # Real time: not before the recording has been played; the drain looks
@@ -154,7 +184,7 @@ case $case in
       done
     done
     ;;
-  sink)
+  sink|pipewire)
     make_files
     # A small file, played at 2400 baud: the shortest recording that still
     # carries data is about ten seconds long.

@@ -8,14 +8,26 @@
 #                      at 1200, 2400, 4800 and 9600 baud at normal priority:
 #                      each capture is the file plugin's stream sample for
 #                      sample, ALSA reported no underrun (MORE: the
-#                      recover_probe library, preloaded to count them) and the
-#                      server saw none before the end; a player stopped for a
-#                      moment shows that these checks see an underrun
+#                      underrun_probe library, preloaded to count them) and
+#                      the server saw none before the end; a player stopped
+#                      for a moment shows that these checks see an underrun,
+#                      and that the player stops with the gap message
 #         server-lost  the sound server is killed, or stopped, while a
 #                      recording plays: the device-failed message within about
 #                      a second, status 0
 #         wine-server-lost  the same with a Windows program under wine (MORE:
 #                      the wine prefix and the Windows qelcsave.exe)
+#         faults       a table of faults in a real-time play through a real
+#                      sound server (MORE: pulseaudio or pipewire): the player
+#                      held in the middle of the data, the server stopped
+#                      (SIGSTOP) before the start, at the start, in the middle
+#                      and in the last 0.2 s, killed in the last 0.2 s: each
+#                      run ends soon after with its message, status 0
+#         wine-held    the Windows program under wine held in the middle of
+#                      the data (MORE: as wine-server-lost): the gap message
+#         fixed-rate   ALSA's default a plug over a device that takes 96000
+#                      (or 22050) Hz only, through the file plugin: played
+#                      converted, the device gets the recording
 #         truncate     the file is cut short while it plays through the null
 #                      sink: the recording is that of the file as it was at
 #                      the start, read whole before the first sample
@@ -43,7 +55,11 @@ cleanup() {
   for pid in "${busy_pids[@]}"; do kill "$pid" 2>/dev/null; done
   [[ -n $player_pid ]] && kill -CONT -- -"$player_pid" 2>/dev/null && kill -- -"$player_pid" 2>/dev/null
   [[ -n ${QEL_CAPTURE_PID:-} ]] && kill "$QEL_CAPTURE_PID" 2>/dev/null
+  # A server a test stopped must go on to take the signal that ends it.
+  [[ -n ${QEL_SOUND_PID:-} ]] && kill -CONT "$QEL_SOUND_PID" 2>/dev/null
   qel_sound_stop
+  [[ -n ${QEL_PIPEWIRE_PIDS+set} ]] && kill -CONT "${QEL_PIPEWIRE_PIDS[@]}" 2>/dev/null
+  qel_pipewire_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -51,6 +67,11 @@ trap cleanup EXIT
 # "About a second": the ring gives a device one second beyond a buffer's play
 # time; this leaves room for a loaded machine.
 failure_limit_ms=2000
+# A sound server that stops answering ends a run within 2 s; this much more
+# is allowed for a loaded machine.
+loaded_margin_ms=1000
+# How long a held player stands still: three times ALSA's buffer.
+hold_seconds=0.6
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
@@ -79,6 +100,22 @@ check_quiet() {
   [[ -s $work/stderr.txt ]] || return 0
   fail "$1: wrote to standard error"
   head -20 "$work/stderr.txt"
+}
+
+# Checks that the printed bytes ($work/stdout.bin) are the banner of mode $2
+# and the gap message, which must place the gap from $3 to $4 seconds into
+# the tape; label first.
+check_gap_printed() {
+  local label=$1 mode=$2 low=$3 high=$4 minutes seconds
+  read -r minutes seconds < <(sed -n 's/.*(\([0-9]*\):\([0-9][0-9]\)付近).*/\1 \2/p' "$work/stdout.bin")
+  if [[ -z ${minutes:-} ]]; then
+    fail "$label: no gap message"
+    od -c "$work/stdout.bin" | head -8
+    return
+  fi
+  check_printed "$label" "$banner_text$sound_gap_text" "$mode" "$minutes" "$((10#$seconds))"
+  local at=$(( minutes * 60 + 10#$seconds ))
+  (( at >= low && at <= high )) || fail "$label: the gap at ${at} s into the tape, not ${low} to ${high} s"
 }
 
 # One busy process per core, at the same priority as the player.
@@ -124,18 +161,18 @@ case $case in
     # Plays small.bin at rate $1 (the player's pid in player_pid while it runs,
     # with a command $2 run once it has started) and checks the capture
     # against the file plugin's stream; sets exact=1 when it matches, ALSA's
-    # underrun reports in recovers, the server's before the end in early.
+    # underrun reports in underruns, the server's before the end in early.
     play_and_check() {
       local rate=$1 during=${2:-} stream=$work/stream-$1.raw
       local stream_ms=$(( $(wc -c < "$stream") * 1000 / sample_rate ))
       local log_start=$(( $(wc -l < "$work/pulseaudio.log") + 1 ))
-      : > "$work/recover.log"
+      : > "$work/underrun.log"
       qel_sound_capture_start "$work/capture.raw" $(( stream_ms / 1000 + 3 ))
       sleep 0.5
       local started
       started=$(now_ms)
       (cd "$work" && exec timeout "$run_limit" \
-         env LD_PRELOAD="$preload" QEL_RECOVER_LOG="$work/recover.log" "$bin/qelcsave" small.bin "$rate" \
+         env LD_PRELOAD="$preload" QEL_UNDERRUN_LOG="$work/underrun.log" "$bin/qelcsave" small.bin "$rate" \
          > "$work/stdout.bin" 2> "$work/stderr.txt") &
       player_pid=$!
       [[ -n $during ]] && $during
@@ -146,7 +183,7 @@ case $case in
       qel_sound_capture_wait
       exact=0
       "$tool" find "$work/capture.raw" "$stream" > "$work/find.txt" && exact=1
-      recovers=$(wc -l < "$work/recover.log")
+      underruns=$(wc -l < "$work/underrun.log")
       # The server's seconds since its start on each line; the stream runs
       # empty at its end no sooner than its play time after the server made
       # it, less what the sink takes ahead of playing it.
@@ -155,7 +192,7 @@ case $case in
         /underrun of/ && made != "" { t = substr($2, 1, length($2) - 1) * 1000; if (t < made + play - ahead) n++ }
         END { print n + 0 }')
       echo "$rate baud: $stream_ms ms of recording in $elapsed_ms ms; exact $exact," \
-           "ALSA underruns $recovers, server underruns before the end $early"
+           "ALSA underruns $underruns, server underruns before the end $early"
     }
 
     busy_start
@@ -165,7 +202,7 @@ case $case in
       check_printed "$rate baud" "$banner_text" CSAVE
       check_quiet "$rate baud"
       (( exact == 1 )) || { fail "$rate baud under load: capture differs"; cat "$work/find.txt"; }
-      (( recovers == 0 )) || fail "$rate baud under load: ALSA reported $recovers underrun(s)"
+      (( underruns == 0 )) || fail "$rate baud under load: ALSA reported $underruns underrun(s)"
       (( early == 0 )) || fail "$rate baud under load: the server ran dry $early time(s)"
     done
     busy_stop
@@ -176,8 +213,10 @@ case $case in
     hold_player() { sleep 4; kill -STOP -- -"$player_pid"; sleep 0.5; kill -CONT -- -"$player_pid"; }
     play_and_check 9600 hold_player
     (( exact == 0 )) || fail "a held player still gave an exact capture"
-    (( recovers > 0 )) || fail "a held player: ALSA reported no underrun"
+    (( underruns > 0 )) || fail "a held player: ALSA reported no underrun"
     (( early > 0 )) || fail "a held player: the server logged no underrun"
+    # And the player saw it: the gap message, about 4 s into the tape.
+    check_printed "a held player" "$banner_text$sound_gap_text" CSAVE 0 4
     ;;
   server-lost)
     make_file "$work/long.bin" 3000
@@ -201,6 +240,165 @@ case $case in
       check_printed "SIG$signal" "$banner_text$device_failed_text" CSAVE
       check_quiet "SIG$signal"
     done
+    ;;
+  faults)
+    server=$1
+    # 3000 bytes at 9600 baud: a recording of about 12.6 s whose data plays
+    # from about 9.2 s to its end.
+    rate=9600
+    make_file "$work/data.bin" 3000
+    play_to_file qelcsave "$work/data.bin" $rate || fail "file plugin run: status $?"
+    stream_ms=$(( $(wc -c < "$work/out.raw") * 1000 / sample_rate ))
+    last_moment=$(( stream_ms - 150 ))
+    case $server in
+      pulseaudio)
+        server_start() { qel_sound_start "$work"; }
+        server_pids() { echo "$QEL_SOUND_PID"; }
+        server_stop() { qel_sound_stop; } ;;
+      # All of it stops: the graph, its session manager and the server the
+      # program talks to.
+      pipewire)
+        server_start() { qel_pipewire_start "$work"; }
+        server_pids() { echo "${QEL_PIPEWIRE_PIDS[@]:1}"; }
+        server_stop() { qel_pipewire_stop; } ;;
+      *) fail "unknown sound server $server"; exit 1 ;;
+    esac
+    # Each row: what happens, when (ms after the player starts; "before":
+    # before it starts), and what the run must print: the gap message, that
+    # no device opens (the open does not return in time), or that the
+    # device stopped.
+    rows=(
+      "hold|10500|gap"                  # the player held in the middle of the data
+      "stop|before|open"                # the server stopped before the start
+      "stop|500|failed"                 # at the start
+      "stop|6000|failed"                # in the middle (the long tone)
+      "stop|$last_moment|failed"        # in the last 0.2 s
+      "kill|$last_moment|failed"        # killed in the last 0.2 s
+    )
+    for row in "${rows[@]}"; do
+      IFS='|' read -r event when outcome <<<"$row"
+      label="$server: $event at $when"
+      server_start || { fail "$label: no sound server"; continue; }
+      [[ $when == before ]] && kill -STOP $(server_pids)
+      started=$(now_ms)
+      (cd "$work" && exec timeout "$run_limit" "$bin/qelcsave" data.bin $rate \
+         > "$work/stdout.bin" 2> "$work/stderr.txt") &
+      player_pid=$!
+      if [[ $when == before ]]; then
+        happened=$started
+      else
+        sleep "$(( when / 1000 )).$(printf '%03d' $(( when % 1000 )))"
+        happened=$(now_ms)
+        case $event in
+          # timeout leads a process group of its own, the player in it.
+          hold) kill -STOP -- -"$player_pid"; sleep "$hold_seconds"; kill -CONT -- -"$player_pid"
+                happened=$(now_ms) ;;
+          stop) kill -STOP $(server_pids) ;;
+          kill) kill -KILL $(server_pids) ;;
+        esac
+      fi
+      wait "$player_pid"
+      status=$?
+      player_pid=
+      ended=$(now_ms)
+      [[ $event == kill ]] || kill -CONT $(server_pids) 2>/dev/null
+      server_stop
+      took=$(( ended - happened ))
+      echo "$label: the player ended ${took} ms after it, $(( ended - started )) ms after its start, status $status"
+      (( status == 0 )) || fail "$label: exit status $status"
+      check_quiet "$label"
+      case $outcome in
+        gap)
+          # A gap stops the play within about a second of the player's
+          # return, and the message places it where the player was held
+          # (ALSA's buffer of 0.2 s and the start add less than a second).
+          (( took <= failure_limit_ms )) || fail "$label: ended ${took} ms after the player went on"
+          check_gap_printed "$label" CSAVE $(( when / 1000 - 1 )) $(( when / 1000 + 1 )) ;;
+        open)
+          (( took <= failure_limit_ms + loaded_margin_ms )) || fail "$label: ended ${took} ms after the stop"
+          check_printed "$label" "$banner_text$device_open_text" CSAVE "Connection timed out" ;;
+        failed)
+          (( took <= failure_limit_ms + loaded_margin_ms )) || fail "$label: ended ${took} ms after it"
+          check_printed "$label" "$banner_text$device_failed_text" CSAVE ;;
+      esac
+    done
+    ;;
+  fixed-rate)
+    rate=2400
+    make_file "$work/small.bin" 40
+    play_to_file qelcsave "$work/small.bin" $rate || fail "file plugin run: status $?"
+    mv "$work/out.raw" "$work/stream.raw"
+    stream_samples=$(wc -c < "$work/stream.raw")
+    # ALSA's default a plug over a device fixed at one rate, as over
+    # hardware that takes that rate only, so that no candidate opens exactly:
+    # the file plugin keeps what the device gets. ALSA's linear converter
+    # doubles a rate by keeping every sample and putting the mean of two
+    # neighbours between them, so at 96000 Hz every other sample must be the
+    # recording itself, all but its last sample, which the converter still
+    # holds when the stream is drained. At 22050 Hz only the length can be
+    # checked: the converter keeps back its last few milliseconds there.
+    head -c -1 "$work/stream.raw" > "$work/stream-converted.raw"
+    for device_rate in 96000 22050; do
+      label="a device fixed at $device_rate Hz"
+      { echo 'defaults.pcm.rate_converter "linear"'
+        printf 'pcm.!default { type plug slave { pcm { type file slave.pcm { type null } file "%s" format "raw" } rate %s } }\n' \
+          "$work/device.raw" $device_rate
+      } > "$work/fixed.conf"
+      rm -f "$work/device.raw"
+      (cd "$work" && ALSA_CONFIG_PATH=$work/fixed.conf timeout "$run_limit" "$bin/qelcsave" small.bin $rate \
+         > "$work/stdout.bin" 2> "$work/stderr.txt")
+      status=$?
+      (( status == 0 )) || fail "$label: exit status $status"
+      check_printed "$label" "$banner_text" CSAVE
+      check_quiet "$label"
+      got=$(wc -c < "$work/device.raw" 2>/dev/null || echo 0)
+      want=$(( stream_samples * device_rate / sample_rate ))
+      kept_back=$(( device_rate / 100 ))  # 10 ms
+      (( got >= want - kept_back && got <= want )) ||
+        fail "$label: the device got $got samples, not about $want"
+      [[ $device_rate -eq 96000 ]] || continue
+      found=
+      for phase in 0 1; do
+        python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); sys.stdout.buffer.write(d[int(sys.argv[2])::2])' \
+          "$work/device.raw" $phase > "$work/kept.raw"
+        "$tool" find "$work/kept.raw" "$work/stream-converted.raw" > "$work/find-$phase.txt" && found=$phase
+      done
+      if [[ -n $found ]]; then
+        echo "$label: played converted; every other sample is the recording, sample for sample"
+      else
+        fail "$label: the device did not get the recording"
+        head -3 "$work/find-0.txt" "$work/find-1.txt"
+      fi
+    done
+    ;;
+  wine-held)
+    prefix=$(realpath "$1") exe=$(realpath "$2")
+    source "$here/wine_env.sh"
+    rate=9600
+    make_file "$work/data.bin" 3000
+    qel_sound_start "$work" || { fail "no sound server"; exit 1; }
+    qel_wine_use "$prefix"
+    (cd "$work" && exec timeout "$run_limit" wine "$exe" data.bin $rate \
+       > "$work/stdout.bin" 2> "$work/stderr.txt") &
+    player_pid=$!
+    # Wine takes about a second to start, so 11 s in is in the data.
+    sleep 11
+    kill -STOP -- -"$player_pid"; sleep "$hold_seconds"; kill -CONT -- -"$player_pid"
+    resumed=$(now_ms)
+    wait "$player_pid"
+    status=$?
+    took=$(( $(now_ms) - resumed ))
+    player_pid=
+    qel_sound_stop
+    echo "held for $hold_seconds s: the Windows player ended ${took} ms after it went on, status $status"
+    (( status == 0 )) || fail "exit status $status"
+    (( took <= failure_limit_ms )) || fail "ended ${took} ms after the player went on"
+    # The catalogue's Shift-JIS bytes, as the Windows program prints them;
+    # the gap 8 to 12 s into the tape, as wine's start takes up to a second
+    # or two.
+    iconv -f CP932 -t UTF-8 "$work/stdout.bin" > "$work/printed.txt" || fail "not Shift-JIS"
+    cp "$work/printed.txt" "$work/stdout.bin"
+    check_gap_printed "wine held" CSAVE 8 12
     ;;
   wine-server-lost)
     prefix=$(realpath "$1") exe=$(realpath "$2")

@@ -83,9 +83,3 @@ bool RunWithin(unsigned int limitMs, const std::shared_ptr<LibraryCall>& call) {
   thread.Held = true;
   return false;
 }
-
-bool LibraryHeld() {
-  LibraryThread& thread = TheThread();
-  std::lock_guard<std::mutex> lock(thread.Lock);
-  return thread.Held;
-}

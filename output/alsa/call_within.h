@@ -22,10 +22,6 @@ struct LibraryCall {
 // not run at all).
 bool RunWithin(unsigned int limitMs, const std::shared_ptr<LibraryCall>& call);
 
-// True once a call has not returned in time: the library is not to be
-// touched again.
-bool LibraryHeld();
-
 // The same for a call with a result, given back in result when it returned
 // in time. The call may outlive the caller's frame, so it must hold what it
 // uses by value.

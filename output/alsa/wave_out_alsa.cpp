@@ -582,7 +582,7 @@ MMRESULT waveOutGetPosition(HWAVEOUT device, MMTIME* position, UINT) {
 MMRESULT waveOutReset(HWAVEOUT device) {
   if (device == nullptr) return CodeOf(-EINVAL);
   snd_pcm_t* const pcm = device->Pcm;
-  const int err = LibraryHeld() ? -ETIMEDOUT : Bounded(device, CloseLimitMs, [pcm] {
+  const int err = Bounded(device, CloseLimitMs, [pcm] {
     const int dropped = snd_pcm_drop(pcm);
     return dropped < 0 ? dropped : snd_pcm_prepare(pcm);
   });
@@ -600,8 +600,7 @@ MMRESULT waveOutClose(HWAVEOUT device) {
   if (device == nullptr) return CodeOf(-EINVAL);
   GiveBackPending(device);
   snd_pcm_t* const pcm = device->Pcm;
-  const int err = LibraryHeld() ? -ETIMEDOUT
-                                : Bounded(device, CloseLimitMs, [pcm] { return snd_pcm_close(pcm); });
+  const int err = Bounded(device, CloseLimitMs, [pcm] { return snd_pcm_close(pcm); });
   if (OpenOutput == device) OpenOutput = nullptr;
   delete device;
   return err < 0 ? CodeOf(err) : MMSYSERR_NOERROR;

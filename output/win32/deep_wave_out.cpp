@@ -322,7 +322,7 @@ void GiveBackAll() {
   Output->FrontCopied = 0;
   Output->Filling = nullptr;
   auto giveBack = [](Chunk& chunk) {
-    if (chunk.Queued && !WinmmHeld()) Unprepare(Output->Device, &chunk.Header);
+    if (chunk.Queued) Unprepare(Output->Device, &chunk.Header);
     chunk.Queued = false;
   };
   for (Chunk& chunk : Output->Chunks) giveBack(chunk);
@@ -482,14 +482,14 @@ MMRESULT DeepWaveOutGetPosition(HWAVEOUT device, MMTIME* position, UINT size) {
 MMRESULT DeepWaveOutReset(HWAVEOUT device) {
   if (!IsOurs(device)) return MMSYSERR_INVALHANDLE;
   if (Output->TailSent) WaitForTail();
-  const MMRESULT result = WinmmHeld() ? NoAnswer : DeviceCall(CloseLimitMs, waveOutReset, device);
+  const MMRESULT result = DeviceCall(CloseLimitMs, waveOutReset, device);
   GiveBackAll();
   return result;
 }
 
 MMRESULT DeepWaveOutClose(HWAVEOUT device) {
   if (!IsOurs(device)) return MMSYSERR_INVALHANDLE;
-  const MMRESULT result = WinmmHeld() ? NoAnswer : DeviceCall(CloseLimitMs, waveOutClose, device);
+  const MMRESULT result = DeviceCall(CloseLimitMs, waveOutClose, device);
   // Still playing, or winmm still holds a call: it keeps the chunks, so
   // their memory must stay.
   if (result == MMSYSERR_NOERROR) ForgetOutput();

@@ -77,8 +77,3 @@ MMRESULT WinmmWithin(DWORD limitMs, std::function<MMRESULT()> call) {
   delete given;
   return result;
 }
-
-bool WinmmHeld() {
-  WinmmThread* thread = TheThread();
-  return thread == nullptr || thread->Held;
-}

@@ -19,6 +19,3 @@ constexpr MMRESULT NoAnswer = ERROR_TIMEOUT;
 // call may outlive the caller's frame, so it must hold what it uses by value
 // (or by a pointer to memory that is never freed while a call may be out).
 MMRESULT WinmmWithin(DWORD limitMs, std::function<MMRESULT()> call);
-
-// True once a call has not returned in time.
-bool WinmmHeld();

@@ -216,7 +216,7 @@ case $case in
     (( underruns > 0 )) || fail "a held player: ALSA reported no underrun"
     (( early > 0 )) || fail "a held player: the server logged no underrun"
     # And the player saw it: the gap message, about 4 s into the tape.
-    check_printed "a held player" "$banner_text$sound_gap_text" CSAVE 0 4
+    check_gap_printed "a held player" CSAVE 3 5
     ;;
   server-lost)
     make_file "$work/long.bin" 3000

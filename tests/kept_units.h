@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "signal/tape_player.h"
-
-using Samples = std::vector<uint8_t>;
+#include "tests/sample_list.h"
 
 extern std::vector<Samples> KeptUnits;
 extern const UnitSink KeptUnitSink;

@@ -15,17 +15,12 @@
 #include "signal/settings.h"
 #include "tests/sample_list.h"
 #include "tests/fake_wave_out.h"
+#include "tests/kept_units.h"
 
 namespace {
 
 constexpr uint8_t CentreLine = 128;
 constexpr int MirrorSum = 256;  // s and its mirror image add up to twice the centre line
-
-Samples Mirrored(const Samples& samples) {
-  Samples mirrored;
-  for (uint8_t s : samples) mirrored.push_back(static_cast<uint8_t>(MirrorSum - s));
-  return mirrored;
-}
 
 constexpr size_t AreaSize = 8192;  // the largest frame is 3520 samples
 

@@ -8,35 +8,17 @@
 #include "signal/settings.h"
 #include "signal/tape.h"
 #include "signal/tape_player.h"
+#include "tests/kept_units.h"
 #include "tests/tape_decoder.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::vector<Bytes> Units;
-uint8_t UnitArea[LargestUnitSamples];
-
-bool BeginKept(AppendTarget& target) {
-  target = {UnitArea, 0};
-  return true;
-}
-void FinishKept(const AppendTarget& target) {
-  EXPECT_LE(target.length, LargestUnitSamples);
-  Units.emplace_back(UnitArea, UnitArea + target.length);
-}
-const UnitSink KeptSink{BeginKept, FinishKept};
-
-Bytes Joined() {
-  Bytes all;
-  for (const Bytes& unit : Units) all.insert(all.end(), unit.begin(), unit.end());
-  return all;
-}
-
 class TapePlayer : public ::testing::Test {
  protected:
   void SetUp() override {
-    Units.clear();
+    KeptUnits.clear();
     Control = {};
     PhaseCarry = 0.0f;
     BaudRate = 1200;
@@ -70,21 +52,21 @@ TEST_F(TapePlayer, CountingGivesTheLengthAndPieceStartsOfThePlayAndKeepsTheCarry
   std::vector<uint64_t> starts;
   const uint64_t total = CountTapeSamples(tape, &starts);
   EXPECT_EQ(PhaseCarry, 0.375f);
-  ASSERT_TRUE(PlayTape(tape, KeptSink));
-  EXPECT_EQ(Joined().size(), total);
+  ASSERT_TRUE(PlayTape(tape, KeptUnitSink));
+  EXPECT_EQ(KeptSamples().size(), total);
   ASSERT_EQ(starts.size(), tape.pieces.size() + 1);
   // Tone units of 201 at 1200 baud, then three bytes: the gap begins after
   // those units, as the play made them.
   const uint64_t toneUnits = UnitCount(ShortTone);
-  const uint64_t beforeGap = std::accumulate(Units.begin(), Units.begin() + static_cast<long>(toneUnits + 3),
+  const uint64_t beforeGap = std::accumulate(KeptUnits.begin(), KeptUnits.begin() + static_cast<long>(toneUnits + 3),
                                              uint64_t{0}, [](uint64_t n, const Bytes& u) { return n + u.size(); });
   EXPECT_EQ(starts[2], beforeGap);
   EXPECT_EQ(starts.back(), total);
 }
 
 TEST_F(TapePlayer, PlayedUnitsDecodeToThePieces) {
-  ASSERT_TRUE(PlayTape(TwoBlocks(), KeptSink));
-  const std::vector<TapeEvent> events = DecodeTape(Joined(), SampleRate, BaudRate);
+  ASSERT_TRUE(PlayTape(TwoBlocks(), KeptUnitSink));
+  const std::vector<TapeEvent> events = DecodeTape(KeptSamples(), SampleRate, BaudRate);
   const uint64_t ones = UnitCount(ShortTone) * 10;
   ExpectedTape expected;
   expected.events.push_back({TapeEvent::Ones, ones, 0});
@@ -109,14 +91,14 @@ TEST_F(TapePlayer, HoldIsExactInSamplesWithoutRoundingUp) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rate);
-    Units.clear();
+    KeptUnits.clear();
     SampleRate = c.rate;
     Tape tape;
     AddFile(tape, {});
     AddHold(tape, c.milliseconds, true);
-    ASSERT_TRUE(PlayTape(tape, KeptSink));
-    EXPECT_EQ(Joined(), Bytes(c.samples, 0x80));
-    for (const Bytes& unit : Units) EXPECT_LE(unit.size(), c.rate * HoldUnitMs / 1000);
+    ASSERT_TRUE(PlayTape(tape, KeptUnitSink));
+    EXPECT_EQ(KeptSamples(), Bytes(c.samples, 0x80));
+    for (const Bytes& unit : KeptUnits) EXPECT_LE(unit.size(), c.rate * HoldUnitMs / 1000);
     EXPECT_EQ(CountTapeSamples(tape, nullptr), c.samples);
   }
 }
@@ -126,42 +108,42 @@ TEST_F(TapePlayer, HoldIsExactInSamplesWithoutRoundingUp) {
 size_t PauseAt = 0, PauseUnits = 0, StopAt = 0;
 size_t HeldUnits = 0;
 void Script() {
-  if (Units.size() == PauseAt) Control.pauseWanted = true;
+  if (KeptUnits.size() == PauseAt) Control.pauseWanted = true;
   if (HoldingForPause && ++HeldUnits == PauseUnits) Control.pauseWanted = false;
-  if (Units.size() == StopAt) Control.stopWanted = true;
+  if (KeptUnits.size() == StopAt) Control.stopWanted = true;
 }
 
 TEST_F(TapePlayer, PauseWaitsForTheNextBlockAndHoldsTheCentreLevel) {
   const Tape tape = TwoBlocks();
-  ASSERT_TRUE(PlayTape(tape, KeptSink));
-  const std::vector<Bytes> straight = Units;
+  ASSERT_TRUE(PlayTape(tape, KeptUnitSink));
+  const std::vector<Bytes> straight = KeptUnits;
   const size_t gapUnit = UnitCount(ShortTone) + 3;  // the first unit of the second block
 
-  Units.clear();
+  KeptUnits.clear();
   PhaseCarry = 0.0f;
   PauseAt = 10, PauseUnits = 7, StopAt = SIZE_MAX, HeldUnits = 0;
   Control.betweenUnits = Script;
-  ASSERT_TRUE(PlayTape(tape, KeptSink));
-  ASSERT_EQ(Units.size(), straight.size() + PauseUnits);
+  ASSERT_TRUE(PlayTape(tape, KeptUnitSink));
+  ASSERT_EQ(KeptUnits.size(), straight.size() + PauseUnits);
   // Nothing changes before the block boundary; then 7 units of 20 ms hold.
-  for (size_t i = 0; i < gapUnit; ++i) ASSERT_EQ(Units[i], straight[i]) << i;
-  for (size_t i = gapUnit; i < gapUnit + PauseUnits; ++i) EXPECT_EQ(Units[i], Bytes(882, 0x80)) << i;
-  for (size_t i = gapUnit; i < straight.size(); ++i) ASSERT_EQ(Units[i + PauseUnits], straight[i]) << i;
+  for (size_t i = 0; i < gapUnit; ++i) ASSERT_EQ(KeptUnits[i], straight[i]) << i;
+  for (size_t i = gapUnit; i < gapUnit + PauseUnits; ++i) EXPECT_EQ(KeptUnits[i], Bytes(882, 0x80)) << i;
+  for (size_t i = gapUnit; i < straight.size(); ++i) ASSERT_EQ(KeptUnits[i + PauseUnits], straight[i]) << i;
 }
 
 TEST_F(TapePlayer, StopEndsThePlayAfterTheUnitThatAskedForIt) {
   PauseAt = SIZE_MAX, PauseUnits = 0, StopAt = 25, HeldUnits = 0;
   Control.betweenUnits = Script;
-  EXPECT_FALSE(PlayTape(TwoBlocks(), KeptSink));
-  EXPECT_EQ(Units.size(), 25u);
+  EXPECT_FALSE(PlayTape(TwoBlocks(), KeptUnitSink));
+  EXPECT_EQ(KeptUnits.size(), 25u);
 }
 
 bool FailingBegin(AppendTarget&) { return false; }
 
 TEST_F(TapePlayer, AFailedSinkEndsThePlay) {
-  const UnitSink failing{FailingBegin, FinishKept};
+  const UnitSink failing{FailingBegin, KeptUnitSink.finish};
   EXPECT_FALSE(PlayTape(TwoBlocks(), failing));
-  EXPECT_TRUE(Units.empty());
+  EXPECT_TRUE(KeptUnits.empty());
 }
 
 }  // namespace

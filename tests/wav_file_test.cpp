@@ -13,6 +13,7 @@
 #include "signal/settings.h"
 #include "signal/tape.h"
 #include "signal/tape_player.h"
+#include "tests/kept_units.h"
 
 namespace {
 
@@ -95,14 +96,6 @@ TEST_F(WavFile, HeaderAndSamplesAreTheRecordingAtItsRate) {
   EXPECT_EQ(unlink((dir_ + "/out.wav").c_str()), 0);
 }
 
-Bytes Played;
-uint8_t UnitArea[LargestUnitSamples];
-bool BeginKept(AppendTarget& target) {
-  target = {UnitArea, 0};
-  return true;
-}
-void FinishKept(const AppendTarget& target) { Played.insert(Played.end(), UnitArea, UnitArea + target.length); }
-
 TEST_F(WavFile, ARecordingLongerThanTheBufferArrivesWholeAndInOrder) {
   SampleRate = 48000;
   Tape tape;
@@ -110,17 +103,18 @@ TEST_F(WavFile, ARecordingLongerThanTheBufferArrivesWholeAndInOrder) {
   Bytes data(3000);  // 1.3 million samples: the buffer is written more than once
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37);
   AddBytes(tape, data.data(), data.size(), PieceRole::Data);
-  Played.clear();
-  ASSERT_TRUE(PlayTape(tape, UnitSink{BeginKept, FinishKept}));
+  KeptUnits.clear();
+  ASSERT_TRUE(PlayTape(tape, KeptUnitSink));
+  const Bytes played = KeptSamples();
   PhaseCarry = 0.0f;
   const std::string path = dir_ + "/long.wav";
   int error = 0;
-  ASSERT_TRUE(CreateWavFile(path, Played.size(), error));
+  ASSERT_TRUE(CreateWavFile(path, played.size(), error));
   ASSERT_TRUE(PlayTape(tape, WavSink));
   ASSERT_TRUE(FinishWavFile(error)) << error;
   const Bytes wav = ReadAll(path);
-  ASSERT_EQ(wav.size(), 44 + Played.size());
-  EXPECT_TRUE(std::equal(Played.begin(), Played.end(), wav.begin() + 44));
+  ASSERT_EQ(wav.size(), 44 + played.size());
+  EXPECT_TRUE(std::equal(played.begin(), played.end(), wav.begin() + 44));
   unlink(path.c_str());
 }
 

@@ -17,6 +17,11 @@
 enum WaveOutHealth { WaveOutPlaying, WaveOutRanDry, WaveOutLost };
 WaveOutHealth WaveOutCheck(HWAVEOUT device, uint64_t* gapSamples);
 
+// How much later than its own play time a buffer may come back from a
+// device that still plays: what the sound system behind the layer may hold
+// back. Beyond it the device is taken to have stopped.
+DWORD WaveOutGraceMs(HWAVEOUT device);
+
 // The ring's word that the whole recording is queued and nothing more will
 // come. Only from then on may a layer drain its stream or send a tail of its
 // own: a queue that merely ran empty for a moment in the middle is no end,

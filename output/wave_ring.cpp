@@ -26,15 +26,6 @@ constexpr uint64_t MillisecondsPerSecond = 1000;
 // noticed even though it will never signal again.
 constexpr DWORD WaitSliceMs = 100;
 
-// How much later than its own play time a buffer may come back before the
-// device is taken to have stopped. A PulseAudio sink scheduled by timer (a
-// null sink with its defaults, and sinks on real hardware) renders up to its
-// latency, 2 s, ahead when a stream joins it, and asks for nothing more until
-// that has played: measured, 1.1 to 1.98 s without room, with every sample
-// played in order. This is that and room for scheduling; a device that has
-// truly stopped still ends the run within about three seconds.
-constexpr DWORD DeviceGraceMs = 2500;
-
 // The same before the device has begun to play: Bluetooth and some HDMI
 // outputs take 1 to 3 s to consume their first period.
 constexpr DWORD StartGraceMs = 5000;
@@ -61,7 +52,7 @@ DWORD PlayMilliseconds(uint64_t samples) {
   return static_cast<DWORD>(samples * MillisecondsPerSecond / SampleRate);
 }
 
-DWORD GraceMs() { return DeviceBegun ? DeviceGraceMs : StartGraceMs; }
+DWORD GraceMs() { return DeviceBegun ? WaveOutGraceMs(DeviceHandle) : StartGraceMs; }
 
 // Asked after every wait: a device that ran dry or failed ends the play at
 // once instead of at the end of the wait's bound. False when it did.

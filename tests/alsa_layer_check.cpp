@@ -37,8 +37,9 @@ constexpr uint32_t BufferLengths[] = {0, 1, 440, 37, 3520, 440, 7326, 2, 440, 11
 constexpr uint32_t PlayCycles = 6;         // 72 buffers: the ring goes round twice
 constexpr uint32_t FailureCycles = 150;    // ~44 s: far longer than the server is left running
 
-// A buffer the device keeps longer than this has been lost, not delayed.
-constexpr DWORD BufferStallMs = 2000;
+// A buffer the device keeps longer than this has been lost, not delayed (a
+// sound server that renders ahead holds one back up to 2.5 s).
+constexpr DWORD BufferStallMs = 3000;
 // While waiting for a buffer, the device's health is asked this often.
 constexpr DWORD HealthCheckMs = 250;
 // The end may lag the last write by ALSA's buffer and the server's latency.

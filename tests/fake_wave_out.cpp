@@ -261,6 +261,11 @@ WaveOutHealth WaveOutCheck(HWAVEOUT device, uint64_t* gapSamples) {
   return Fake.health;
 }
 
+DWORD WaveOutGraceMs(HWAVEOUT device) {
+  CheckDevice(device, "WaveOutGraceMs");
+  return Fake.graceMs;
+}
+
 void WaveOutFinish(HWAVEOUT device) {
   CheckDevice(device, "WaveOutFinish");
   if (Fake.finishes++ == 0) Fake.writesAtFinish = Fake.writes;

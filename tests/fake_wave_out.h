@@ -70,6 +70,7 @@ struct FakeWaveOut {
   // WaveOutRanDry.
   WaveOutHealth health = WaveOutPlaying;
   uint64_t gapSamples = 0;
+  DWORD graceMs = 1000;  // what WaveOutGraceMs answers
   // The device's work while the program waits with no signal pending, and
   // while it sleeps. Defaults: finish the oldest queued buffer; finish all.
   std::function<void(DWORD milliseconds)> onWait;

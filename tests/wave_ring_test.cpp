@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t OpenedRate = 48000;     // the fake accepts the first candidate
 constexpr uint32_t ByteUnitSamples = 440;  // a byte at 48000 Hz and 1200 baud
-constexpr DWORD GraceMs = 2500;            // how late the device may be
+constexpr DWORD GraceMs = 1000;            // how late the fake device may be
 constexpr DWORD StartGraceMs = 5000;       // the same, before it has begun
 constexpr DWORD SliceMs = 100;             // longest single wait on the event
 constexpr DWORD PositionPollMs = 10;
@@ -564,6 +564,7 @@ TEST_F(WaveRingTest, SlowStartIsNoFailure) {
 
 struct StallCase {
   const char* name;
+  DWORD graceMs;  // what the device's layer allows
   DWORD stallMs;  // how long after the ring begins to wait slot 1 comes back
   bool fails;
 };
@@ -573,6 +574,7 @@ class StallTest : public WaveRingTest, public ::testing::WithParamInterface<Stal
 
 TEST_P(StallTest, StallAfterTheStartGetsOnlyTheShortGrace) {
   StartRun();
+  Fake.graceMs = GetParam().graceMs;
   PlayByteUnits(SlotCount + 1);  // begun
   const DWORD stalled = Fake.clock;
   const DWORD stallMs = GetParam().stallMs;
@@ -591,11 +593,13 @@ INSTANTIATE_TEST_SUITE_P(
     Stalls, StallTest,
     ::testing::Values(
         // A timer-scheduled PulseAudio sink renders up to 2 s ahead and asks
-        // for nothing until then (measured up to 1.98 s): no failure.
-        StallCase{"soundServerRenderingAhead", 1990, false},
-        // Three seconds is more than a begun device may take: the start's
-        // five are not given again.
-        StallCase{"stoppedDevice", 3000, true}),
+        // for nothing until then (measured up to 1.98 s); ALSA's layer
+        // allows it: no failure.
+        StallCase{"soundServerRenderingAhead", 2500, 1990, false},
+        // More than the layer allows: the start's five seconds are not
+        // given again.
+        StallCase{"stoppedServer", 2500, 3000, true},
+        StallCase{"stoppedDevice", 1000, 2000, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- gaps

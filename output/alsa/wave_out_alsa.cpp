@@ -53,12 +53,19 @@ constexpr long NanosecondsPerMillisecond = 1000000;
 constexpr unsigned int OpenLimitMs = 1500;
 // Starting, pausing, preparing again and the delay query: one round trip.
 constexpr unsigned int CallLimitMs = 1000;
+// How much later than its own play time a buffer may come back while the
+// device still plays. A PulseAudio sink scheduled by timer (a null sink with
+// its defaults, and sinks on real hardware) renders up to its latency, 2 s,
+// ahead when a stream joins it, and asks for nothing more until that has
+// played: measured, 1.1 to 1.98 s without room, with every sample played in
+// order. This is that and room for scheduling; a server that has stopped
+// still ends the run within about three seconds.
+constexpr DWORD GraceMs = 2500;
 // The drain waits for what is held to be played: it may take the play time
-// of that and a server's latency beyond it (a timer-scheduled PulseAudio
-// sink holds up to 2 s, as the ring allows for), or, from a device that has
+// of that and a server's latency beyond it (as GraceMs), or, from a device that has
 // played nothing yet, the seconds that some outputs take to begin (as the
 // ring allows them).
-constexpr unsigned int DrainGraceMs = 2500;
+constexpr unsigned int DrainGraceMs = GraceMs;
 constexpr unsigned int DrainStartGraceMs = 5000;
 // Dropping and closing come once the play is over or has failed: short, so
 // that a run whose server has stopped still ends soon after its message.
@@ -617,6 +624,8 @@ WaveOutHealth WaveOutCheck(HWAVEOUT device, uint64_t* gapSamples) {
   *gapSamples = device->GapFrames;
   return WaveOutRanDry;
 }
+
+DWORD WaveOutGraceMs(HWAVEOUT) { return GraceMs; }
 
 void WaveOutFinish(HWAVEOUT device) {
   if (device != nullptr) device->Finished = true;

@@ -57,6 +57,7 @@ constexpr DWORD TailPlayedMs = 200;
 // the recording itself has been played by then.
 constexpr DWORD TailGraceMs = 500;
 constexpr DWORD TailPollMs = 5;
+constexpr DWORD DeviceGraceMs = 1000;
 // How long each winmm call may take (see winmm_within.h). Opening sets up
 // the driver's stream, a few milliseconds even when loaded; a device that
 // does not open in this reports as one that cannot be opened.
@@ -523,6 +524,11 @@ WaveOutHealth WaveOutCheck(HWAVEOUT device, uint64_t* gapSamples) {
   *gapSamples = Output->GapBytes;
   return WaveOutRanDry;
 }
+
+// winmm gives a chunk back as soon as it has played, and the layer keeps a
+// deep queue behind it: a second beyond the play time is room for a loaded
+// machine's scheduling.
+DWORD WaveOutGraceMs(HWAVEOUT) { return DeviceGraceMs; }
 
 void WaveOutFinish(HWAVEOUT device) {
   if (IsOurs(device)) Output->Finished = true;

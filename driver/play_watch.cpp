@@ -54,14 +54,11 @@ void NoteUnit() {
   QueuedBefore = queued;
 }
 
-// The samples the device has played. It counts in 32 bits, and wraps; what
-// it has not played yet (the ring and its own buffer) is far less than half
-// that range, so the difference from what was queued is exact.
+// The samples the device has played; the last known count when it cannot tell.
 uint64_t PlayedOnDevice() {
-  uint32_t position = 0;
+  uint64_t position = 0;
   if (!ReadPlayedPosition(position)) return LastPlayed;
-  const auto behind = static_cast<int32_t>(static_cast<uint32_t>(QueuedSampleTotal) - position);
-  LastPlayed = behind <= 0 ? QueuedSampleTotal : QueuedSampleTotal - static_cast<uint64_t>(behind);
+  LastPlayed = position;
   return LastPlayed;
 }
 

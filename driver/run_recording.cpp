@@ -65,7 +65,10 @@ static void Play() {
   AllocateSlots();
   StartWatch(LaidTape);
   const bool sent = PlayTape(LaidTape, RingSink);
-  if (sent) WatchPlayOut();
+  if (sent) {
+    FinishSlots();
+    WatchPlayOut();
+  }
   if (Control.stopWanted) {
     // The listener wants silence now, not the rest of the ring.
     EndWatch(false);

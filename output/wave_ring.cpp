@@ -14,6 +14,9 @@ uint32_t PrimedSlots = 0;
 
 namespace {
 
+// Set once FinishSlots has told the device that the recording is all queued.
+bool SlotsFinished = false;
+
 // Each buffer is played once.
 constexpr DWORD SinglePass = 1;
 
@@ -22,11 +25,6 @@ constexpr uint64_t MillisecondsPerSecond = 1000;
 // No wait on the event lasts longer, so that a device that has stopped is
 // noticed even though it will never signal again.
 constexpr DWORD WaitSliceMs = 100;
-
-// How much later than its own play time a buffer may come back before the
-// device is taken to have stopped: room for scheduling and a sound server's
-// latency, yet still a prompt end for a device that has gone.
-constexpr DWORD DeviceGraceMs = 1000;
 
 // The same before the device has begun to play: Bluetooth and some HDMI
 // outputs take 1 to 3 s to consume their first period.
@@ -54,18 +52,18 @@ DWORD PlayMilliseconds(uint64_t samples) {
   return static_cast<DWORD>(samples * MillisecondsPerSecond / SampleRate);
 }
 
-DWORD GraceMs() { return DeviceBegun ? DeviceGraceMs : StartGraceMs; }
+DWORD GraceMs() { return DeviceBegun ? WaveOutGraceMs(DeviceHandle) : StartGraceMs; }
 
 // Asked after every wait: a device that ran dry or failed ends the play at
 // once instead of at the end of the wait's bound. False when it did.
 bool DeviceStillPlays() {
-  DWORD gapBytes = 0;
-  switch (WaveOutCheck(DeviceHandle, &gapBytes)) {
+  uint64_t gapSamples = 0;
+  switch (WaveOutCheck(DeviceHandle, &gapSamples)) {
     case WaveOutPlaying:
       return true;
     case WaveOutRanDry:
       SoundGap = true;
-      GapSample = gapBytes;
+      GapSample = gapSamples;
       break;
     case WaveOutLost:
       break;
@@ -123,25 +121,24 @@ bool WaitUntilNoneQueued() {
 
 }  // namespace
 
-// The device's byte count of played samples; false when it cannot tell.
-bool ReadPlayedPosition(uint32_t& position) {
+// The device's 32-bit count agrees with the true count in its low 32 bits,
+// and the true count lies at most the ring and the device's buffer behind
+// what was queued, far less than 2^31 samples: that places it exactly.
+bool ReadPlayedPosition(uint64_t& position) {
   MMTIME time{};
   time.wType = TIME_BYTES;
   if (waveOutGetPosition(DeviceHandle, &time, sizeof(MMTIME)) != MMSYSERR_NOERROR ||
       time.wType != TIME_BYTES) {
     return false;
   }
-  position = time.u.cb;
+  const auto behind = static_cast<int32_t>(static_cast<uint32_t>(QueuedSampleTotal) - time.u.cb);
+  position = behind <= 0 ? QueuedSampleTotal : QueuedSampleTotal - static_cast<uint64_t>(behind);
   return true;
 }
 
 namespace {
 
-// The device counts in 32 bits and wraps; the difference is still exact while
-// less than half that range is left to play.
-int32_t SamplesLeftToPlay(uint32_t position) {
-  return static_cast<int32_t>(static_cast<uint32_t>(QueuedSampleTotal) - position);
-}
+uint64_t SamplesLeftToPlay(uint64_t position) { return QueuedSampleTotal - position; }
 
 // A device may report the last buffer done before its samples have left the
 // speaker, and a reset then drops them; wait until the position has reached
@@ -151,19 +148,18 @@ int32_t SamplesLeftToPlay(uint32_t position) {
 // reached the end within the play time left and the grace, or when the
 // device ran dry or failed meanwhile.
 bool WaitUntilPlayedOut() {
-  uint32_t position = 0;
+  uint64_t position = 0;
   if (!ReadPlayedPosition(position)) return false;
-  if (SamplesLeftToPlay(position) <= 0) return true;
-  const DWORD limit = PlayMilliseconds(static_cast<uint32_t>(SamplesLeftToPlay(position))) +
-                      GraceMs();
+  if (SamplesLeftToPlay(position) == 0) return true;
+  const DWORD limit = PlayMilliseconds(SamplesLeftToPlay(position)) + GraceMs();
   const DWORD start = GetTickCount();
   for (;;) {
     if (GetTickCount() - start > limit) return false;
     Sleep(PlayedOutPollMs);
     if (!DeviceStillPlays()) return false;
-    const uint32_t before = position;
+    const uint64_t before = position;
     if (!ReadPlayedPosition(position)) return false;
-    if (SamplesLeftToPlay(position) <= 0) return true;
+    if (SamplesLeftToPlay(position) == 0) return true;
     if (position != before) DeviceBegun = true;
   }
 }
@@ -183,6 +179,7 @@ WaveSlot::~WaveSlot() {
 }
 
 void AllocateSlots() {
+  SlotsFinished = false;
   for (WaveSlot& slot : SlotRing) {
     slot.MemoryHandle = GlobalAlloc(GMEM_MOVEABLE, SlotCapacity);
     slot.SampleData = slot.MemoryHandle == nullptr
@@ -234,10 +231,17 @@ void SubmitSlot() {
   if (++CurrentSlot == SlotCount) CurrentSlot = 0;
 }
 
-void DrainSlots() {
-  if (DeviceFailed) return;
+void FinishSlots() {
+  if (DeviceFailed || SlotsFinished) return;
+  SlotsFinished = true;
+  WaveOutFinish(DeviceHandle);
   // A recording shorter than the ring never filled it: start the device now.
   if (PrimedSlots > 0 && PrimedSlots < SlotCount) waveOutRestart(DeviceHandle);
+}
+
+void DrainSlots() {
+  FinishSlots();
+  if (DeviceFailed) return;
   if (!WaitUntilNoneQueued() || (PrimedSlots > 0 && !WaitUntilPlayedOut())) DeviceFailed = true;
 }
 

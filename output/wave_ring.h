@@ -59,15 +59,21 @@ bool AcquireSlot();
 // Queues the slot at CurrentSlot and advances CurrentSlot round the ring.
 void SubmitSlot();
 
-// Returns once no slot is queued any more and the device's played position
+// Tells the device that the whole recording is queued, and starts one that
+// the recording never filled; once per run, after the last SubmitSlot. Only
+// then may the device drain (see WaveOutFinish).
+void FinishSlots();
+
+// Finishes the slots if that has not been done, then returns once no slot is queued any more and the device's played position
 // has reached every queued sample, or once the device has failed. A
 // position that cannot be read, or that stops short of the end, sets
 // DeviceFailed: the end of the recording is confirmed or reported.
 void DrainSlots();
 
-// The device's count of samples played in this run, in 32 bits as the device
-// keeps it (it wraps); false when it cannot tell.
-bool ReadPlayedPosition(uint32_t& position);
+// The device's count of samples played in this run; false when it cannot
+// tell. The device counts in 32 bits and wraps (over 24 hours at 48000 Hz);
+// this carries the count on past that, read after read.
+bool ReadPlayedPosition(uint64_t& position);
 
 // Frees every slot's memory and clears the slot; harmless before
 // AllocateSlots.

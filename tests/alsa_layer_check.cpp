@@ -4,7 +4,10 @@
 //
 //   alsa_layer_check play EXPECTED    plays a known stream at 48000 Hz and
 //                                     writes that stream to EXPECTED; the
-//                                     layer must see no gap in it
+//                                     layer must see no gap in it. Once in
+//                                     the middle its queue runs empty and the
+//                                     position is asked for, as the progress
+//                                     line does: the stream must play on
 //   alsa_layer_check refuse           every rate must be refused; prints one
 //                                     line "RATE: TEXT" per rate
 //   alsa_layer_check until-failure    plays until the device fails, which
@@ -34,14 +37,21 @@ constexpr uint32_t BufferLengths[] = {0, 1, 440, 37, 3520, 440, 7326, 2, 440, 11
 constexpr uint32_t PlayCycles = 6;         // 72 buffers: the ring goes round twice
 constexpr uint32_t FailureCycles = 150;    // ~44 s: far longer than the server is left running
 
-// A buffer the device keeps longer than this has been lost, not delayed.
-constexpr DWORD BufferStallMs = 2000;
+// A buffer the device keeps longer than this has been lost, not delayed (a
+// sound server that renders ahead holds one back up to 2.5 s).
+constexpr DWORD BufferStallMs = 3000;
 // While waiting for a buffer, the device's health is asked this often.
 constexpr DWORD HealthCheckMs = 250;
 // The end may lag the last write by ALSA's buffer and the server's latency.
 constexpr DWORD EndAllowanceMs = 3000;
 // The ring's drain polls this often.
 constexpr DWORD DrainPollMs = 100;
+// Where the queue is let run empty: after this many buffers, well past the
+// start, with more to come.
+constexpr uint32_t StallAfterBuffers = 40;
+// How long the queue may take to run empty there: ALSA's buffer takes it
+// all at once, and a sink that renders ahead (up to 2 s) may hold it back.
+constexpr DWORD QueueEmptyLimitMs = 3000;
 
 // Pseudo-random samples that are never silence (0x80) nor 0x00, so that a
 // gap or a lost sample cannot pass for signal.
@@ -94,9 +104,36 @@ bool AwaitDone(Player& player, WAVEHDR& header) {
   return true;
 }
 
+bool AnyQueued(const Player& player) {
+  for (const Slot& slot : player.Slots)
+    if ((slot.Header.dwFlags & WHDR_PREPARED) != 0 && (slot.Header.dwFlags & WHDR_DONE) == 0)
+      return true;
+  return false;
+}
+
+// As the ring when the program fell behind for a moment: every buffer is
+// done (in ALSA's buffer, which still plays), and the progress line asks the
+// position before the next one comes. A layer that took the empty queue for
+// the end would drain the stream here and put silence into it.
+bool RunQueueEmpty(Player& player) {
+  const DWORD start = GetTickCount();
+  while (AnyQueued(player)) {
+    if (GetTickCount() - start > QueueEmptyLimitMs) {
+      std::fprintf(stderr, "the queue did not run empty\n");
+      return false;
+    }
+    Sleep(1);
+  }
+  MMTIME position{TIME_BYTES, {0}};
+  player.Failure = waveOutGetPosition(player.Device, &position, sizeof(MMTIME));
+  return player.Failure == 0;
+}
+
 // Plays the stream as 32 rotating buffers; false when the device failed or
-// stalled (Failure then holds its code, or 0 for a stall).
-bool QueueStream(Player& player, const std::vector<uint8_t>& stream, uint32_t cycles) {
+// stalled (Failure then holds its code, or 0 for a stall). With stall, the
+// queue runs empty once in the middle (RunQueueEmpty).
+bool QueueStream(Player& player, const std::vector<uint8_t>& stream, uint32_t cycles,
+                 bool stall) {
   waveOutPause(player.Device);  // held until the ring is full
   size_t offset = 0;
   uint32_t index = 0;
@@ -126,7 +163,9 @@ bool QueueStream(Player& player, const std::vector<uint8_t>& stream, uint32_t cy
         ++player.QueuedWhilePausedChecks;
       }
       if (++index == RingSlots) waveOutRestart(player.Device);
+      if (stall && index == StallAfterBuffers && !RunQueueEmpty(player)) return false;
     }
+  WaveOutFinish(player.Device);
   return true;
 }
 
@@ -135,11 +174,7 @@ bool AwaitAllDone(Player& player) {
   DWORD start = GetTickCount();
   for (;;) {
     Sleep(DrainPollMs);
-    bool queued = false;
-    for (Slot& slot : player.Slots)
-      if ((slot.Header.dwFlags & WHDR_PREPARED) != 0 && (slot.Header.dwFlags & WHDR_DONE) == 0)
-        queued = true;
-    if (!queued) return true;
+    if (!AnyQueued(player)) return true;
     if (GetTickCount() - start > EndAllowanceMs) return false;
   }
 }
@@ -200,11 +235,11 @@ int Play(const char* expectedPath) {
   Player player;
   if (!OpenPlayer(player)) return 1;
   DWORD start = GetTickCount();
-  bool played = QueueStream(player, stream, PlayCycles) && AwaitAllDone(player) &&
+  bool played = QueueStream(player, stream, PlayCycles, true) && AwaitAllDone(player) &&
                 AwaitPosition(player, static_cast<DWORD>(stream.size()));
   DWORD elapsed = GetTickCount() - start;
-  DWORD gapBytes = 0;
-  const WaveOutHealth health = WaveOutCheck(player.Device, &gapBytes);
+  uint64_t gapSamples = 0;
+  const WaveOutHealth health = WaveOutCheck(player.Device, &gapSamples);
   ClosePlayer(player);
   if (health != WaveOutPlaying) {
     std::fprintf(stderr, "the layer reports %s\n", health == WaveOutRanDry ? "a gap" : "a lost device");
@@ -255,17 +290,18 @@ int UntilFailure() {
   if (!OpenPlayer(player)) return 1;
   std::printf("playing\n");
   std::fflush(stdout);
-  bool played = QueueStream(player, stream, FailureCycles) && AwaitAllDone(player) &&
+  bool played = QueueStream(player, stream, FailureCycles, false) && AwaitAllDone(player) &&
                 AwaitPosition(player, static_cast<DWORD>(stream.size()));
-  DWORD gapBytes = 0;
-  const WaveOutHealth health = WaveOutCheck(player.Device, &gapBytes);
+  uint64_t gapSamples = 0;
+  const WaveOutHealth health = WaveOutCheck(player.Device, &gapSamples);
   ClosePlayer(player);
   if (played) {
     std::fprintf(stderr, "the device never failed\n");
     return 1;
   }
   if (health == WaveOutRanDry) {
-    std::fprintf(stderr, "a lost server taken for a gap at byte %u\n", gapBytes);
+    std::fprintf(stderr, "a lost server taken for a gap at sample %llu\n",
+                 static_cast<unsigned long long>(gapSamples));
     return 1;
   }
   char text[MAXERRORLENGTH] = "stalled";

@@ -253,12 +253,22 @@ MMRESULT waveOutReset(HWAVEOUT device) {
   return MMSYSERR_NOERROR;
 }
 
-WaveOutHealth WaveOutCheck(HWAVEOUT device, DWORD* gapBytes) {
+WaveOutHealth WaveOutCheck(HWAVEOUT device, uint64_t* gapSamples) {
   CheckDevice(device, "WaveOutCheck");
-  EXPECT_NE(gapBytes, nullptr);
+  EXPECT_NE(gapSamples, nullptr);
   ++Fake.checks;
-  if (Fake.health == WaveOutRanDry) *gapBytes = Fake.gapBytes;
+  if (Fake.health == WaveOutRanDry) *gapSamples = Fake.gapSamples;
   return Fake.health;
+}
+
+DWORD WaveOutGraceMs(HWAVEOUT device) {
+  CheckDevice(device, "WaveOutGraceMs");
+  return Fake.graceMs;
+}
+
+void WaveOutFinish(HWAVEOUT device) {
+  CheckDevice(device, "WaveOutFinish");
+  if (Fake.finishes++ == 0) Fake.writesAtFinish = Fake.writes;
 }
 
 MMRESULT waveOutClose(HWAVEOUT device) {

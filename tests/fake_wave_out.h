@@ -69,7 +69,8 @@ struct FakeWaveOut {
   // What WaveOutCheck answers, and the gap's byte count it gives with
   // WaveOutRanDry.
   WaveOutHealth health = WaveOutPlaying;
-  DWORD gapBytes = 0;
+  uint64_t gapSamples = 0;
+  DWORD graceMs = 1000;  // what WaveOutGraceMs answers
   // The device's work while the program waits with no signal pending, and
   // while it sleeps. Defaults: finish the oldest queued buffer; finish all.
   std::function<void(DWORD milliseconds)> onWait;
@@ -103,6 +104,8 @@ struct FakeWaveOut {
   uint32_t prepares = 0, writes = 0, locks = 0;
   uint32_t waitsAndSleeps = 0;  // a bound on them stops a test that hangs
   uint32_t checks = 0;          // WaveOutCheck calls (kept out of calls)
+  uint32_t finishes = 0;        // WaveOutFinish calls (kept out of calls)
+  uint32_t writesAtFinish = 0;  // the writes made before the first of them
 };
 
 // What the fake's open gives for a rate in inexactRates asked for exactly.

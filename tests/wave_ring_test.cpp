@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t OpenedRate = 48000;     // the fake accepts the first candidate
 constexpr uint32_t ByteUnitSamples = 440;  // a byte at 48000 Hz and 1200 baud
-constexpr DWORD GraceMs = 1000;            // how late the device may be
+constexpr DWORD GraceMs = 1000;            // how late the fake device may be
 constexpr DWORD StartGraceMs = 5000;       // the same, before it has begun
 constexpr DWORD SliceMs = 100;             // longest single wait on the event
 constexpr DWORD PositionPollMs = 10;
@@ -280,6 +280,24 @@ TEST_F(WaveRingTest, DrainPollsUntilNoSlotIsQueued) {
   EXPECT_FALSE(DeviceFailed);
 }
 
+TEST_F(WaveRingTest, OnlyTheEndOfTheRecordingFinishesTheDevice) {
+  StartRun();
+  PlayByteUnits(SlotCount + 3);
+  // Every slot back: the queue has run empty in the middle of the tape, and
+  // the progress line asks where the device is. That is no end.
+  Fake.FinishAll();
+  uint64_t position = 0;
+  ASSERT_TRUE(ReadPlayedPosition(position));
+  EXPECT_EQ(Fake.finishes, 0u);
+  PlayByteUnits(2);
+  EXPECT_EQ(Fake.finishes, 0u);
+  FinishSlots();
+  DrainSlots();
+  EXPECT_EQ(Fake.finishes, 1u);
+  EXPECT_EQ(Fake.writesAtFinish, Fake.writes);
+  EXPECT_FALSE(DeviceFailed);
+}
+
 struct PlayedOutCase {
   const char* name;
   uint64_t countBefore;  // samples the device had counted before the run
@@ -303,6 +321,9 @@ TEST_P(PlayedOutTest, DrainWaitsForThePlayedPositionBeforeTheReset) {
   };
   const size_t drainStart = Fake.calls.size();
   DrainSlots();
+  uint64_t position = 0;
+  ASSERT_TRUE(ReadPlayedPosition(position));
+  EXPECT_EQ(position, GetParam().countBefore + 5 * ByteUnitSamples);
   CloseDevice();
   const size_t reset = IndexOf(FakeCall::Reset);
   ASSERT_LT(reset, Fake.calls.size());
@@ -541,18 +562,45 @@ TEST_F(WaveRingTest, SlowStartIsNoFailure) {
   EXPECT_EQ(Fake.written.size(), 2 * SlotCount);
 }
 
-TEST_F(WaveRingTest, StallAfterTheStartGetsOnlyTheShortGrace) {
+struct StallCase {
+  const char* name;
+  DWORD graceMs;  // what the device's layer allows
+  DWORD stallMs;  // how long after the ring begins to wait slot 1 comes back
+  bool fails;
+};
+void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
+
+class StallTest : public WaveRingTest, public ::testing::WithParamInterface<StallCase> {};
+
+TEST_P(StallTest, StallAfterTheStartGetsOnlyTheShortGrace) {
   StartRun();
+  Fake.graceMs = GetParam().graceMs;
   PlayByteUnits(SlotCount + 1);  // begun
-  // Slot 1 comes back two seconds late: more than a begun device may take.
   const DWORD stalled = Fake.clock;
-  Fake.onWait = [stalled](DWORD milliseconds) {
-    if (Fake.clock + milliseconds - stalled >= 2000) Fake.FinishOldest();
+  const DWORD stallMs = GetParam().stallMs;
+  Fake.onWait = [stalled, stallMs](DWORD milliseconds) {
+    if (Fake.clock + milliseconds - stalled >= stallMs) Fake.FinishOldest();
   };
-  EXPECT_FALSE(AcquireSlot());
-  EXPECT_TRUE(DeviceFailed);
-  EXPECT_LT(Fake.clock - stalled, 2000u);
+  EXPECT_EQ(AcquireSlot(), !GetParam().fails);
+  EXPECT_EQ(DeviceFailed, GetParam().fails);
+  // A stopped device is given up on before its slot would have come back.
+  if (GetParam().fails) {
+    EXPECT_LT(Fake.clock - stalled, stallMs);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, StallTest,
+    ::testing::Values(
+        // A timer-scheduled PulseAudio sink renders up to 2 s ahead and asks
+        // for nothing until then (measured up to 1.98 s); ALSA's layer
+        // allows it: no failure.
+        StallCase{"soundServerRenderingAhead", 2500, 1990, false},
+        // More than the layer allows: the start's five seconds are not
+        // given again.
+        StallCase{"stoppedServer", 2500, 3000, true},
+        StallCase{"stoppedDevice", 1000, 2000, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- gaps
 
@@ -573,14 +621,15 @@ class GapTest : public WaveRingTest, public ::testing::WithParamInterface<GapCas
 TEST_P(GapTest, ADeviceThatRanDryOrFailedStopsThePlayAtOnce) {
   const GapCase& c = GetParam();
   StartRun();
-  constexpr DWORD GapBytes = 123456;
+  // Beyond 32 bits: a tape of over a day at 48000 Hz places its gap exactly.
+  constexpr uint64_t GapSamples = (uint64_t{1} << 32) + 123456;
   // The hooks below do nothing else, so the device plays no more. (A hook
   // must not replace itself while it runs.)
   DWORD fellAt = 0;
   auto fall = [health = c.health, &fellAt] {
     if (Fake.health != WaveOutPlaying) return;
     Fake.health = health;
-    Fake.gapBytes = GapBytes;
+    Fake.gapSamples = GapSamples;
     fellAt = Fake.clock;
   };
   PlayByteUnits(SlotCount + 3);
@@ -618,7 +667,7 @@ TEST_P(GapTest, ADeviceThatRanDryOrFailedStopsThePlayAtOnce) {
   }
   EXPECT_TRUE(DeviceFailed);
   EXPECT_EQ(SoundGap, c.health == WaveOutRanDry);
-  EXPECT_EQ(GapSample, c.health == WaveOutRanDry ? GapBytes : 0u);
+  EXPECT_EQ(GapSample, c.health == WaveOutRanDry ? GapSamples : 0u);
   // Within one wait slice or poll, not at the end of the grace.
   EXPECT_LE(Fake.clock - fellAt, SliceMs);
   EXPECT_GE(Fake.checks, 1u);

@@ -53,17 +53,30 @@ constexpr long NanosecondsPerMillisecond = 1000000;
 constexpr unsigned int OpenLimitMs = 1500;
 // Starting, pausing, preparing again and the delay query: one round trip.
 constexpr unsigned int CallLimitMs = 1000;
+// How much later than its own play time a buffer may come back while the
+// device still plays. A PulseAudio sink scheduled by timer (a null sink with
+// its defaults, and sinks on real hardware) renders up to its latency, 2 s,
+// ahead when a stream joins it, and asks for nothing more until that has
+// played: measured, 1.1 to 1.98 s without room, with every sample played in
+// order. This is that and room for scheduling; a server that has stopped
+// still ends the run within about three seconds.
+constexpr DWORD GraceMs = 2500;
 // The drain waits for what is held to be played: it may take the play time
-// of that and a server's latency beyond it, or, from a device that has
+// of that and a server's latency beyond it (as GraceMs), or, from a device that has
 // played nothing yet, the seconds that some outputs take to begin (as the
 // ring allows them).
-constexpr unsigned int DrainGraceMs = 1000;
+constexpr unsigned int DrainGraceMs = GraceMs;
 constexpr unsigned int DrainStartGraceMs = 5000;
 // Dropping and closing come once the play is over or has failed: short, so
 // that a run whose server has stopped still ends soon after its message.
 constexpr unsigned int CloseLimitMs = 250;
 // 8-bit samples are unsigned: this is the centre line, silence.
 constexpr char CentreLevel = static_cast<char>(0x80);
+// When the clock finds a running stream holding nothing, ALSA may not yet
+// have passed on the underrun that the server has sent: the pulse plugin's
+// thread takes it from the socket while the program asks. ALSA's own word is
+// waited for this long, so that an underrun it knows of is reported as one.
+constexpr int UnderrunReportWaitMs = 20;
 // Set on a buffer from its write until it is done, as Windows does with the
 // same bit: it answers "still queued?" without a search of the queue.
 constexpr DWORD InQueueFlag = 0x10;
@@ -92,8 +105,9 @@ struct WaveOutDevice {
   bool DelaySeen = false;             // the running stream reported sound ahead of the speaker
   DWORD LastLook = GetTickCount();    // when the pump last asked ALSA for room
   uint64_t AheadAtLook = 0;           // what ALSA held then, and all written since
+  bool Finished = false;              // the ring has queued all; the stream may be drained
   bool RanDry = false;                // failed because the sound ran out in the middle
-  DWORD GapBytes = 0;                 // then: the bytes written (so played) before the gap
+  uint64_t GapFrames = 0;             // then: the samples written (so played) before the gap
 };
 
 namespace {
@@ -176,7 +190,7 @@ void StartIfDue(WaveOutDevice* device) {
 // through. The device plays no more, and the ring reports it.
 void MarkGap(WaveOutDevice* device, int alsaError) {
   device->RanDry = true;
-  device->GapBytes = static_cast<DWORD>(device->FramesWritten);
+  device->GapFrames = device->FramesWritten;
   Fail(device, alsaError);
 }
 
@@ -232,6 +246,8 @@ bool RanDryUnreported(WaveOutDevice* device, uint64_t sinceMs, uint64_t aheadMs)
     return false;
   }
   if (!device->DelaySeen || !device->SoundBegun || sinceMs < aheadMs) return false;
+  const int reported = snd_pcm_wait(device->Pcm, UnderrunReportWaitMs);
+  if (IsRunDry(reported)) return !Recover(device, reported);
   MarkGap(device, -EPIPE);
   return true;
 }
@@ -288,13 +304,6 @@ void Advance(WaveOutDevice* device, snd_pcm_uframes_t frames) {
 // whatever fits.
 void Pump(WaveOutDevice* device) {
   if (device->FailCode != 0) return;
-  if (!device->Pending.empty() && snd_pcm_state(device->Pcm) == SND_PCM_STATE_SETUP) {
-    // Drained at the end of a position wait, and now given more.
-    snd_pcm_t* const pcm = device->Pcm;
-    int err = Bounded(device, CallLimitMs, [pcm] { return snd_pcm_prepare(pcm); });
-    device->Primed = false;
-    if (err < 0) return Fail(device, err);
-  }
   FinishWritten(device);
   while (!device->Pending.empty()) {
     snd_pcm_sframes_t room = snd_pcm_avail_update(device->Pcm);
@@ -372,12 +381,14 @@ void UpdatePlayed(WaveOutDevice* device) {
   }
   if (held > device->FramesWritten) held = device->FramesWritten;
   // The end is reported only once it is sure: a reset right after it
-  // would drop whatever is still on its way to the speaker. So once all is
-  // written, the drain waits until it has been played. It is asked for at
-  // once: PipeWire's PulseAudio server plays a stream's last part, less
-  // than a quantum, only once the stream is drained, and silence until then
-  // (zero bytes, full scale for 8-bit samples), and its delay stays there.
-  if (device->Pending.empty() &&
+  // would drop whatever is still on its way to the speaker. So once the ring
+  // has said that all is queued, and all is written, the drain waits until
+  // it has been played. It is asked for at once: PipeWire's PulseAudio
+  // server plays a stream's last part, less than a quantum, only once the
+  // stream is drained, and silence until then (zero bytes, full scale for
+  // 8-bit samples), and its delay stays there. Before the ring's word an
+  // empty queue is only a moment's: the stream plays on.
+  if (device->Finished && device->Pending.empty() &&
       (state == SND_PCM_STATE_RUNNING || state == SND_PCM_STATE_XRUN)) {
     ConfirmPlayed(device, held);
     if (device->FailCode != 0) return;
@@ -590,6 +601,7 @@ MMRESULT waveOutReset(HWAVEOUT device) {
   device->FramesWritten = 0;
   device->FramesPlayed = 0;
   device->Primed = false;
+  device->Finished = false;
   return err < 0 ? CodeOf(err) : MMSYSERR_NOERROR;
 }
 
@@ -606,11 +618,17 @@ MMRESULT waveOutClose(HWAVEOUT device) {
   return err < 0 ? CodeOf(err) : MMSYSERR_NOERROR;
 }
 
-WaveOutHealth WaveOutCheck(HWAVEOUT device, DWORD* gapBytes) {
+WaveOutHealth WaveOutCheck(HWAVEOUT device, uint64_t* gapSamples) {
   if (device == nullptr || device->FailCode == 0) return WaveOutPlaying;
   if (!device->RanDry) return WaveOutLost;
-  *gapBytes = device->GapBytes;
+  *gapSamples = device->GapFrames;
   return WaveOutRanDry;
+}
+
+DWORD WaveOutGraceMs(HWAVEOUT) { return GraceMs; }
+
+void WaveOutFinish(HWAVEOUT device) {
+  if (device != nullptr) device->Finished = true;
 }
 
 HANDLE CreateEventA(void*, BOOL manualReset, BOOL initialState, const char*) {

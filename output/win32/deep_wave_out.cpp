@@ -57,6 +57,7 @@ constexpr DWORD TailPlayedMs = 200;
 // the recording itself has been played by then.
 constexpr DWORD TailGraceMs = 500;
 constexpr DWORD TailPollMs = 5;
+constexpr DWORD DeviceGraceMs = 1000;
 // How long each winmm call may take (see winmm_within.h). Opening sets up
 // the driver's stream, a few milliseconds even when loaded; a device that
 // does not open in this reports as one that cannot be opened.
@@ -98,17 +99,19 @@ struct DeepOutput {
   Chunk* Filling;                // the chunk being filled, or none
   DWORD FillingSince;            // when its first sample came
   DWORD ReturnedBytes;           // in the chunks winmm has given back; wraps as its position does
+  uint64_t ReturnedTotal;        // the same, never wrapping
   bool RestartDue;               // restarted by the caller, still held by the layer
   bool Started;                  // restarted in winmm, and not paused or reset since
   bool SentSinceReset;           // some sound has gone to winmm since the open or reset
+  bool Finished;                 // the caller has queued all it will (WaveOutFinish)
   bool TailSent;                 // the tail has followed it
   bool SoundBegun;               // a sample off silence has been copied since the open
   bool Returning;                // a chunk has come back since the device started
   DWORD LastLook;                // when the layer last took back chunks
   bool QueueEmptied;             // since then, the device ran out of sound (see Reclaim)
-  DWORD EmptiedAt;               // then: ReturnedBytes, all that had been played
+  uint64_t EmptiedAt;            // then: ReturnedTotal, all that had been played
   bool RanDry;                   // failed because winmm ran dry with sound still to come
-  DWORD GapBytes;                // then: EmptiedAt
+  uint64_t GapBytes;             // then: EmptiedAt
   char Silence;                  // the format's silent byte
   MMRESULT FailCode;             // nonzero once a winmm call has failed
 };
@@ -191,6 +194,7 @@ void Reclaim() {
   for (Chunk& chunk : Output->Chunks) {
     if (TakeBack(chunk)) {
       Output->ReturnedBytes += chunk.Header.dwBufferLength;
+      Output->ReturnedTotal += chunk.Header.dwBufferLength;
       returned = true;
     }
   }
@@ -202,7 +206,7 @@ void Reclaim() {
   if (!Output->Started || !Output->SoundBegun || Output->TailSent || Output->QueueEmptied) return;
   if (!AnyChunkQueued() || stoodStill) {
     Output->QueueEmptied = true;
-    Output->EmptiedAt = Output->ReturnedBytes;
+    Output->EmptiedAt = Output->ReturnedTotal;
   }
 }
 
@@ -332,14 +336,18 @@ void GiveBackAll() {
   Output->Returning = false;
   Output->SentSinceReset = false;
   Output->TailSent = false;
+  Output->Finished = false;
   Output->QueueEmptied = false;
   // winmm counts its position from the reset on.
   Output->ReturnedBytes = 0;
+  Output->ReturnedTotal = 0;
 }
 
-// Once all the caller's sound has been copied and sent, and only once.
+// Once the caller has said that all is queued, and all of it has been copied
+// and sent; only once.
 void SendTailIfDue() {
-  if (Output->FailCode != MMSYSERR_NOERROR || !Output->SentSinceReset || Output->TailSent ||
+  if (Output->FailCode != MMSYSERR_NOERROR || !Output->Finished || !Output->SentSinceReset ||
+      Output->TailSent ||
       !Output->Pending.empty() || Output->Filling != nullptr) {
     return;
   }
@@ -509,12 +517,21 @@ MMRESULT DeepWaveOutGetErrorTextA(MMRESULT result, char* text, UINT textLength) 
   return MMSYSERR_NOERROR;
 }
 
-WaveOutHealth WaveOutCheck(HWAVEOUT device, DWORD* gapBytes) {
+WaveOutHealth WaveOutCheck(HWAVEOUT device, uint64_t* gapSamples) {
   if (!IsOurs(device)) return WaveOutLost;
   if (Output->FailCode == MMSYSERR_NOERROR) return WaveOutPlaying;
   if (!Output->RanDry) return WaveOutLost;
-  *gapBytes = Output->GapBytes;
+  *gapSamples = Output->GapBytes;
   return WaveOutRanDry;
+}
+
+// winmm gives a chunk back as soon as it has played, and the layer keeps a
+// deep queue behind it: a second beyond the play time is room for a loaded
+// machine's scheduling.
+DWORD WaveOutGraceMs(HWAVEOUT) { return DeviceGraceMs; }
+
+void WaveOutFinish(HWAVEOUT device) {
+  if (IsOurs(device)) Output->Finished = true;
 }
 
 // A wait on the caller's event keeps winmm fed until a unit comes back (or
@@ -537,9 +554,8 @@ DWORD DeepWaitForSingleObject(HANDLE object, DWORD milliseconds) {
   }
 }
 
-// A sleep that keeps winmm fed while it lasts. The caller sleeps only once
-// all its sound is queued (its drain, and the progress line's watch of the
-// play-out before it): what it has queued is the end, and the tail follows.
+// A sleep that keeps winmm fed while it lasts, and sends the tail once the
+// caller has said that all is queued.
 void DeepSleep(DWORD milliseconds) {
   if (Output == nullptr || Output->FailCode != MMSYSERR_NOERROR) return Sleep(milliseconds);
   const DWORD start = GetTickCount();

@@ -64,11 +64,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# "About a second": the ring gives a device one second beyond a buffer's play
-# time; this leaves room for a loaded machine.
-failure_limit_ms=2000
-# A sound server that stops answering ends a run within 2 s; this much more
-# is allowed for a loaded machine.
+# A sound server that is stopped is found when a buffer is 2.5 s late (a
+# PulseAudio sink rendering ahead holds one back up to 2 s); a gap, a killed
+# server or a refused call are found at once. This leaves room for a loaded
+# machine.
+failure_limit_ms=3000
+# A stopped server's run ends within 3 s; this much more is allowed for a
+# loaded machine.
 loaded_margin_ms=1000
 # How long a held player stands still: three times ALSA's buffer.
 hold_seconds=0.6
@@ -213,10 +215,8 @@ case $case in
     hold_player() { sleep 4; kill -STOP -- -"$player_pid"; sleep 0.5; kill -CONT -- -"$player_pid"; }
     play_and_check 9600 hold_player
     (( exact == 0 )) || fail "a held player still gave an exact capture"
-    # ALSA's own report comes only when the layer asks it first; often the
-    # layer's clock finds the stream late and stops before it asks. Then the
-    # server's log and the gap message below are what saw the hold.
-    (( underruns > 0 )) || echo "a held player: the layer found the gap before ALSA reported it"
+    # ALSA's own report: the layer waits for it before its clock's judgement.
+    (( underruns > 0 )) || fail "a held player: ALSA reported no underrun"
     (( early > 0 )) || fail "a held player: the server logged no underrun"
     # And the player saw it: the gap message, about 4 s into the tape.
     check_gap_printed "a held player" CSAVE 3 5

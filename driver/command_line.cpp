@@ -1,8 +1,7 @@
 #include "driver/command_line.h"
 
-#include <algorithm>
-
 #include "driver/os.h"
+#include "driver/plain_number.h"
 #include "signal/settings.h"
 
 const char* const ModeNames[3] = {"SAVE", "BSAVE", "CSAVE"};
@@ -23,12 +22,10 @@ static constexpr int32_t Rate2400 = 2400;
 
 // The accepted rates (bits per second) and volumes (distance of the levels
 // from the centre line).
-static constexpr uint32_t MinBaudRate = 150;
-static constexpr uint32_t MaxBaudRate = 9600;
-static constexpr int8_t MinVolume = 0;
-static constexpr int8_t MaxVolume = 30;
-
-static constexpr int64_t DecimalBase = 10;
+static constexpr int64_t MinBaudRate = 150;
+static constexpr int64_t MaxBaudRate = 9600;
+static constexpr int64_t MinVolume = 0;
+static constexpr int64_t MaxVolume = 30;
 
 TapeMode ModeOfProgramPath(std::string path) {
   LowerPathInPlace(path);
@@ -43,46 +40,30 @@ TapeMode DetectMode(const char* startedAs) {
   return ModeOfProgramPath(OwnProgramPath(startedAs));
 }
 
-// White space as atoi skips it in the C locale.
-static bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
-}
-
-// A number too large for 32 bits gives the nearest 32-bit value, as the
-// Windows C runtime's atoi does: a 30-digit rate or volume is then a bad one,
-// never undefined behaviour.
-int32_t ConvertLikeAtoi(const char* word) {
-  while (IsBlank(*word)) ++word;
-  const bool negative = *word == '-';
-  if (*word == '-' || *word == '+') ++word;
-  const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
-  int64_t value = 0;
-  for (; *word >= '0' && *word <= '9'; ++word) {
-    value = std::min<int64_t>(value * DecimalBase + (*word - '0'), limit);
-  }
-  return static_cast<int32_t>(negative ? -value : value);
-}
-
-std::optional<std::string> ReadArguments(int argumentCount, char** arguments, int fileWord) {
+std::optional<FileWords> ReadArguments(int argumentCount, char** arguments, int fileWord) {
   const int rateWord = fileWord + RateAfterPath;
   const int volumeWord = fileWord + VolumeAfterPath;
   if (argumentCount <= fileWord) return std::nullopt;
-  if (argumentCount > rateWord) BaudRate = ConvertLikeAtoi(arguments[rateWord]);
-  if (argumentCount > volumeWord)
-    Volume = static_cast<int8_t>(ConvertLikeAtoi(arguments[volumeWord]));
-  return std::string(arguments[fileWord]);
+  FileWords words{arguments[fileWord], DefaultBaudRate, DefaultVolume};
+  if (argumentCount > rateWord) words.rate = ReadSignedNumber(arguments[rateWord]);
+  if (argumentCount > volumeWord) words.volume = ReadSignedNumber(arguments[volumeWord]);
+  return words;
 }
 
-SettingsCheck CheckSettings() {
-  if (Volume < MinVolume || Volume > MaxVolume) return SettingsCheck::BadVolume;
-  if (BaudRate == RateCode1200) {
-    BaudRate = Rate1200;
-  } else if (BaudRate == RateCode2400) {
-    BaudRate = Rate2400;
-  } else {
-    const uint32_t rate = static_cast<uint32_t>(BaudRate);
-    if (rate < MinBaudRate || rate > MaxBaudRate) return SettingsCheck::BadRate;
+SettingsCheck CheckSettings(const FileWords& words) {
+  if (!words.volume || *words.volume < MinVolume || *words.volume > MaxVolume) {
+    return SettingsCheck::BadVolume;
   }
+  if (!words.rate) return SettingsCheck::BadRate;
+  int64_t rate = *words.rate;
+  if (rate == RateCode1200) {
+    rate = Rate1200;
+  } else if (rate == RateCode2400) {
+    rate = Rate2400;
+  } else if (rate < MinBaudRate || rate > MaxBaudRate) {
+    return SettingsCheck::BadRate;
+  }
+  Volume = static_cast<int8_t>(*words.volume);
+  BaudRate = static_cast<int32_t>(rate);
   return SettingsCheck::Valid;
 }

@@ -15,18 +15,21 @@ TapeMode ModeOfProgramPath(std::string path);
 // The mode of the running program, from its own file name.
 TapeMode DetectMode(const char* startedAs);
 
-// Converts a word as atoi does (leading white space, an optional sign, decimal
-// digits up to the first other character; 0 without digits); a number beyond
-// 32 bits gives INT32_MAX or INT32_MIN.
-int32_t ConvertLikeAtoi(const char* word);
+// FILE and the two words after it that are present (later words are
+// ignored): the rate and the volume as plain decimal numbers, their defaults
+// when absent, nothing when a word is not one.
+struct FileWords {
+  std::string path;
+  std::optional<int64_t> rate;
+  std::optional<int64_t> volume;
+};
 
-// Takes the input path from arguments[fileWord] and sets BaudRate and Volume
-// from the two words after it that are present (later words are ignored);
-// nothing when there is no word at fileWord.
-std::optional<std::string> ReadArguments(int argumentCount, char** arguments, int fileWord);
+// Takes FILE from arguments[fileWord] and the words after it; nothing when
+// there is no word at fileWord.
+std::optional<FileWords> ReadArguments(int argumentCount, char** arguments, int fileWord);
 
 enum class SettingsCheck { Valid, BadVolume, BadRate };
 
-// Tests Volume, then BaudRate, turning the rate codes 1 and 2 into 1200 and
-// 2400.
-SettingsCheck CheckSettings();
+// Tests the volume, then the rate; when both are right sets Volume and
+// BaudRate, the rate codes 1 and 2 turned into 1200 and 2400.
+SettingsCheck CheckSettings(const FileWords& words);

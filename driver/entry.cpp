@@ -1,8 +1,10 @@
 #include "driver/entry.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "driver/command_line.h"
+#include "driver/exit_status.h"
 #include "driver/messages.h"
 #include "driver/options.h"
 #include "driver/os.h"
@@ -11,46 +13,46 @@
 #include "output/device_choice.h"
 #include "output/wav_file.h"
 
-// Every way out reports through the console, never through the status.
-static constexpr int ExitStatus = 0;
-
-// The options' ways out, after the banner. Returns true when the run goes on.
-static bool GoesOn(const OptionsRead& options, TapeMode mode) {
+// The options' ways out, after the banner: the status the run ends with, or
+// nothing when it goes on.
+static std::optional<ExitStatus> OptionsEnd(const OptionsRead& options, TapeMode mode) {
   switch (options.outcome) {
     case OptionsOutcome::Run:
-      return true;
+      return std::nullopt;
     case OptionsOutcome::Help:
       PrintMessage(MsgHelp, ModeNames[mode]);
-      break;
+      return ExitStatus::Done;
     case OptionsOutcome::UnknownOption:
       PrintMessage(MsgUnknownOption, options.option.c_str());
       PrintMessage(MsgUsage, ModeNames[mode]);
-      break;
+      return ExitStatus::BadCommandLine;
     case OptionsOutcome::MissingValue:
       PrintMessage(MsgMissingValue, options.option.c_str());
       PrintMessage(MsgUsage, ModeNames[mode]);
-      break;
+      return ExitStatus::BadCommandLine;
     case OptionsOutcome::BadValue:
       PrintMessage(MsgBadOptionValue, options.option.c_str(), options.value.c_str());
-      break;
+      return ExitStatus::BadCommandLine;
     case OptionsOutcome::Version:  // printed alone, before any banner
-      break;
+      return ExitStatus::Done;
   }
-  return false;
+  return ExitStatus::BadCommandLine;
 }
 
-// --list-devices: what --device can name, and the end of the run.
-static void ListDevicesAndEnd() {
+// --list-devices: what --device can name, and the end of the run. Finding
+// none is a failure: a script that picks a device from the list has none.
+static ExitStatus ListDevicesAndEnd() {
   const std::vector<std::string> devices = ListedDevices();
   if (devices.empty()) {
     PrintMessage(MsgNoDevices);
-    return;
+    return ExitStatus::Failed;
   }
   PrintMessage(MsgDeviceList);
   for (const std::string& device : devices) PrintMessage(MsgDeviceListEntry, device.c_str());
+  return ExitStatus::Done;
 }
 
-int RunProgram(int argumentCount, char** arguments) {
+static ExitStatus Run(int argumentCount, char** arguments) {
   PrepareConsole();
   const TapeMode mode = DetectMode(argumentCount > 0 ? arguments[0] : nullptr);
   const OptionsRead options = ReadOptions(argumentCount, arguments);
@@ -58,29 +60,29 @@ int RunProgram(int argumentCount, char** arguments) {
   // One line, so that a script can take the version from it.
   if (options.outcome == OptionsOutcome::Version) {
     PrintMessage(MsgVersion, ModeNames[mode], ProgramVersion);
-    return ExitStatus;
+    return ExitStatus::Done;
   }
   PrintMessage(Banner, ModeNames[mode]);
-  if (!GoesOn(options, mode)) return ExitStatus;
-  if (ListDevices) {
-    ListDevicesAndEnd();
-    return ExitStatus;
-  }
-  const std::optional<std::string> path =
-      ReadArguments(argumentCount, arguments, options.fileWord);
-  if (!path) {
+  if (const std::optional<ExitStatus> end = OptionsEnd(options, mode)) return *end;
+  if (ListDevices) return ListDevicesAndEnd();
+  const std::optional<FileWords> words = ReadArguments(argumentCount, arguments, options.fileWord);
+  if (!words) {
     PrintMessage(MsgUsage, ModeNames[mode]);
-    return ExitStatus;
+    return ExitStatus::BadCommandLine;
   }
-  switch (CheckSettings()) {
+  switch (CheckSettings(*words)) {
     case SettingsCheck::BadVolume:
       PrintMessage(MsgBadVolume);
-      return ExitStatus;
+      return ExitStatus::BadCommandLine;
     case SettingsCheck::BadRate:
       PrintMessage(MsgBadRate);
-      return ExitStatus;
+      return ExitStatus::BadCommandLine;
     case SettingsCheck::Valid:
       break;
   }
-  return RunRecording(mode, *path);
+  return RunRecording(mode, words->path);
+}
+
+int RunProgram(int argumentCount, char** arguments) {
+  return static_cast<int>(Run(argumentCount, arguments));
 }

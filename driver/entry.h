@@ -1,5 +1,5 @@
 #pragma once
 
 // The whole program: mode, banner, arguments, settings, then the recording.
-// Returns the exit status, 0 on every path.
+// Returns the exit status (driver/exit_status.h).
 int RunProgram(int argumentCount, char** arguments);

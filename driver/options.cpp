@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <optional>
+#include <string_view>
 
+#include "driver/plain_number.h"
 #include "output/device_choice.h"
 #include "output/wave_device.h"
 #include "signal/settings.h"
@@ -29,25 +32,11 @@ constexpr char NoShortName = '\0';
 constexpr int64_t DecimalBase = 10;
 // A pause to the millisecond: "1.5", "0.25", "2.000".
 constexpr char DecimalPoint = '.';
-constexpr int PauseFractionDigits = 3;
+constexpr size_t PauseFractionDigits = 3;
 constexpr uint32_t MillisecondsPerSecond = 1000;
 // An hour is more than any loader needs, and its samples still fit in 32 bits
 // at 48000 Hz.
 constexpr uint32_t MaxPauseMilliseconds = 3600 * MillisecondsPerSecond;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The value of a word of decimal digits alone, saturated at limit + 1 so that
-// an overlong number is out of range rather than wrapped; nothing else parses.
-bool ReadDigits(const char* word, int64_t limit, int64_t& value) {
-  if (*word == '\0') return false;
-  value = 0;
-  for (; *word != '\0'; ++word) {
-    if (!IsDigit(*word)) return false;
-    value = std::min(value * DecimalBase + (*word - '0'), limit + 1);
-  }
-  return true;
-}
 
 OptionsOutcome TakeWav(const char* value) {
   if (*value == '\0') return OptionsOutcome::BadValue;
@@ -56,14 +45,12 @@ OptionsOutcome TakeWav(const char* value) {
 }
 
 OptionsOutcome TakeSampleRate(const char* value) {
-  int64_t rate = 0;
-  const int64_t highest = *std::max_element(std::begin(RateCandidates), std::end(RateCandidates));
-  if (!ReadDigits(value, highest, rate) ||
-      std::find(std::begin(RateCandidates), std::end(RateCandidates), rate) ==
-          std::end(RateCandidates)) {
+  const std::optional<int64_t> rate = ReadDigits(value);
+  if (!rate || std::find(std::begin(RateCandidates), std::end(RateCandidates), *rate) ==
+                   std::end(RateCandidates)) {
     return OptionsOutcome::BadValue;
   }
-  WavSampleRate = static_cast<uint32_t>(rate);
+  WavSampleRate = static_cast<uint32_t>(*rate);
   return OptionsOutcome::Run;
 }
 
@@ -86,21 +73,16 @@ OptionsOutcome TakeInvert(const char*) {
 // Whole seconds, then at most three decimals.
 OptionsOutcome TakePause(const char* value) {
   const char* point = std::strchr(value, DecimalPoint);
-  const std::string whole = point ? std::string(value, point) : std::string(value);
-  int64_t seconds = 0;
-  if (!ReadDigits(whole.c_str(), MaxPauseMilliseconds / MillisecondsPerSecond, seconds)) {
-    return OptionsOutcome::BadValue;
-  }
-  int64_t milliseconds = seconds * MillisecondsPerSecond;
+  const std::string_view whole = point ? std::string_view(value, point) : std::string_view(value);
+  const std::optional<int64_t> seconds = ReadDigits(whole);
+  if (!seconds) return OptionsOutcome::BadValue;
+  int64_t milliseconds = *seconds * MillisecondsPerSecond;
   if (point) {
-    const char* fraction = point + 1;
-    const size_t digits = std::strlen(fraction);
-    int64_t part = 0;
-    if (digits == 0 || digits > PauseFractionDigits || !ReadDigits(fraction, INT32_MAX, part)) {
-      return OptionsOutcome::BadValue;
-    }
-    for (size_t i = digits; i < PauseFractionDigits; ++i) part *= DecimalBase;
-    milliseconds += part;
+    const std::string_view fraction = point + 1;
+    std::optional<int64_t> part = ReadDigits(fraction);
+    if (!part || fraction.size() > PauseFractionDigits) return OptionsOutcome::BadValue;
+    for (size_t i = fraction.size(); i < PauseFractionDigits; ++i) *part *= DecimalBase;
+    milliseconds += *part;
   }
   if (milliseconds > MaxPauseMilliseconds) return OptionsOutcome::BadValue;
   FilePauseMs = static_cast<uint32_t>(milliseconds);

@@ -54,13 +54,13 @@ static bool LayOut(TapeMode mode, const std::string& path) {
   return true;
 }
 
-static void Play() {
+static ExitStatus Play() {
   const MMRESULT result = OpenDevice();
   if (SampleRate == 0) {
     char text[MAXERRORLENGTH] = {};
     DeviceErrorText(result, text);
     PrintMessage(MsgDeviceOpenFailed, text);
-    return;
+    return ExitStatus::Failed;
   }
   AllocateSlots();
   StartWatch(LaidTape);
@@ -74,10 +74,11 @@ static void Play() {
     EndWatch(false);
     CloseDevice();
     PrintMessage(MsgStoppedByUser);
-    return;
+    return ExitStatus::Stopped;
   }
   DrainSlots();
-  EndWatch(sent && !DeviceFailed);
+  const bool whole = sent && !DeviceFailed;
+  EndWatch(whole);
   if (SoundGap) {
     const uint64_t second = GapSample / SampleRate;
     PrintMessage(MsgSoundGap, static_cast<unsigned>(second / SecondsPerMinute),
@@ -86,35 +87,35 @@ static void Play() {
     PrintMessage(MsgDeviceFailed);
   }
   CloseDevice();
+  return whole ? ExitStatus::Done : ExitStatus::Failed;
 }
 
 // The same recording into a WAV file, as fast as it can be made.
-static void Export() {
+static ExitStatus Export() {
   // As the sound output never takes a rate that gives a quarter of a 1-bit
   // less than one sample, no file is made at one.
   if (WavSampleRate < MinimumSampleRate()) {
     const std::string rate = std::to_string(WavSampleRate);
     PrintMessage(MsgBadOptionValue, "--sample-rate", rate.c_str());
-    return;
+    return ExitStatus::BadCommandLine;
   }
   SampleRate = WavSampleRate;
   int error = 0;
   if (!CreateWavFile(WavPath, CountTapeSamples(LaidTape, nullptr), error)) {
     PrintMessage(MsgWavCreateFailed, WavPath.c_str(), error);
-    return;
+    return ExitStatus::Failed;
   }
   PlayTape(LaidTape, WavSink);
-  if (!FinishWavFile(error)) PrintMessage(MsgWavWriteFailed, WavPath.c_str(), error);
+  if (!FinishWavFile(error)) {
+    PrintMessage(MsgWavWriteFailed, WavPath.c_str(), error);
+    return ExitStatus::Failed;
+  }
+  return ExitStatus::Done;
 }
 
-int RunRecording(TapeMode mode, const std::string& path) {
-  if (LayOut(mode, path)) {
-    if (WavPath.empty()) {
-      Play();
-    } else {
-      Export();
-    }
-  }
+ExitStatus RunRecording(TapeMode mode, const std::string& path) {
+  ExitStatus status = ExitStatus::Failed;
+  if (LayOut(mode, path)) status = WavPath.empty() ? Play() : Export();
   ReleaseSlots();
-  return 0;
+  return status;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "driver/exit_status.h"
 #include "signal/tape.h"
 #include "signal/tape_mode.h"
 
@@ -9,5 +10,7 @@ extern Tape LaidTape;
 
 // Plays the file at path (standard input for "-") as a recording of the given
 // mode: reads it, lays it out, opens the device, plays, drains and releases
-// everything. Returns 0 on every path.
-int RunRecording(TapeMode mode, const std::string& path);
+// everything. Done once the whole tape has played (or the WAV file is
+// written), Stopped after q or Escape, BadCommandLine for a WAV sample rate
+// too low for the baud rate, Failed on every other way out.
+ExitStatus RunRecording(TapeMode mode, const std::string& path);

@@ -45,7 +45,13 @@ const std::string HelpText =
     "  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\r\n"
     "  --help                この説明を表示します\r\n"
     "  --version             バージョンを表示します\r\n"
-    "  --                    オプションの終わり (-で始まるファイル名の前に)\r\n";
+    "  --                    オプションの終わり (-で始まるファイル名の前に)\r\n"
+    "終了コード:\r\n"
+    "  0                     再生を終えた (WAVの書き出し、--help なども)\r\n"
+    "  1                     再生できなかった (ファイル、デバイス、音の途切れ、WAV)\r\n"
+    "  2                     コマンドラインの誤り (ファイル名なし、オプション、値)\r\n"
+    "  3                     q か Esc で中止した\r\n"
+    "  130                   Ctrl-C で終了した (Linux)\r\n";
 const std::string VersionText = "QEL%s バージョン %s\r\n";
 const std::string UnknownOptionText = "不明なオプションです。[%s]\r\n";
 const std::string MissingValueText = "オプションの値がありません。[%s]\r\n";
@@ -196,17 +202,22 @@ TEST(PrintMessage, PrintsTheTextsWithoutArguments) {
 }
 
 // The help's columns line up on a console: every line within 80 columns
-// (a Shift-JIS byte is one column) and each option's text at column 25.
+// (a Shift-JIS byte is one column); after the first three, each line is a
+// heading (options, exit codes) or an entry under one, whose text starts at
+// column 25.
 TEST(Catalogue, HelpFitsEightyColumnsAndLinesUp) {
   const std::string help = MsgHelp;
-  constexpr size_t Columns = 80, TextColumn = 24, OptionsFrom = 4;
-  size_t start = 0;
+  constexpr size_t Columns = 80, TextColumn = 24, EntriesFrom = 3, Headings = 2;
+  size_t start = 0, headings = 0;
   for (int line = 0; start < help.size(); ++line) {
     const size_t end = help.find("\r\n", start);
     ASSERT_NE(end, std::string::npos);
     const std::string text = help.substr(start, end - start);
     EXPECT_LE(text.size(), Columns) << "line " << line;
-    if (line >= static_cast<int>(OptionsFrom)) {
+    if (line >= static_cast<int>(EntriesFrom) && text[0] != ' ') {
+      EXPECT_EQ(text.back(), ':') << "line " << line;
+      ++headings;
+    } else if (line >= static_cast<int>(EntriesFrom)) {
       ASSERT_GT(text.size(), TextColumn) << "line " << line;
       EXPECT_EQ(text.substr(0, 2), "  ") << "line " << line;
       EXPECT_EQ(text[TextColumn - 1], ' ') << "line " << line;
@@ -214,6 +225,7 @@ TEST(Catalogue, HelpFitsEightyColumnsAndLinesUp) {
     }
     start = end + 2;
   }
+  EXPECT_EQ(headings, Headings);
 }
 
 // Messages go where MessageStream points: standard error while standard

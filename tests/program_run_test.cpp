@@ -87,6 +87,11 @@ const Program Programs[] = {
 // The file never exists: every case ends before the file is looked at.
 const char Missing[] = "/nonexistent-qel-dir/GAME.BAS";
 
+// The exit statuses (README, "Exit status").
+constexpr int Done = 0;
+constexpr int Failed = 1;
+constexpr int BadCommandLine = 2;
+
 enum class After { Usage, BadVolume, BadRate };
 
 struct WordsCase {
@@ -94,15 +99,26 @@ struct WordsCase {
   After after;
 };
 
+// Each a wrong command line: status 2.
 const WordsCase WordsCases[] = {
     {{}, After::Usage},                                // no argument
     {{Missing, "1200", "31"}, After::BadVolume},
     {{Missing, "1", "-1"}, After::BadVolume},
-    {{Missing, "1200", "128"}, After::BadVolume},      // low 8 bits: -128
+    {{Missing, "1200", "128"}, After::BadVolume},
+    {{Missing, "1", "256"}, After::BadVolume},         // not its low 8 bits, silence
+    {{Missing, "1", "266"}, After::BadVolume},         // nor volume 10
+    {{Missing, "1", "loud"}, After::BadVolume},        // not read as 0
     {{Missing, "3"}, After::BadRate},
     {{Missing, "-1200", "10"}, After::BadRate},
     {{Missing, "123456789012345678901234567890"}, After::BadRate},
+    {{Missing, "abc"}, After::BadRate},                // not read as 0
+    {{Missing, ""}, After::BadRate},
+    {{Missing, "2abc"}, After::BadRate},               // nor as its leading digits
+    {{Missing, "1e3"}, After::BadRate},
+    {{Missing, "1.5"}, After::BadRate},
+    {{Missing, " 2"}, After::BadRate},
     {{Missing, "3", "31"}, After::BadVolume},          // volume wins
+    {{Missing, "x", "y"}, After::BadVolume},
 };
 
 std::string Expected(const std::string& mode, After after) {
@@ -124,7 +140,7 @@ TEST(ProgramRun, PrintsBannerThenOneMessageUnderEachName) {
                                 (c.words.size() > 1 ? ", rate " + c.words[1] : "");
       EXPECT_EQ(done.out, Expected(p.mode, c.after)) << label;
       EXPECT_EQ(done.err, "") << label;
-      EXPECT_EQ(done.status, 0) << label;
+      EXPECT_EQ(done.status, BadCommandLine) << label;
     }
   }
 }
@@ -145,7 +161,13 @@ std::string HelpOf(const std::string& mode) {
          "  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\r\n"
          "  --help                この説明を表示します\r\n"
          "  --version             バージョンを表示します\r\n"
-         "  --                    オプションの終わり (-で始まるファイル名の前に)\r\n";
+         "  --                    オプションの終わり (-で始まるファイル名の前に)\r\n"
+         "終了コード:\r\n"
+         "  0                     再生を終えた (WAVの書き出し、--help なども)\r\n"
+         "  1                     再生できなかった (ファイル、デバイス、音の途切れ、WAV)\r\n"
+         "  2                     コマンドラインの誤り (ファイル名なし、オプション、値)\r\n"
+         "  3                     q か Esc で中止した\r\n"
+         "  130                   Ctrl-C で終了した (Linux)\r\n";
 }
 std::string OpenFailed(const std::string& path, int code) {
   return "指定のファイルを開けません。[" + path + "]\r\n(" + std::to_string(code) + "):\r\n";
@@ -155,6 +177,7 @@ struct OptionRun {
   std::vector<std::string> words;
   std::string out;  // after the banner, unless it starts with the version line
   std::string err;
+  int status;
 };
 
 // For qelcsave; a missing file ends each run that gets as far as FILE, and a
@@ -162,27 +185,30 @@ struct OptionRun {
 std::vector<OptionRun> OptionRuns() {
   const std::string usage = UsageOf("CSAVE");
   return {
-      {{"--help"}, HelpOf("CSAVE"), ""},
-      {{"--invert", "--help", "--bogus"}, HelpOf("CSAVE"), ""},          // the first that ends
-      {{"--bogus", Missing}, "不明なオプションです。[--bogus]\r\n" + usage, ""},
-      {{"-x"}, "不明なオプションです。[-x]\r\n" + usage, ""},
-      {{"--invert=1", Missing}, "オプションの指定が異常です。[--invert 1]\r\n", ""},
-      {{"--wav"}, "オプションの値がありません。[--wav]\r\n" + usage, ""},
-      {{"--invert", "-o"}, "オプションの値がありません。[-o]\r\n" + usage, ""},
-      {{"--sample-rate", "22050", Missing}, "オプションの指定が異常です。[--sample-rate 22050]\r\n", ""},
-      {{"--pause=-1", Missing}, "オプションの指定が異常です。[--pause -1]\r\n", ""},
-      {{"--device", "", Missing}, "オプションの指定が異常です。[--device ]\r\n", ""},
+      {{"--help"}, HelpOf("CSAVE"), "", Done},
+      {{"--invert", "--help", "--bogus"}, HelpOf("CSAVE"), "", Done},    // the first that ends
+      {{"--bogus", Missing}, "不明なオプションです。[--bogus]\r\n" + usage, "", BadCommandLine},
+      {{"-x"}, "不明なオプションです。[-x]\r\n" + usage, "", BadCommandLine},
+      {{"--invert=1", Missing}, "オプションの指定が異常です。[--invert 1]\r\n", "", BadCommandLine},
+      {{"--wav"}, "オプションの値がありません。[--wav]\r\n" + usage, "", BadCommandLine},
+      {{"--invert", "-o"}, "オプションの値がありません。[-o]\r\n" + usage, "", BadCommandLine},
+      {{"--sample-rate", "22050", Missing}, "オプションの指定が異常です。[--sample-rate 22050]\r\n", "",
+       BadCommandLine},
+      {{"--pause=-1", Missing}, "オプションの指定が異常です。[--pause -1]\r\n", "", BadCommandLine},
+      {{"--device", "", Missing}, "オプションの指定が異常です。[--device ]\r\n", "", BadCommandLine},
       // good options, then FILE and its words as without them
       {{"--invert", "--pause", "0.5", "--device", "x", "--sample-rate", "8000", Missing, "3"},
-       BadRate, ""},
-      {{"--invert", Missing, "1200", "31"}, BadVolume, ""},
-      {{"--invert"}, usage, ""},                                           // no FILE
-      {{"--", "-x"}, OpenFailed("-x", 2), ""},
-      {{"./-x"}, OpenFailed("./-x", 2), ""},
-      {{"./-"}, OpenFailed("./-", 2), ""},                                 // "-" alone is standard input
-      // after FILE an option is a positional word: "--invert" is rate 0
-      {{Missing, "--invert"}, BadRate, ""},
-      {{Missing, "2", "--help"}, OpenFailed(Missing, 2), ""},              // volume 0
+       BadRate, "", BadCommandLine},
+      {{"--invert", Missing, "1200", "31"}, BadVolume, "", BadCommandLine},
+      {{"--invert"}, usage, "", BadCommandLine},                           // no FILE
+      // a file that cannot be opened is no fault of the command line
+      {{"--", "-x"}, OpenFailed("-x", 2), "", Failed},
+      {{"./-x"}, OpenFailed("./-x", 2), "", Failed},
+      {{"./-"}, OpenFailed("./-", 2), "", Failed},                         // "-" alone is standard input
+      {{Missing, "+2", "0010"}, OpenFailed(Missing, 2), "", Failed},       // a sign, leading zeros
+      // after FILE an option is a positional word, and no number
+      {{Missing, "--invert"}, BadRate, "", BadCommandLine},
+      {{Missing, "2", "--help"}, BadVolume, "", BadCommandLine},
   };
 }
 
@@ -194,7 +220,7 @@ TEST(ProgramRun, ReadsOptionsBeforeFile) {
     const Finished done = RunAs(path, path, c.words);
     EXPECT_EQ(done.out, BannerOf("CSAVE") + c.out) << label;
     EXPECT_EQ(done.err, c.err) << label;
-    EXPECT_EQ(done.status, 0) << label;
+    EXPECT_EQ(done.status, c.status) << label;
   }
 }
 
@@ -203,7 +229,7 @@ TEST(ProgramRun, PrintsHelpUnderEachName) {
     const std::string path = BinDir + "/" + p.file;
     const Finished done = RunAs(path, path, {"--help"});
     EXPECT_EQ(done.out, BannerOf(p.mode) + HelpOf(p.mode)) << p.file;
-    EXPECT_EQ(done.status, 0) << p.file;
+    EXPECT_EQ(done.status, Done) << p.file;
   }
 }
 
@@ -215,7 +241,7 @@ TEST(ProgramRun, PrintsTheVersionAlone) {
     EXPECT_EQ(done.out, "QEL" + std::string(p.mode) + " バージョン " + QEL_VERSION + "\r\n")
         << p.file;
     EXPECT_EQ(done.err, "") << p.file;
-    EXPECT_EQ(done.status, 0) << p.file;
+    EXPECT_EQ(done.status, Done) << p.file;
   }
 }
 
@@ -225,13 +251,16 @@ TEST(ProgramRun, PrintsToStandardErrorWhenTheWavGoesToStandardOutput) {
   const Finished missing = RunAs(path, path, {"-o", "-", Missing});
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, BannerOf("BSAVE") + OpenFailed(Missing, 2));
+  EXPECT_EQ(missing.status, Failed);
   const Finished bad = RunAs(path, path, {"--wav=-", "--pause", "x", Missing});
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err, BannerOf("BSAVE") + "オプションの指定が異常です。[--pause x]\r\n");
+  EXPECT_EQ(bad.status, BadCommandLine);
   // To a file the texts stay on standard output.
   const Finished toFile = RunAs(path, path, {"-o", "/nonexistent-qel-dir/out.wav", Missing, "3"});
   EXPECT_EQ(toFile.out, BannerOf("BSAVE") + BadRate);
   EXPECT_EQ(toFile.err, "");
+  EXPECT_EQ(toFile.status, BadCommandLine);
 }
 
 // Links made the way users install programs under several names.
@@ -282,7 +311,7 @@ TEST_F(LinkedProgram, ModeFollowsTheNameStartedUnder) {
     const std::string link = Link(c.name, c.target);
     const Finished done = RunAs(link, link, {});
     EXPECT_EQ(done.out, BannerOf(c.mode) + UsageOf(c.mode)) << c.name;
-    EXPECT_EQ(done.status, 0) << c.name;
+    EXPECT_EQ(done.status, BadCommandLine) << c.name;
   }
 }
 

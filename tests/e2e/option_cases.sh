@@ -16,11 +16,11 @@
 #         device     --device NAME plays into that ALSA PCM (a file plugin
 #                    of a test configuration, the default going nowhere) the
 #                    samples the default gives; an unknown name gives ALSA's
-#                    reason; --list-devices lists the PCM with its
-#                    description and ends
+#                    reason and status 1; --list-devices lists the PCM with
+#                    its description and ends with status 0
 #         wav-fail   a full file system and a read-only one (small tmpfs
 #                    mounts in a mount namespace of the test's own): the
-#                    message, and no file left
+#                    message, status 1, and no file left
 set -u
 case=$1 bin=$(realpath "$2") tool=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
@@ -147,7 +147,9 @@ EOF
     cmp -s "$work/stdout.bin" <(banner CSAVE) || fail "--device: printed more than the banner"
     cmp -s "$work/chosen.raw" "$work/default.raw" || fail "--device: not the recording, or not there"
     printf -v expected "$banner_text%s" CSAVE $'サウンドデバイスを開けません.No such file or directory\r\n'
-    (cd "$work" && "$bin/qelcsave" --device nosuch kib.bin > stdout.bin) || fail "unknown: status $?"
+    (cd "$work" && "$bin/qelcsave" --device nosuch kib.bin > stdout.bin)
+    status=$?
+    (( status == 1 )) || fail "unknown: status $status, not 1"
     cmp -s "$work/stdout.bin" <(printf '%s' "$expected") || { fail "unknown: printed"; cat "$work/stdout.bin"; }
     printf -v expected "$banner_text%s" CSAVE $'選べるサウンドデバイス:\r\n  qeltape  qel test tape\r\n'
     (cd "$work" && "$bin/qelcsave" --list-devices > stdout.bin) || fail "--list-devices: status $?"
@@ -159,11 +161,14 @@ EOF
     mkdir "$work/full" "$work/readonly"
     # 64 KiB cannot hold a recording of 3000 bytes (about 1.5 MB).
     unshare -m bash -c 'mount -t tmpfs -o size=64k tmpfs "$1/full" &&
-      mount -t tmpfs -o ro tmpfs "$1/readonly" &&
-      cd "$1" && "$2" --wav full/out.wav kib.bin > full.txt &&
-      "$2" --wav readonly/out.wav kib.bin > readonly.txt &&
+      mount -t tmpfs -o ro tmpfs "$1/readonly" && cd "$1" || exit
+      "$2" --wav full/out.wav kib.bin > full.txt; echo $? > full-status.txt
+      "$2" --wav readonly/out.wav kib.bin > readonly.txt; echo $? > readonly-status.txt
       ls -A full readonly > left.txt' _ "$work" "$bin/qelbsave" ||
       { echo "SKIP: no mount namespace here"; exit 0; }
+    [[ $(cat "$work/full-status.txt") == 1 ]] || fail "full: status $(cat "$work/full-status.txt"), not 1"
+    [[ $(cat "$work/readonly-status.txt") == 1 ]] ||
+      fail "read-only: status $(cat "$work/readonly-status.txt"), not 1"
     printf -v expected "$banner_text$wav_write_failed_text" BSAVE full/out.wav 28
     cmp -s "$work/full.txt" <(printf '%s' "$expected") || { fail "full: printed"; cat "$work/full.txt"; }
     printf -v expected "$banner_text$wav_create_failed_text" BSAVE readonly/out.wav 30

@@ -17,7 +17,7 @@
 #                   server
 #         ways-out  a missing file, a directory, an empty path, no sound
 #                   device, a raw binary too large for BLOAD: the exact
-#                   message and status 0
+#                   message and status 1 (2 for a bad rate)
 #         cas       CAS images through the file plugin: a one-file image of
 #                   each kind under every name sample for sample as the raw
 #                   file under its own; a padded two-file image decoded
@@ -25,8 +25,9 @@
 #         tsx       a TSX image through ALSA's file plugin under each name:
 #                   the same recording whatever the name and rate, decoded
 #                   into the image's tones and bytes, exactly as long as its
-#                   T-states; an image cut short and one of another version
-#                   give their messages
+#                   T-states; an image cut short (status 0, what comes before
+#                   it plays) and one of another version (status 1) give
+#                   their messages
 #   TAPE_TOOL  the tests' tape_tool (decode, expect, find)
 set -u
 case=$1 bin=$(realpath "$2") tool=$(realpath "$3") program=${4:-}
@@ -285,41 +286,41 @@ case $case in
   ways-out)
     make_files
     mkdir "$work/folder"
-    expect_output() {  # label, expected bytes, program and arguments
-      local label=$1 expected=$2
-      shift 2
+    expect_output() {  # label, expected status, expected bytes, program and arguments
+      local label=$1 expected_status=$2 expected=$3
+      shift 3
       (cd "$work" && timeout "$run_limit" "$@" > "$work/stdout.bin")
       local status=$?
-      (( status == 0 )) || fail "$label: status $status"
+      (( status == expected_status )) || fail "$label: status $status, not $expected_status"
       cmp -s "$work/stdout.bin" <(printf '%s' "$expected") ||
         { fail "$label: printed"; od -c "$work/stdout.bin" | head -6; }
     }
     opened=$'指定のファイルを開けません。'
     printf -v too_large "$too_large_text"
     banner_of CSAVE
-    expect_output "missing file" "${BANNER}${opened}[nothing.bas]"$'\r\n(2):\r\n' \
+    expect_output "missing file" 1 "${BANNER}${opened}[nothing.bas]"$'\r\n(2):\r\n' \
       "$bin/qelcsave" nothing.bas
-    expect_output "empty path" "${BANNER}${opened}[]"$'\r\n(2):\r\n' "$bin/qelcsave" ""
+    expect_output "empty path" 1 "${BANNER}${opened}[]"$'\r\n(2):\r\n' "$bin/qelcsave" ""
     # A bad rate is reported before the file is looked at.
-    expect_output "bad rate, missing file" "${BANNER}転送速度の指定が異常です"$'\r\n' \
+    expect_output "bad rate, missing file" 2 "${BANNER}転送速度の指定が異常です"$'\r\n' \
       "$bin/qelcsave" nothing.bas 3
     banner_of BSAVE
-    expect_output "missing folder" "${BANNER}${opened}[no/such.bin]"$'\r\n(2):\r\n' \
+    expect_output "missing folder" 1 "${BANNER}${opened}[no/such.bin]"$'\r\n(2):\r\n' \
       "$bin/qelbsave" no/such.bin
     banner_of SAVE
-    expect_output "directory" "${BANNER}${opened}[folder]"$'\r\n(21):\r\n' "$bin/qelsave" folder
+    expect_output "directory" 1 "${BANNER}${opened}[folder]"$'\r\n(21):\r\n' "$bin/qelsave" folder
     # One byte more than BLOAD can address: refused before any sound.
     make_file "$work/big.bin" 65537
     banner_of BSAVE
     qel_alsa_file_default "$work" "$work/never.raw"
-    expect_output "too large" "${BANNER}${too_large}" \
+    expect_output "too large" 1 "${BANNER}${too_large}" \
       "$bin/qelbsave" big.bin
     unset ALSA_CONFIG_PATH
     [[ -e $work/never.raw ]] && fail "too large: the device was opened"
     # No sound server and no ALSA device: ALSA's own text for the last rate tried.
     qel_alsa_no_device "$work"
     banner_of CSAVE
-    expect_output "no device" "${BANNER}サウンドデバイスを開けません.No such file or directory"$'\r\n' \
+    expect_output "no device" 1 "${BANNER}サウンドデバイスを開けません.No such file or directory"$'\r\n' \
       "$bin/qelcsave" kib.bin
     ;;
   tsx)
@@ -394,7 +395,9 @@ PY
     [[ $(wc -c < "$work/out.raw") -eq $header_samples ]] || fail "cut image: not the header block alone"
     # Another major version: the message and no play.
     printf 'ZXTape!\x1a\x02\x00\x20\xe8\x03' > "$work/v2.tsx"
-    play_to_file qelcsave "$work/v2.tsx" || fail "version 2 image: status $?"
+    play_to_file qelcsave "$work/v2.tsx"
+    status=$?
+    (( status == 1 )) || fail "version 2 image: status $status, not 1"
     cmp -s "$work/stdout.bin" <(printf '%s' "${BANNER}TSXイメージの版2.00には対応していません"$'\r\n') ||
       { fail "version 2 image: printed"; od -c "$work/stdout.bin" | head -6; }
     [[ ! -s $work/out.raw ]] || fail "version 2 image: played"

@@ -14,7 +14,7 @@
 #                      and that the player stops with the gap message
 #         server-lost  the sound server is killed, or stopped, while a
 #                      recording plays: the device-failed message within about
-#                      a second, status 0
+#                      a second, status 1
 #         wine-server-lost  the same with a Windows program under wine (MORE:
 #                      the wine prefix and the Windows qelcsave.exe)
 #         faults       a table of faults in a real-time play through a real
@@ -22,9 +22,10 @@
 #                      held in the middle of the data, the server stopped
 #                      (SIGSTOP) before the start, at the start, in the middle
 #                      and in the last 0.2 s, killed in the last 0.2 s: each
-#                      run ends soon after with its message, status 0
+#                      run ends soon after with its message, status 1
 #         wine-held    the Windows program under wine held in the middle of
-#                      the data (MORE: as wine-server-lost): the gap message
+#                      the data (MORE: as wine-server-lost): the gap message,
+#                      status 1
 #         fixed-rate   ALSA's default a plug over a device that takes 96000
 #                      (or 22050) Hz only, through the file plugin: played
 #                      converted, the device gets the recording
@@ -32,9 +33,10 @@
 #                      sink: the recording is that of the file as it was at
 #                      the start, read whole before the first sample
 #         bad-words    a table of argument words (and of paths that cannot be
-#                      opened), through ALSA's file plugin: status 0, the
-#                      banner and the one message the word must give, nothing
-#                      on stderr (no sanitizer report)
+#                      opened), through ALSA's file plugin: the banner and the
+#                      one message the word must give, with its status (0
+#                      played, 2 a refused word, 1 a path), nothing on stderr
+#                      (no sanitizer report)
 #         bad-files    files of awkward sizes and contents, every first byte:
 #                      the same, and the recording decodes
 #         valgrind     a whole run of each program under memcheck: no error,
@@ -220,6 +222,7 @@ case $case in
     (( early > 0 )) || fail "a held player: the server logged no underrun"
     # And the player saw it: the gap message, about 4 s into the tape.
     check_gap_printed "a held player" CSAVE 3 5
+    (( status == 1 )) || fail "a held player: exit status $status, not 1"
     ;;
   server-lost)
     make_file "$work/long.bin" 3000
@@ -238,7 +241,7 @@ case $case in
       player_pid=
       qel_sound_stop
       echo "server ended by SIG$signal: the player ended ${took} ms later, status $status"
-      (( status == 0 )) || fail "SIG$signal: exit status $status"
+      (( status == 1 )) || fail "SIG$signal: exit status $status, not 1"
       (( took <= failure_limit_ms )) || fail "SIG$signal: ended ${took} ms after the server"
       check_printed "SIG$signal" "$banner_text$device_failed_text" CSAVE
       check_quiet "SIG$signal"
@@ -308,7 +311,7 @@ case $case in
       server_stop
       took=$(( ended - happened ))
       echo "$label: the player ended ${took} ms after it, $(( ended - started )) ms after its start, status $status"
-      (( status == 0 )) || fail "$label: exit status $status"
+      (( status == 1 )) || fail "$label: exit status $status, not 1"
       check_quiet "$label"
       case $outcome in
         gap)
@@ -394,7 +397,7 @@ case $case in
     player_pid=
     qel_sound_stop
     echo "held for $hold_seconds s: the Windows player ended ${took} ms after it went on, status $status"
-    (( status == 0 )) || fail "exit status $status"
+    (( status == 1 )) || fail "exit status $status, not 1"
     (( took <= failure_limit_ms )) || fail "ended ${took} ms after the player went on"
     # The catalogue's Shift-JIS bytes, as the Windows program prints them;
     # the gap 8 to 12 s into the tape, as wine's start takes up to a second
@@ -422,7 +425,7 @@ case $case in
     player_pid=
     qel_sound_stop
     echo "server killed: the Windows player ended ${took} ms later, status $status"
-    (( status == 0 )) || fail "exit status $status"
+    (( status == 1 )) || fail "exit status $status, not 1"
     (( took <= failure_limit_ms )) || fail "ended ${took} ms after the server"
     # The catalogue's Shift-JIS bytes, as the Windows program prints them.
     # shellcheck disable=SC2059
@@ -469,42 +472,49 @@ case $case in
     long_blanks=$(printf ' %.0s' $(seq 100000))
     every_byte=$(python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(1, 256)))')
     # Each row: a word, what it gives as the rate (the volume left alone),
-    # and as the volume (at rate 2); play, rate or volume: played, or the
-    # message of a bad rate or volume. A rate is 1, 2 or 150 to 9600; a
-    # volume 0 to 30 after keeping the low 8 bits, as a signed byte.
+    # and as the volume (at rate 2); play, rate or volume: played (status 0),
+    # or the message of a bad rate or volume (status 2). A rate is 1, 2 or
+    # 150 to 9600, a volume 0 to 30, each a plain decimal number: an
+    # optional sign, then digits and nothing else.
     rows=(
-      "|rate|play"                      # empty: 0
-      " |rate|play"                     # blank only: 0
-      "   12|rate|play"                 # leading blanks skipped: 12
-      $'\v\f\r\n\t 2|play|play'         # every blank skipped: 2
+      "|rate|volume"                    # empty: not 0
+      " |rate|volume"                   # blank only
+      "   12|rate|volume"               # no blank before the digits
+      $'\v\f\r\n\t 2|rate|volume'       # of any kind
+      "2 |rate|volume"                  # nor after them
       "+2|play|play"                    # a plus sign
       "-2|rate|volume"                  # a minus sign
-      "--2|rate|play"                   # two signs: no number, 0
-      "+-2|rate|play"
-      "2x|play|play"                    # digits up to the first other byte
-      "x2|rate|play"
-      "0x20|rate|play"                  # no hexadecimal: 0
-      "1e3|play|play"                   # no exponent: 1
-      "٣|rate|play"                     # an Arabic-Indic digit is no digit
-      $'\xff\xfe2|rate|play'            # bytes that are no character
-      "-0|rate|play"
+      "--2|rate|volume"                 # two signs
+      "+-2|rate|volume"
+      "2x|rate|volume"                  # not the digits up to the first other byte
+      "x2|rate|volume"
+      "0x20|rate|volume"                # no hexadecimal
+      "1e3|rate|volume"                 # no exponent
+      "1.5|rate|volume"                 # no point
+      "٣|rate|volume"                   # an Arabic-Indic digit is no digit
+      $'\xff\xfe2|rate|volume'          # bytes that are no character
+      "-0|rate|play"                    # 0: no rate, the lowest volume
+      "0010|rate|play"                  # leading zeros: 10
+      "0000000000000000000002|play|play"  # however many
       "30|rate|play"                    # 30 is a volume, no rate
       "31|rate|volume"
-      "149|rate|volume"                 # below the lowest rate; volume -107
-      "150|play|volume"                 # the lowest rate; volume -106
-      "286|play|play"                   # volume 286 keeps 30 in its low byte
-      "287|play|volume"                 # and 287 keeps 31
-      "9600|play|volume"                # the highest rate; volume -128
+      "149|rate|volume"                 # below the lowest rate
+      "150|play|volume"                 # the lowest rate
+      "256|play|volume"                 # a rate, but no volume 0 wrapped
+      "266|play|volume"                 # nor 10
+      "286|play|volume"                 # nor 30
+      "9600|play|volume"                # the highest rate
       "9601|rate|volume"
-      "2147483647|rate|volume"          # the largest 32-bit number; volume -1
-      "2147483648|rate|volume"          # beyond 32 bits: the largest; -1
+      "2147483647|rate|volume"          # the largest 32-bit number
+      "2147483648|rate|volume"          # beyond 32 bits
       "4294968496|rate|volume"          # 2^32 + 1200 must not wrap to 1200
-      "-4294967295|rate|play"           # must not wrap to 1; the smallest: 0
+      "4294967306|rate|volume"          # 2^32 + 10 must not wrap to volume 10
+      "-4294967295|rate|volume"         # must not wrap to 1
       "$thirty_digits|rate|volume"
-      "-$thirty_digits|rate|play"       # the smallest number's low byte is 0
+      "-$thirty_digits|rate|volume"
       "$long_nines|rate|volume"
-      "$long_blanks|rate|play"
-      "$every_byte|rate|play"           # begins with byte 1: no number
+      "$long_blanks|rate|volume"
+      "$every_byte|rate|volume"         # begins with byte 1: no number
     )
     for row in "${rows[@]}"; do
       # From the right: a word may hold the separator itself.
@@ -516,7 +526,9 @@ case $case in
         else args=(2 "$word"); outcome=$as_volume; fi
         play_to_file qelcsave "$work/tiny.bin" "${args[@]}"
         status=$?
-        (( status == 0 )) || fail "$label as the $position: status $status"
+        expected_status=2
+        [[ $outcome == play ]] && expected_status=0
+        (( status == expected_status )) || fail "$label as the $position: status $status, not $expected_status"
         check_quiet "$label as the $position"
         case $outcome in
           play)   check_printed "$label as the $position" "$banner_text" CSAVE ;;
@@ -547,7 +559,7 @@ case $case in
       label=$(printf '%q' "${path:0:24}")
       (cd "$work" && timeout "$run_limit" "$bin/qelcsave" "$path" > "$work/stdout.bin" 2> "$work/stderr.txt")
       status=$?
-      (( status == 0 )) || fail "path $label: status $status"
+      (( status == 1 )) || fail "path $label: status $status, not 1"
       check_quiet "path $label"
       check_printed "path $label" "$banner_text$file_open_text" CSAVE "$path" "$code"
     done
@@ -562,14 +574,17 @@ case $case in
       work=$2
       for program in qelsave qelbsave qelcsave; do
         mode=$(mode_of $program)
-        play_to_file $program "$file" 9600 || fail "$program $(basename "$file"): status $?"
+        play_to_file $program "$file" 9600
+        local status=$?
         check_quiet "$program $(basename "$file")"
         # More than BLOAD can address, without a disk header of its own.
         if [[ $program == qelbsave ]] && (( $(wc -c < "$file") > 65536 )); then
+          (( status == 1 )) || fail "$program $(basename "$file"): status $status, not 1"
           check_printed "$program $(basename "$file")" "$banner_text$too_large_text" "$mode"
           [[ -e $work/out.raw ]] && fail "$program $(basename "$file"): played"
           continue
         fi
+        (( status == 0 )) || fail "$program $(basename "$file"): status $status"
         check_printed "$program $(basename "$file")" "$banner_text" "$mode"
         if [[ -n ${3:-} ]]; then
           check_layout "$work/out.raw" "$mode" 9600 "$file" "plain." ||
@@ -655,7 +670,7 @@ case $case in
       cp "$bin/qelsave" "$work/$name"
       (cd "$work" && timeout "$run_limit" "$work/$name" > "$work/stdout.bin" 2> "$work/stderr.txt")
       status=$?
-      (( status == 0 )) || fail "$label: status $status"
+      (( status == 2 )) || fail "$label: status $status, not 2"
       check_quiet "$label"
       check_printed "$label" "$banner_text$usage_text" "$mode" "$mode"
     done
@@ -664,8 +679,9 @@ case $case in
     huge=$(string_of "csave-folder/" 8000)   # about 100,000 bytes
     for row in "${huge}plain|SAVE" "${huge}x-BSAVE|BSAVE" "plain/${huge}qelcsave|CSAVE" "|SAVE"; do
       name=${row%|*} mode=${row##*|}
-      (exec -a "$name" "$bin/qelsave" > "$work/stdout.bin" 2> "$work/stderr.txt") ||
-        fail "started as ${name: -16}: status $?"
+      (exec -a "$name" "$bin/qelsave" > "$work/stdout.bin" 2> "$work/stderr.txt")
+      status=$?
+      (( status == 2 )) || fail "started as ${name: -16}: status $status, not 2"
       check_quiet "started as ${name: -16}"
       check_printed "started as ${name: -16}" "$banner_text$usage_text" "$mode" "$mode"
     done

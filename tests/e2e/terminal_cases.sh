@@ -15,7 +15,7 @@
 #                     as it was; the terminal's mode is as before
 #         stop        q, Escape and Ctrl-C while the tape plays: q and Escape
 #                     stop it within a second with the stop message and
-#                     status 0, the sound a part of the recording from its
+#                     status 3, the sound a part of the recording from its
 #                     start; Ctrl-C ends the program by its signal; the mode
 #                     is given back every time
 #         narrow      a pane of 40 columns, then of 24: the line is cut short
@@ -306,7 +306,7 @@ case $case in
     for key in q Escape C-c; do
       case $key in
         C-c) status=130 printed=$BANNER ;;
-        *) status=0 printed=$BANNER$stopped_text ;;
+        *) status=3 printed=$BANNER$stopped_text ;;
       esac
       qel_sound_capture_start "$work/capture.raw" 6
       sleep 0.5
@@ -354,7 +354,7 @@ case $case in
     done
     qel_term_keys -l q
     await_end
-    check_status "narrow" 0
+    check_status "narrow" 3
     check_mode_restored "narrow"
     ;;
   redirected)

@@ -1,7 +1,9 @@
 #!/bin/bash
 # Runs the Windows program under wine along one way out that plays nothing, and
-# checks its exit status (0) and every byte it prints: the banner line for its
-# mode, then exactly the one Shift-JIS message of that way out.
+# checks its exit status (the same as the Linux program's: 0 for --help and
+# --version, 1 for a run that cannot be finished, 2 for a wrong command line)
+# and every byte it prints: the banner line for its mode, then exactly the one
+# Shift-JIS message of that way out.
 #
 # Usage: wine_ways_out.sh PREFIX EXE MODE CASE [NAME]
 #   PREFIX  a wine prefix made by qel_wine_start (wine_env.sh)
@@ -38,7 +40,7 @@ bad_volume_text='音量の指定が異常です\r\n'
 bad_rate_text='転送速度の指定が異常です\r\n'
 file_open_text='指定のファイルを開けません。[%s]\r\n(%d):\r\n'
 device_open_prefix='サウンドデバイスを開けません.'
-help_text='使用法:qel%s [オプション] <ファイル名> [転送速度 [音量]]\r\n転送速度:1...1200baud 2...2400baud 150...9600 (1200)\r\n音量:0 ... 30 (10)\r\nオプション:\r\n  -o, --wav 出力先      再生せずWAVファイルに書き出します (-:標準出力)\r\n  --sample-rate 周波数  WAVの周波数 48000,44100,32000,16000,8000 (48000)\r\n  --device 名前         出力先のサウンドデバイス\r\n                        (Linux:ALSAのPCM名 Windows:番号か名前の先頭)\r\n  --list-devices        選べるサウンドデバイスの一覧を表示します\r\n  --invert              信号の極性を反転します\r\n  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\r\n  --help                この説明を表示します\r\n  --version             バージョンを表示します\r\n  --                    オプションの終わり (-で始まるファイル名の前に)\r\n'
+help_text='使用法:qel%s [オプション] <ファイル名> [転送速度 [音量]]\r\n転送速度:1...1200baud 2...2400baud 150...9600 (1200)\r\n音量:0 ... 30 (10)\r\nオプション:\r\n  -o, --wav 出力先      再生せずWAVファイルに書き出します (-:標準出力)\r\n  --sample-rate 周波数  WAVの周波数 48000,44100,32000,16000,8000 (48000)\r\n  --device 名前         出力先のサウンドデバイス\r\n                        (Linux:ALSAのPCM名 Windows:番号か名前の先頭)\r\n  --list-devices        選べるサウンドデバイスの一覧を表示します\r\n  --invert              信号の極性を反転します\r\n  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\r\n  --help                この説明を表示します\r\n  --version             バージョンを表示します\r\n  --                    オプションの終わり (-で始まるファイル名の前に)\r\n終了コード:\r\n  0                     再生を終えた (WAVの書き出し、--help なども)\r\n  1                     再生できなかった (ファイル、デバイス、音の途切れ、WAV)\r\n  2                     コマンドラインの誤り (ファイル名なし、オプション、値)\r\n  3                     q か Esc で中止した\r\n  130                   Ctrl-C で終了した (Linux)\r\n'
 unknown_option_text='不明なオプションです。[%s]\r\n'
 missing_value_text='オプションの値がありません。[%s]\r\n'
 bad_option_value_text='オプションの指定が異常です。[%s %s]\r\n'
@@ -48,39 +50,43 @@ no_devices_text='サウンドデバイスが見つかりません\r\n'
 missing_dir_path=$(qel_wine_path "$work/no-such-folder/missing.bin")
 folder_path=$(qel_wine_path "$work/folder")
 
-# Each case: the arguments, and after the banner the expected text (printf
-# format and its arguments), or a device message whose error text is wine's.
+# Each case: the arguments, its exit status, and after the banner the
+# expected text (printf format and its arguments), or a device message whose
+# error text is wine's.
 device_case=0 version_case=0 on_stderr=0
 case $case in
-  usage)        args=();                         expect=("$usage_text" "$mode") ;;
+  usage)        status_expected=2 args=();                         expect=("$usage_text" "$mode") ;;
   # Settings are checked before the file is looked at, so the file is missing.
-  bad-volume)   args=(missing.bin 1200 31);      expect=("$bad_volume_text") ;;
+  bad-volume)   status_expected=2 args=(missing.bin 1200 31);      expect=("$bad_volume_text") ;;
   # Both wrong: only the volume is reported.
-  bad-both)     args=(missing.bin 0 -1);         expect=("$bad_volume_text") ;;
-  bad-rate)     args=(missing.bin 9601);         expect=("$bad_rate_text") ;;
+  bad-both)     status_expected=2 args=(missing.bin 0 -1);         expect=("$bad_volume_text") ;;
+  bad-rate)     status_expected=2 args=(missing.bin 9601);         expect=("$bad_rate_text") ;;
+  # Plain decimal numbers only: 256 is no volume 0, 2abc no rate 2.
+  wrapped-volume) status_expected=2 args=(missing.bin 1 256);      expect=("$bad_volume_text") ;;
+  rate-word)    status_expected=2 args=(missing.bin 2abc);         expect=("$bad_rate_text") ;;
   # Windows' codes: 2 no such file, 3 no such folder, 5 access denied.
-  missing-file) args=(missing.bin);              expect=("$file_open_text" missing.bin 2) ;;
-  missing-dir)  args=("$missing_dir_path");      expect=("$file_open_text" "$missing_dir_path" 3) ;;
-  directory)    args=("$folder_path");           expect=("$file_open_text" "$folder_path" 5) ;;
+  missing-file) status_expected=1 args=(missing.bin);              expect=("$file_open_text" missing.bin 2) ;;
+  missing-dir)  status_expected=1 args=("$missing_dir_path");      expect=("$file_open_text" "$missing_dir_path" 3) ;;
+  directory)    status_expected=1 args=("$folder_path");           expect=("$file_open_text" "$folder_path" 5) ;;
   # An empty path is a path like any other; Windows finds no such folder.
-  empty-path)   args=("");                       expect=("$file_open_text" "" 3) ;;
-  no-device)    args=(present.bin);              device_case=1 ;;
+  empty-path)   status_expected=1 args=("");                       expect=("$file_open_text" "" 3) ;;
+  no-device)    status_expected=1 args=(present.bin);              device_case=1 ;;
   # Options before the file: help, faults, "--", and the words after FILE.
-  help)         args=(--help);                   expect=("$help_text" "$mode") ;;
-  unknown-option) args=(--bogus missing.bin);    expect=("$unknown_option_text$usage_text" --bogus "$mode") ;;
-  missing-value) args=(--invert -o);             expect=("$missing_value_text$usage_text" -o "$mode") ;;
-  bad-value)    args=(--sample-rate 22050 missing.bin); expect=("$bad_option_value_text" --sample-rate 22050) ;;
-  flag-value)   args=(--invert=1 missing.bin);   expect=("$bad_option_value_text" --invert 1) ;;
-  dash-file)    args=(-- -x);                    expect=("$file_open_text" -x 2) ;;
-  options-then-words) args=(--invert --pause 1 missing.bin 9601); expect=("$bad_rate_text") ;;
+  help)         status_expected=0 args=(--help);                   expect=("$help_text" "$mode") ;;
+  unknown-option) status_expected=2 args=(--bogus missing.bin);    expect=("$unknown_option_text$usage_text" --bogus "$mode") ;;
+  missing-value) status_expected=2 args=(--invert -o);             expect=("$missing_value_text$usage_text" -o "$mode") ;;
+  bad-value)    status_expected=2 args=(--sample-rate 22050 missing.bin); expect=("$bad_option_value_text" --sample-rate 22050) ;;
+  flag-value)   status_expected=2 args=(--invert=1 missing.bin);   expect=("$bad_option_value_text" --invert 1) ;;
+  dash-file)    status_expected=1 args=(-- -x);                    expect=("$file_open_text" -x 2) ;;
+  options-then-words) status_expected=2 args=(--invert --pause 1 missing.bin 9601); expect=("$bad_rate_text") ;;
   # One line alone, no banner; QEL_VERSION (from the test) is project()'s.
-  version)      args=(--version);                version_case=1 ;;
+  version)      status_expected=0 args=(--version);                version_case=1 ;;
   # A WAV file on standard output: the texts on standard error, in binary mode.
   # With no sound server wine has no wave-out device: none to list, and a
   # device number none answers to.
-  no-devices)   args=(--list-devices);           expect=("$no_devices_text") ;;
-  unknown-device) args=(--device 99 present.bin); device_case=1 ;;
-  wav-stdout)   args=(-o - missing.bin);         expect=("$file_open_text" missing.bin 2); on_stderr=1 ;;
+  no-devices)   status_expected=1 args=(--list-devices);           expect=("$no_devices_text") ;;
+  unknown-device) status_expected=1 args=(--device 99 present.bin); device_case=1 ;;
+  wav-stdout)   status_expected=1 args=(-o - missing.bin);         expect=("$file_open_text" missing.bin 2); on_stderr=1 ;;
   *) echo "unknown case: $case" >&2; exit 2 ;;
 esac
 
@@ -97,7 +103,7 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 show() { echo "--- $1:"; od -c "$2" | head -40; }
 
-[[ $status -eq 0 ]] || fail "exit status $status, not 0"
+[[ $status -eq $status_expected ]] || fail "exit status $status, not $status_expected"
 
 printed=out.bin
 if [[ $on_stderr -eq 1 ]]; then

@@ -1,0 +1,176 @@
+// The program's exit status on each way out, through the real program over
+// the fake device: what a script that runs it is told.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/entry.h"
+#include "output/wave_device.h"
+#include "signal/settings.h"
+#include "signal/tape_player.h"
+#include "tests/fake_wave_out.h"
+#include "tests/tsx_builder.h"
+
+namespace {
+
+// The statuses a script sees (README, "Exit status").
+constexpr int Done = 0;
+constexpr int Failed = 1;
+constexpr int BadCommandLine = 2;
+constexpr int Stopped = 3;
+
+// Any code but success: the device turns the rate down.
+constexpr MMRESULT RefusedCode = 1;
+constexpr uint8_t TsxVersion2 = 2;
+constexpr uint16_t TonePulse = 729;
+constexpr uint16_t TonePulses = 100;
+constexpr uint8_t StandardDataId = 0x10;
+constexpr uint16_t AnnouncedBytes = 100;
+constexpr uint16_t PauseMs = 1000;
+// A small file of any bytes; where a gap is told to be.
+constexpr size_t GameBytes = 40;
+constexpr uint8_t GameByte = 0x21;
+constexpr DWORD GapBytes = 1000;
+
+// The device's script for a case, set before the run.
+using Script = std::function<void()>;
+
+// A file that plays, and where to put the others.
+class ExitStatusTest : public FakeAudioTest {
+ protected:
+  // The files are made and removed here: the fixture's SetUp runs again in
+  // its TearDown.
+  ExitStatusTest() : dir_(::testing::TempDir() + "qel-status-" + std::to_string(getpid()) + "-") {
+    Write("game.bin", ImageBytes(GameBytes, GameByte));
+    made_.push_back(Path("out.wav"));  // the run that writes it makes it
+  }
+  ~ExitStatusTest() override {
+    for (const std::string& path : made_) std::remove(path.c_str());
+  }
+  void TearDown() override {
+    InvertedPolarity = false;
+    FakeAudioTest::TearDown();
+  }
+  std::string Path(const std::string& name) const { return dir_ + name; }
+  void Write(const std::string& name, const ImageBytes& bytes) {
+    std::ofstream file(Path(name), std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    made_.push_back(Path(name));
+  }
+  // Runs the program as qelcsave with these words over the device as the
+  // script sets it; what it prints is kept in printed_.
+  int Run(std::vector<std::string> words, const Script& device) {
+    ResetAudioState();
+    BaudRate = DefaultBaudRate;
+    Volume = DefaultVolume;
+    device();
+    words.insert(words.begin(), "qelcsave");
+    std::vector<char*> arguments;
+    for (std::string& w : words) arguments.push_back(w.data());
+    arguments.push_back(nullptr);
+    ::testing::internal::CaptureStdout();
+    const int status = RunProgram(static_cast<int>(words.size()), arguments.data());
+    printed_ = ::testing::internal::GetCapturedStdout();
+    return status;
+  }
+
+  std::string printed_;
+
+ private:
+  std::string dir_;
+  std::vector<std::string> made_;
+};
+
+void Plays() {}
+void RefusesEveryRate() {
+  for (uint32_t rate : RateCandidates) Fake.refusedRates[rate] = {RefusedCode, "refused"};
+}
+// At the first wait for a slot, the device fails in one of its ways.
+void FallsWith(WaveOutHealth health) {
+  Fake.onWait = [health](DWORD) {
+    Fake.health = health;
+    Fake.gapBytes = GapBytes;
+  };
+}
+void StopsResponding() { FallsWith(WaveOutLost); }
+void RunsDry() { FallsWith(WaveOutRanDry); }
+// q or Escape, as the keys set it, while the ring is full.
+void KeyStops() {
+  Fake.onWait = [](DWORD) {
+    Control.stopWanted = true;
+    Fake.FinishOldest();
+  };
+}
+
+struct StatusCase {
+  const char* label;
+  std::vector<std::string> words;  // after the program's name
+  Script device;
+  int status;
+  const char* said;  // a part of its message; nullptr: the banner alone
+};
+
+const std::string LineEnd = "\r\n";
+
+TEST_F(ExitStatusTest, TellsAScriptHowTheRunEnded) {
+  Write("nothing.tsx", TsxBuilder().Text("no signal").bytes());
+  Write("v2.tsx", TsxBuilder(TsxVersion2).Pause(PauseMs).bytes());
+  // A tone, then a block that announces more bytes than the file holds.
+  Write("cut.tsx", TsxBuilder().PureTone(TonePulse, TonePulses).Byte(StandardDataId)
+                       .Word(PauseMs).Word(AnnouncedBytes).bytes());
+  const std::string file = Path("game.bin");
+  const StatusCase cases[] = {
+      // 0: the run did all it was asked
+      {"the whole tape played", {file}, Plays, Done, nullptr},
+      {"played at 2400 baud, volume 20", {file, "+2", "0020"}, Plays, Done, nullptr},
+      {"--help", {"--help"}, Plays, Done, "--version             "},
+      {"--version", {"--version"}, Plays, Done, "バージョン"},
+      {"a WAV file written", {"-o", Path("out.wav"), file}, Plays, Done, nullptr},
+      // a warning, and the blocks before it play whole
+      {"a TSX image cut short after a tone", {Path("cut.tsx")}, Plays, Done, "その前までを再生します"},
+      // 2: the command line is wrong; nothing was tried
+      {"no FILE: the usage", {}, Plays, BadCommandLine, "使用法"},
+      {"options and no FILE", {"--invert"}, Plays, BadCommandLine, "使用法"},
+      {"an unknown option", {"--bogus", file}, Plays, BadCommandLine, "不明なオプションです"},
+      {"an option without its value", {"--wav"}, Plays, BadCommandLine, "オプションの値がありません"},
+      {"an option's value refused", {"--sample-rate", "22050", file}, Plays, BadCommandLine,
+       "[--sample-rate 22050]"},
+      {"a WAV rate too low for the baud rate", {"-o", Path("low.wav"), "--sample-rate", "8000", file, "9600"},
+       Plays, BadCommandLine, "[--sample-rate 8000]"},
+      {"a bad rate", {file, "3"}, Plays, BadCommandLine, "転送速度の指定が異常です"},
+      {"a rate that is no number", {file, "2abc"}, Plays, BadCommandLine, "転送速度の指定が異常です"},
+      {"a volume beyond 30", {file, "1", "256"}, Plays, BadCommandLine, "音量の指定が異常です"},
+      {"a volume that is no number", {file, "1", "loud"}, Plays, BadCommandLine, "音量の指定が異常です"},
+      // 1: the run could not be finished
+      {"a file that cannot be opened", {Path("missing.bin")}, Plays, Failed, "指定のファイルを開けません"},
+      {"no device takes the signal", {file}, RefusesEveryRate, Failed, "サウンドデバイスを開けません.refused"},
+      {"the device stopped", {file}, StopsResponding, Failed, "サウンドデバイスへの出力が途中で止まりました"},
+      {"a gap in the sound", {file}, RunsDry, Failed, "音が途切れたので再生を止めました"},
+      {"a WAV file that cannot be made", {"-o", Path("no-such-folder/out.wav"), file}, Plays, Failed,
+       "WAVファイルを作れません"},
+      {"--list-devices finding none", {"--list-devices"}, Plays, Failed, "サウンドデバイスが見つかりません"},
+      {"a TSX image with nothing to play", {Path("nothing.tsx")}, Plays, Failed,
+       "TSXイメージに再生する信号がありません"},
+      {"a TSX image of another version", {Path("v2.tsx")}, Plays, Failed, "TSXイメージの版2.21には対応していません"},
+      // 3: the listener stopped it
+      {"q or Escape", {file}, KeyStops, Stopped, "ユーザーの操作で再生を中止しました"},
+  };
+  for (const StatusCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const int status = Run(c.words, c.device);
+    EXPECT_EQ(status, c.status) << printed_;
+    // And it ended that way: its message, or the banner alone.
+    if (c.said == nullptr) {
+      EXPECT_EQ(printed_.find(LineEnd), printed_.size() - LineEnd.size()) << printed_;
+    } else {
+      EXPECT_NE(printed_.find(c.said), std::string::npos) << printed_;
+    }
+  }
+}
+
+}  // namespace

@@ -94,7 +94,7 @@ void RefusesEveryRate() {
 void FallsWith(WaveOutHealth health) {
   Fake.onWait = [health](DWORD) {
     Fake.health = health;
-    Fake.gapBytes = GapBytes;
+    Fake.gapSamples = GapBytes;
   };
 }
 void StopsResponding() { FallsWith(WaveOutLost); }

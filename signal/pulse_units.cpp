@@ -13,12 +13,15 @@ constexpr uint64_t MillisecondsPerSecond = 1000;
 constexpr int BitsPerByte = 8;
 constexpr int LastBit = BitsPerByte - 1;
 
+// With the polarity inverted the swing turns sign, as for the bit
+// synthesizer: every sample is 256 minus the normal one, the centre stays.
 uint8_t LevelSample(PulseLevel level) {
+  const int swing = InvertedPolarity ? -Volume : Volume;
   switch (level) {
     case PulseLevel::Low:
-      return static_cast<uint8_t>(CentreLevel - Volume);
+      return static_cast<uint8_t>(CentreLevel - swing);
     case PulseLevel::High:
-      return static_cast<uint8_t>(CentreLevel + Volume);
+      return static_cast<uint8_t>(CentreLevel + swing);
     case PulseLevel::Centre:
       break;
   }

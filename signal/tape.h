@@ -66,6 +66,7 @@ struct PulseBits {
   // Bits sent before and after every byte, each of its value (0 or 1).
   uint8_t leadingBits, leadingValue, trailingBits, trailingValue;
   PulseLevel firstLevel;  // of the first pulse (Low or High)
+  uint64_t tstates;       // the length of all of it, set by the layout
 };
 
 // One file on the tape, as the MSX names it.

@@ -156,7 +156,9 @@ uint64_t CountTapeSamples(const Tape& tape, std::vector<uint64_t>* pieceStarts) 
       // Worked out from the T-states: an image's pulses may far outnumber
       // its samples.
       CountedSamples += PulsePieceSamples(tape, piece);
-    } else {
+    } else if (piece.kind != PieceKind::Stop || !control.keysAvailable) {
+      // A stop waited out by keys is a pause, and a pause is no part of the
+      // tape: it counts only as the fixed hold it is without them.
       SendPiece(tape, piece, counter);
     }
   }

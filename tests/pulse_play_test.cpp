@@ -271,6 +271,19 @@ TEST_F(PulsePlay, AStopWaitsForTheKeysOrHoldsTwoSeconds) {
       {Low, 48}, {High, 48}, {Low, 48}, {Centre, 5 * 960}, {Low, 48}};
   EXPECT_EQ(SplitSampleRuns(KeptSamples()), waited);
   EXPECT_FALSE(Control.pauseWanted);
+
+  // Counted as played: the wait is a pause, no part of the tape, so the
+  // stop is nothing and the pulse after it starts where the one before
+  // ended, 4 pulses of 48 samples in all.
+  PulseCarry = 0;
+  std::vector<uint64_t> starts;
+  EXPECT_EQ(CountTapeSamples(tape, &starts), 4u * 48);
+  EXPECT_EQ(KeptSamples().size() - 5 * 960, 4u * 48);  // what was played but the pause
+  ASSERT_EQ(tape.pieces.size(), 4u);  // the tone, its edge, the stop, the pulse
+  ASSERT_EQ(tape.pieces[2].kind, PieceKind::Stop);
+  EXPECT_EQ(starts[2], 3u * 48);
+  EXPECT_EQ(starts[3], 3u * 48);
+  EXPECT_TRUE(Control.keysAvailable);  // the count leaves the control as it was
 }
 
 TEST_F(PulsePlay, AStopAskedForEndsThePlayWithinAUnit) {

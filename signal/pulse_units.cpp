@@ -12,6 +12,7 @@ constexpr uint8_t CentreLevel = 0x80;  // the centre line of unsigned 8-bit PCM
 constexpr uint64_t MillisecondsPerSecond = 1000;
 constexpr int BitsPerByte = 8;
 constexpr int LastBit = BitsPerByte - 1;
+constexpr uint32_t ShortestFill = 4;  // samples up to which stores beat a call of memset (measured)
 
 // With the polarity inverted the swing turns sign, as for the bit
 // synthesizer: every sample is 256 minus the normal one, the centre stays.
@@ -82,7 +83,14 @@ bool Emit(UnitWriter& writer, uint64_t samples, Fill fill) {
 }
 
 bool Append(UnitWriter& writer, uint8_t value, uint64_t samples) {
-  return Emit(writer, samples, [value](uint8_t* out, uint32_t n) { std::memset(out, value, n); });
+  return Emit(writer, samples, [value](uint8_t* out, uint32_t n) {
+    // A pulse of a fast signal is a sample or two: stored, not a call.
+    if (n <= ShortestFill) {
+      for (uint32_t i = 0; i < n; ++i) out[i] = value;
+    } else {
+      std::memset(out, value, n);
+    }
+  });
 }
 
 bool AppendPulse(UnitWriter& writer, PulseLevel level, const PulseStep& step) {

@@ -12,6 +12,7 @@ constexpr uint8_t CentreLevel = 0x80;  // the centre line of unsigned 8-bit PCM
 constexpr uint64_t MillisecondsPerSecond = 1000;
 constexpr int BitsPerByte = 8;
 constexpr int LastBit = BitsPerByte - 1;
+constexpr int PulseLevels = 3;  // Low, High, Centre
 constexpr uint32_t ShortestFill = 4;  // samples up to which stores beat a call of memset (measured)
 
 // With the polarity inverted the swing turns sign, as for the bit
@@ -39,7 +40,7 @@ struct UnitWriter {
   const UnitSink& sink;
   uint32_t limit;  // samples per unit
   uint64_t carry;  // PulseCarry, from the piece's start on
-  uint8_t levels[3];  // the sample of each PulseLevel
+  uint8_t levels[PulseLevels];  // the sample of each PulseLevel
   AppendTarget target{};
   uint32_t filled = 0;
   bool open = false;
@@ -115,7 +116,8 @@ bool AppendShortPulses(UnitWriter& writer, const PulseRun& run) {
 
 bool SendRun(UnitWriter& writer, const PulseRun& run) {
   if (run.level == PulseLevel::Centre) {
-    return Append(writer, CentreLevel, SpanSamples(uint64_t{run.tstates} * run.count, writer.carry));
+    const uint64_t samples = SpanSamples(uint64_t{run.tstates} * run.count, writer.carry);
+    return Append(writer, CentreLevel, samples);
   }
   if (uint64_t{run.tstates} * SampleRate < TStatesPerSecond) return AppendShortPulses(writer, run);
   // Each pulse gives a sample or more.

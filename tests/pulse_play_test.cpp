@@ -77,7 +77,8 @@ std::vector<ShortPulseCase> ShortPulseCases() {
   // (50 + 30i, 80 + 30i], and the ends fall in pulses 1, 4 (which ends at
   // 200), 8, 11, 14 (ending at 500) and 18 of the run, begun High; 650
   // T-states are 6 samples, the last pulse's end at 700 the seventh.
-  cases.push_back({"from half a sample", TsxBuilder().PureTone(50, 1).PureTone(30, 20).PureTone(100, 1),
+  cases.push_back({"from half a sample",
+                   TsxBuilder().PureTone(50, 1).PureTone(30, 20).PureTone(100, 1),
                    {Low, High, High, Low, High, High, High}});
   // Pulses of 99: pulse i covers (99i, 99i + 99], so sample m's end at 100m
   // falls in pulse m, up to m = 99 (9900, pulse 99's end); 101 pulses are

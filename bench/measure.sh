@@ -3,7 +3,7 @@
 # play, start and end latency, peak memory. Each figure is the median of RUNS
 # runs (default 5). See bench/README.md for what each figure means.
 #
-# Usage: bench/measure.sh [synth|render|wav|play|terminal|memory|all]   (default all)
+# Usage: bench/measure.sh [synth|render|wav|tsx|play|terminal|memory|all]   (default all)
 #   terminal is the last part of play alone: 1200 baud on a terminal, with
 #   the progress line and the key reader.
 #   BUILD   build folder configured with -DQEL_BENCH=ON (default build-bench)
@@ -125,6 +125,50 @@ wav() {
   rm -rf "$disk"
 }
 
+# TSX image $1 made of the blocks after it (hexadecimal, the image's header
+# added).
+make_tsx() {
+  local out=$1
+  shift
+  python3 -c "import sys; sys.stdout.buffer.write(b'ZXTape!\x1a\x01\x15' + bytes.fromhex(''.join(sys.argv[1:])))" "$@" >"$out"
+}
+
+# CPU of $runs exports of TSX image $1 (the WAV file into memory, removed
+# after each run).
+export_tsx() {
+  local image=$1 lines cpu
+  lines=$(for ((i = 0; i < runs; ++i)); do
+    rm -f "$work/out.wav"
+    $probe cpu -- "$build/qelcsave" -o "$work/out.wav" "$image"
+  done)
+  say "$lines"
+  say "sound: $(python3 -c "print(f'{($(stat -c %s "$work/out.wav") - 44) / $sample_rate:.1f}')") s"
+  rm -f "$work/out.wav"
+  cpu=$(paste -d' ' <(fields user <<<"$lines") <(fields sys <<<"$lines") | awk '{ print $1 + $2 }')
+  $probe median "CPU ms (user+sys)" $(awk '{ printf "%f ", $1 * 1000 }' <<<"$cpu")
+}
+
+# Images whose pulses far outnumber their samples: a loop of 65535 over a
+# tone of 65535 pulses of one T-state (19 bytes, 20 minutes of sound), nine
+# such loops (three hours, the longest an image may be), and the longest
+# data an image may hold, 2^27 pulses of 73 T-states (about a sample each
+# at 48000 Hz), 1000 bytes a pass.
+tsx() {
+  say "== 6. WAV export of TSX images of many short pulses, into $(dirname "$work"), $runs runs"
+  local loop=24ffff120100ffff25 data
+  make_tsx "$work/loop.tsx" $loop
+  make_tsx "$work/nine.tsx" $loop $loop $loop $loop $loop $loop $loop $loop $loop
+  # 0x4B: length 12 + 1000, pause 0, pilot 73 x 2, 0 and 1 bits 73, 16
+  # pulses each, three 1 bits before and after every byte.
+  data=$(python3 -c "print('24ffff' + '4bf4030000' + '00004900020049004900' + '00fc' + '5a' * 1000 + '25')")
+  make_tsx "$work/data.tsx" "$data"
+  local image
+  for image in loop nine data; do
+    say "-- $image.tsx, $(stat -c %s "$work/$image.tsx") bytes"
+    export_tsx "$work/$image.tsx"
+  done
+}
+
 # Plays $runs times at baud $1 a file of $2 bytes through the null sink; with
 # $3 "terminal", on a terminal, so that the progress line and the key reader
 # run.
@@ -192,9 +236,10 @@ case ${1:-all} in
   synth) synth ;;
   render) render ;;
   wav) wav ;;
+  tsx) tsx ;;
   play) play ;;
   terminal) terminal ;;
   memory) memory ;;
-  all) synth; render; wav; play; memory ;;
-  *) echo "usage: $0 [synth|render|wav|play|terminal|memory|all]" >&2; exit 2 ;;
+  all) synth; render; wav; tsx; play; memory ;;
+  *) echo "usage: $0 [synth|render|wav|tsx|play|terminal|memory|all]" >&2; exit 2 ;;
 esac

@@ -35,18 +35,33 @@ std::vector<uint8_t> MsxImage() {
   return image;
 }
 
-// The player's counting pass renders every unit as the play does, into
-// scratch: the cost of making the image's samples.
+// The units of the play land in scratch and are only measured.
+uint8_t Scratch[LargestUnitSamples];
+uint64_t Rendered = 0;
+
+bool BeginScratch(AppendTarget& target) {
+  target = {Scratch, 0};
+  return true;
+}
+void FinishScratch(const AppendTarget& target) {
+  Rendered += target.length;
+  benchmark::DoNotOptimize(Scratch);
+}
+
+// The player renders every unit as the play does, into scratch: the cost of
+// making the image's samples.
 void ImageSamples(benchmark::State& state) {
   SampleRate = static_cast<uint32_t>(state.range(0));
   Volume = DefaultVolume;
   Tape tape;
   LayOutTsxImage(MsxImage(), {}, tape);
-  uint64_t samples = 0;
+  const UnitSink scratch{BeginScratch, FinishScratch};
+  Rendered = 0;
   for (auto _ : state) {
     PulseCarry = 0;
-    samples += CountTapeSamples(tape, nullptr);
+    PlayTape(tape, scratch);
   }
+  const uint64_t samples = Rendered;
   state.counters["samples/s"] =
       benchmark::Counter(static_cast<double>(samples), benchmark::Counter::kIsRate);
   state.counters["sound s/CPU s"] = benchmark::Counter(

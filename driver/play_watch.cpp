@@ -155,11 +155,13 @@ void StartWatch(const Tape& tape) {
   DrawnColumns = 0;
   LastPlayed = 0;
   LastTick = MonotonicMilliseconds();
+  // The keys first: with them a stop of the tape waits as a pause, which
+  // the count must know to leave it out.
+  Control.keysAvailable = StartKeys();
   if (LineShown) {
     TotalSamples = CountTapeSamples(tape, &PieceStarts);
     Draw(ViewAt(0, false), false);
   }
-  Control.keysAvailable = StartKeys();
   if (LineShown || Control.keysAvailable) Control.betweenUnits = BetweenUnits;
 }
 

@@ -4,10 +4,25 @@
 
 uint64_t PulseCarry = 0;
 
-// A pulse's length (32 bits) times the rate (far below 2^31) fits in 64 bits:
-// exact in integers, so nothing drifts.
-uint64_t PulseSamples(uint64_t tstates) {
-  const uint64_t scaled = tstates * SampleRate + PulseCarry;
-  PulseCarry = scaled % TStatesPerSecond;
-  return scaled / TStatesPerSecond;
+// Whole seconds of T-states are whole seconds of samples; only the rest is
+// scaled, so no length overflows, and the integers are exact: nothing drifts.
+uint64_t SpanSamples(uint64_t tstates, uint64_t& carry) {
+  const uint64_t seconds = tstates / TStatesPerSecond;
+  const uint64_t scaled = tstates % TStatesPerSecond * SampleRate + carry;
+  carry = scaled % TStatesPerSecond;
+  return seconds * SampleRate + scaled / TStatesPerSecond;
 }
+
+// A pulse's length (32 bits) times the rate (far below 2^31) fits in 64 bits.
+PulseStep::PulseStep(uint32_t tstates)
+    : whole_(uint64_t{tstates} * SampleRate / TStatesPerSecond),
+      rest_(uint64_t{tstates} * SampleRate % TStatesPerSecond) {}
+
+// The first sample point is TStatesPerSecond - carry units into the run: in
+// pulse (TStatesPerSecond - carry - 1) / length.
+ShortPulseWalk::ShortPulseWalk(uint64_t tstates, uint64_t carry)
+    : length_(tstates * SampleRate),
+      into_((TStatesPerSecond - carry - 1) % length_),
+      stepRest_(TStatesPerSecond % length_),
+      stepOdd_(TStatesPerSecond / length_ % 2 != 0),
+      odd_((TStatesPerSecond - carry - 1) / length_ % 2 != 0) {}

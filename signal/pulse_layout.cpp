@@ -135,17 +135,21 @@ void LayPulseData(PulseLayout& layout, PulseBits bits, PieceRole role) {
                        : uint64_t{bits.pulsesPerBit[bit]} * bits.pulseTStates[bit];
   };
   const uint64_t tstates = counts.zeros * bitTStates(0) + counts.ones * bitTStates(1);
+  const uint64_t pulses = bits.direct ? counts.zeros + counts.ones
+                                      : counts.zeros * bits.pulsesPerBit[0] +
+                                            counts.ones * bits.pulsesPerBit[1];
   const PulseLevel after =
       bits.direct ? (LastBitSent(bits, bytes) != 0 ? PulseLevel::High : PulseLevel::Low)
-                  : AfterPulses(layout.level, counts.zeros * bits.pulsesPerBit[0] +
-                                                  counts.ones * bits.pulsesPerBit[1]);
+                  : AfterPulses(layout.level, pulses);
   if (tstates == 0) {
     layout.level = after;
     return;
   }
   BeginSignal(layout);
   layout.tstates += tstates;
+  layout.dataPulses += pulses;
   bits.firstLevel = layout.level;
+  bits.tstates = tstates;
   AddPiece(layout, PieceKind::PulseData, role, bits.byteCount, layout.tape->pulseData.size());
   layout.tape->pulseData.push_back(bits);
   layout.level = after;
@@ -179,5 +183,6 @@ void LayStop(PulseLayout& layout) {
 bool WithinImageLimits(const PulseLayout& layout) {
   const Tape& tape = *layout.tape;
   return tape.pieces.size() <= LargestImagePieces && tape.pulses.size() <= LargestImageRuns &&
-         layout.tstates <= LongestImageTStates && layout.work <= LargestImageWork;
+         layout.tstates <= LongestImageTStates && layout.work <= LargestImageWork &&
+         layout.dataPulses <= LargestImageDataPulses;
 }

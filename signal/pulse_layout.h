@@ -11,14 +11,20 @@
 #include "signal/tape.h"
 
 // What one image may lay out, loops included, so that memory and the time
-// taken stay bounded: pieces, runs, length, and bytes of blocks read (a
-// loop's blocks count again on every pass).
+// taken stay bounded: pieces, runs, length, bytes of blocks read (a loop's
+// blocks count again on every pass), and the pulses of data. A run of equal
+// pulses costs no more than the samples it gives, however many it holds;
+// data is made pulse by pulse (a direct recording's bits counting as
+// pulses), so its pulses are bounded instead: 2^27, more than three hours
+// of MSX data at 2400 baud, or 50 minutes of a direct recording at 44100 Hz,
+// and well under a second of CPU.
 constexpr uint64_t LargestImagePieces = 1u << 20;
 constexpr uint64_t LargestImageRuns = 1u << 22;
 constexpr uint64_t LongestImageHours = 3;  // longer than both sides of any cassette
 constexpr uint64_t SecondsPerHour = 3600;
 constexpr uint64_t LongestImageTStates = LongestImageHours * SecondsPerHour * TStatesPerSecond;
 constexpr uint64_t LargestImageWork = 1u << 28;
+constexpr uint64_t LargestImageDataPulses = 1u << 27;
 
 struct PulseLayout {
   Tape* tape;
@@ -31,6 +37,7 @@ struct PulseLayout {
   uint8_t stopBlockId = 0;
   uint64_t tstates = 0;  // laid out so far
   uint64_t work = 0;     // bytes of blocks read so far, counted by the reader
+  uint64_t dataPulses = 0;  // of the data laid out so far
 };
 
 // count pulses of tstates each.

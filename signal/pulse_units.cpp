@@ -12,13 +12,18 @@ constexpr uint8_t CentreLevel = 0x80;  // the centre line of unsigned 8-bit PCM
 constexpr uint64_t MillisecondsPerSecond = 1000;
 constexpr int BitsPerByte = 8;
 constexpr int LastBit = BitsPerByte - 1;
+constexpr int PulseLevels = 3;  // Low, High, Centre
+constexpr uint32_t ShortestFill = 4;  // samples up to which stores beat a call of memset (measured)
 
+// With the polarity inverted the swing turns sign, as for the bit
+// synthesizer: every sample is 256 minus the normal one, the centre stays.
 uint8_t LevelSample(PulseLevel level) {
+  const int swing = InvertedPolarity ? -Volume : Volume;
   switch (level) {
     case PulseLevel::Low:
-      return static_cast<uint8_t>(CentreLevel - Volume);
+      return static_cast<uint8_t>(CentreLevel - swing);
     case PulseLevel::High:
-      return static_cast<uint8_t>(CentreLevel + Volume);
+      return static_cast<uint8_t>(CentreLevel + swing);
     case PulseLevel::Centre:
       break;
   }
@@ -30,9 +35,12 @@ PulseLevel Opposite(PulseLevel level) {
 }
 
 // The unit being filled: a pulse may end in one unit and go on in the next.
+// The carry and the levels are the piece's own while it is sent.
 struct UnitWriter {
   const UnitSink& sink;
   uint32_t limit;  // samples per unit
+  uint64_t carry;  // PulseCarry, from the piece's start on
+  uint8_t levels[PulseLevels];  // the sample of each PulseLevel
   AppendTarget target{};
   uint32_t filled = 0;
   bool open = false;
@@ -43,6 +51,10 @@ uint32_t UnitLimit() {
   return static_cast<uint32_t>(std::clamp<uint64_t>(unit, 1, LargestUnitSamples));
 }
 
+uint8_t Sample(const UnitWriter& writer, PulseLevel level) {
+  return writer.levels[static_cast<int>(level)];
+}
+
 bool CloseUnit(UnitWriter& writer) {
   if (!writer.open) return true;
   writer.sink.finish(writer.target);
@@ -51,7 +63,9 @@ bool CloseUnit(UnitWriter& writer) {
   return !Control.stopWanted;
 }
 
-bool Append(UnitWriter& writer, uint8_t value, uint64_t samples) {
+// Fills the next samples, unit by unit: fill(out, n) writes n of them.
+template <typename Fill>
+bool Emit(UnitWriter& writer, uint64_t samples, Fill fill) {
   while (samples > 0) {
     if (!writer.open) {
       if (!writer.sink.begin(writer.target)) return false;
@@ -60,7 +74,7 @@ bool Append(UnitWriter& writer, uint8_t value, uint64_t samples) {
     }
     const auto part =
         static_cast<uint32_t>(std::min<uint64_t>(samples, writer.limit - writer.filled));
-    std::memset(writer.target.data + writer.target.length, value, part);
+    fill(writer.target.data + writer.target.length, part);
     writer.target.length += part;
     writer.filled += part;
     samples -= part;
@@ -69,53 +83,104 @@ bool Append(UnitWriter& writer, uint8_t value, uint64_t samples) {
   return true;
 }
 
-bool AppendPulse(UnitWriter& writer, PulseLevel level, uint64_t tstates) {
-  return Append(writer, LevelSample(level), PulseSamples(tstates));
-}
-
-bool SendRuns(UnitWriter& writer, const PulseRun* runs, uint64_t count) {
-  for (const PulseRun* run = runs; run != runs + count; ++run) {
-    PulseLevel level = run->level;
-    for (uint32_t i = 0; i < run->count; ++i) {
-      if (!AppendPulse(writer, level, run->tstates)) return false;
-      if (level != PulseLevel::Centre) level = Opposite(level);
+bool Append(UnitWriter& writer, uint8_t value, uint64_t samples) {
+  return Emit(writer, samples, [value](uint8_t* out, uint32_t n) {
+    // A pulse of a fast signal is a sample or two: stored, not a call.
+    if (n <= ShortestFill) {
+      for (uint32_t i = 0; i < n; ++i) out[i] = value;
+    } else {
+      std::memset(out, value, n);
     }
-  }
-  return true;
+  });
 }
 
-bool SendBit(UnitWriter& writer, const PulseBits& bits, int bit, PulseLevel& level) {
-  if (bits.direct) {
-    return AppendPulse(writer, bit != 0 ? PulseLevel::High : PulseLevel::Low, bits.pulseTStates[0]);
+bool AppendPulse(UnitWriter& writer, PulseLevel level, const PulseStep& step) {
+  const uint64_t samples = step.samples(writer.carry);
+  // Most pulses of a fast signal give none: nothing to fill.
+  return samples == 0 || Append(writer, Sample(writer, level), samples);
+}
+
+// Pulses shorter than a sample outnumber the samples they give, so their run
+// is made sample by sample, each the level at its sample point: the work is
+// what is heard, however many pulses the run holds.
+bool AppendShortPulses(UnitWriter& writer, const PulseRun& run) {
+  ShortPulseWalk walk(run.tstates, writer.carry);
+  const uint64_t samples = SpanSamples(uint64_t{run.tstates} * run.count, writer.carry);
+  const uint8_t levels[2] = {Sample(writer, run.level), Sample(writer, Opposite(run.level))};
+  return Emit(writer, samples, [&walk, &levels](uint8_t* out, uint32_t n) {
+    ShortPulseWalk at = walk;  // in registers while the unit is filled
+    for (uint32_t i = 0; i < n; ++i, at.next()) out[i] = levels[at.odd()];
+    walk = at;
+  });
+}
+
+bool SendRun(UnitWriter& writer, const PulseRun& run) {
+  if (run.level == PulseLevel::Centre) {
+    const uint64_t samples = SpanSamples(uint64_t{run.tstates} * run.count, writer.carry);
+    return Append(writer, CentreLevel, samples);
   }
-  for (int i = 0; i < bits.pulsesPerBit[bit]; ++i) {
-    if (!AppendPulse(writer, level, bits.pulseTStates[bit])) return false;
+  if (uint64_t{run.tstates} * SampleRate < TStatesPerSecond) return AppendShortPulses(writer, run);
+  // Each pulse gives a sample or more.
+  const PulseStep step(run.tstates);
+  PulseLevel level = run.level;
+  for (uint32_t i = 0; i < run.count; ++i) {
+    if (!AppendPulse(writer, level, step)) return false;
     level = Opposite(level);
   }
   return true;
 }
 
-bool SendByte(UnitWriter& writer, const PulseBits& bits, uint8_t byte, int dataBits,
-              PulseLevel& level) {
+bool SendRuns(UnitWriter& writer, const PulseRun* runs, uint64_t count) {
+  for (const PulseRun* run = runs; run != runs + count; ++run) {
+    if (!SendRun(writer, *run)) return false;
+  }
+  return true;
+}
+
+// Data being sent: its coding, the pulse of a 0 bit and of a 1 bit worked
+// out once, and the level of the next pulse.
+struct DataSender {
+  UnitWriter& writer;
+  const PulseBits& bits;
+  PulseStep steps[2];
+  PulseLevel level;
+};
+
+bool SendBit(DataSender& data, int bit) {
+  if (data.bits.direct) {
+    return AppendPulse(data.writer, bit != 0 ? PulseLevel::High : PulseLevel::Low, data.steps[0]);
+  }
+  for (int i = 0; i < data.bits.pulsesPerBit[bit]; ++i) {
+    if (!AppendPulse(data.writer, data.level, data.steps[bit])) return false;
+    data.level = Opposite(data.level);
+  }
+  return true;
+}
+
+bool SendByte(DataSender& data, uint8_t byte, int dataBits) {
+  const PulseBits& bits = data.bits;
   for (int i = 0; i < bits.leadingBits; ++i) {
-    if (!SendBit(writer, bits, bits.leadingValue, level)) return false;
+    if (!SendBit(data, bits.leadingValue)) return false;
   }
   for (int i = 0; i < dataBits; ++i) {
     const int bit = (byte >> (bits.msbFirst ? LastBit - i : i)) & 1;
-    if (!SendBit(writer, bits, bit, level)) return false;
+    if (!SendBit(data, bit)) return false;
   }
   for (int i = 0; i < bits.trailingBits; ++i) {
-    if (!SendBit(writer, bits, bits.trailingValue, level)) return false;
+    if (!SendBit(data, bits.trailingValue)) return false;
   }
   return true;
 }
 
 bool SendData(UnitWriter& writer, const Tape& tape, const PulseBits& bits) {
   const uint8_t* bytes = tape.bytes.data() + bits.firstByte;
-  PulseLevel level = bits.firstLevel;
+  DataSender data{writer,
+                  bits,
+                  {PulseStep(bits.pulseTStates[0]), PulseStep(bits.pulseTStates[1])},
+                  bits.firstLevel};
   for (uint64_t i = 0; i < bits.byteCount; ++i) {
     const int dataBits = i + 1 == bits.byteCount ? bits.lastByteBits : BitsPerByte;
-    if (!SendByte(writer, bits, bytes[i], dataBits, level)) return false;
+    if (!SendByte(data, bytes[i], dataBits)) return false;
   }
   return true;
 }
@@ -123,9 +188,25 @@ bool SendData(UnitWriter& writer, const Tape& tape, const PulseBits& bits) {
 }  // namespace
 
 bool SendPulsePiece(const Tape& tape, const TapePiece& piece, const UnitSink& sink) {
-  UnitWriter writer{sink, UnitLimit()};
+  UnitWriter writer{sink,
+                    UnitLimit(),
+                    PulseCarry,
+                    {LevelSample(PulseLevel::Low), LevelSample(PulseLevel::High),
+                     LevelSample(PulseLevel::Centre)}};
   const bool sent = piece.kind == PieceKind::Pulses
                         ? SendRuns(writer, tape.pulses.data() + piece.first, piece.count)
                         : SendData(writer, tape, tape.pulseData[piece.first]);
+  PulseCarry = writer.carry;
   return sent && CloseUnit(writer);
+}
+
+uint64_t PulsePieceSamples(const Tape& tape, const TapePiece& piece) {
+  if (piece.kind == PieceKind::PulseData) {
+    return SpanSamples(tape.pulseData[piece.first].tstates, PulseCarry);
+  }
+  uint64_t samples = 0;
+  for (uint64_t i = piece.first; i < piece.first + piece.count; ++i) {
+    samples += SpanSamples(uint64_t{tape.pulses[i].tstates} * tape.pulses[i].count, PulseCarry);
+  }
+  return samples;
 }

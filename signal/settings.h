@@ -7,7 +7,7 @@
 extern int32_t BaudRate;        // bits per second
 extern int8_t Volume;           // distance of both levels from the centre line
 extern uint32_t SampleRate;     // samples per second; 0 until the device opens
-extern bool InvertedPolarity;   // every cycle starts below the centre line, not above
+extern bool InvertedPolarity;   // every sample mirrored about the centre line (TSX pulses too)
 // Silence before every file of a tape image but the first, in milliseconds:
 // the time a loader just loaded has to run before it asks for the next file.
 extern uint32_t FilePauseMs;

@@ -47,7 +47,7 @@ enum class PulseLevel : uint8_t { Low, High, Centre };
 // Pulses of one length in a row. A Low or High run alternates the level from
 // pulse to pulse, beginning at level; a Centre run stays on the centre line.
 struct PulseRun {
-  uint32_t tstates;  // each pulse's length in T-states
+  uint32_t tstates;  // each pulse's length in T-states, never 0 (the layout only flips the level)
   uint32_t count;
   PulseLevel level;
 };
@@ -66,6 +66,7 @@ struct PulseBits {
   // Bits sent before and after every byte, each of its value (0 or 1).
   uint8_t leadingBits, leadingValue, trailingBits, trailingValue;
   PulseLevel firstLevel;  // of the first pulse (Low or High)
+  uint64_t tstates;       // the length of all of it, set by the layout
 };
 
 // One file on the tape, as the MSX names it.

@@ -152,7 +152,15 @@ uint64_t CountTapeSamples(const Tape& tape, std::vector<uint64_t>* pieceStarts) 
   if (pieceStarts != nullptr) pieceStarts->clear();
   for (const TapePiece& piece : tape.pieces) {
     if (pieceStarts != nullptr) pieceStarts->push_back(CountedSamples);
-    SendPiece(tape, piece, counter);
+    if (piece.kind == PieceKind::Pulses || piece.kind == PieceKind::PulseData) {
+      // Worked out from the T-states: an image's pulses may far outnumber
+      // its samples.
+      CountedSamples += PulsePieceSamples(tape, piece);
+    } else if (piece.kind != PieceKind::Stop || !control.keysAvailable) {
+      // A stop waited out by keys is a pause, and a pause is no part of the
+      // tape: it counts only as the fixed hold it is without them.
+      SendPiece(tape, piece, counter);
+    }
   }
   if (pieceStarts != nullptr) pieceStarts->push_back(CountedSamples);
   Control = control;

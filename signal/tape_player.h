@@ -46,5 +46,7 @@ bool PlayTape(const Tape& tape, const UnitSink& sink);
 // The samples of the whole tape at the current settings, and where each
 // piece starts (pieceStarts[i], one more entry for the end). PhaseCarry and
 // PulseCarry are left as they were found, so the play that follows renders
-// the same samples. A stop counts as FilePauseMs.
+// the same samples. A stop counts as it is played under Control: nothing
+// when the keys are read (it waits as a pause does, outside the tape),
+// FilePauseMs otherwise.
 uint64_t CountTapeSamples(const Tape& tape, std::vector<uint64_t>* pieceStarts);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,10 +13,14 @@
 #include "driver/entry.h"
 #include "signal/bit_writer.h"
 #include "signal/kept_frames.h"
+#include "signal/pulse_clock.h"
 #include "signal/settings.h"
+#include "signal/tape_player.h"
+#include "signal/tsx_image.h"
 #include "tests/sample_list.h"
 #include "tests/fake_wave_out.h"
 #include "tests/kept_units.h"
+#include "tests/tsx_builder.h"
 
 namespace {
 
@@ -146,6 +151,48 @@ TEST_F(Polarity, KeptFramesFollowThePolarity) {
   EXPECT_EQ(Written(false, 0.0f, kept, carry), normal);
 }
 
+// A TSX image with every kind of pulse-timed signal: a tone, a pause (its
+// edge, then the centre line), pulses of a sequence, the level set, MSX data
+// and a direct recording. At 44100 Hz pulses and samples do not line up.
+TsxBuilder EveryPulseKind() {
+  TsxBuilder image;
+  image.PureTone(729, 40)
+      .Pause(3)
+      .SignalLevel(1)
+      .PulseSequence({100, 300, 1458})
+      .MsxBlock(2, 16, {0x00, 0x5A, 0xFF})
+      .DirectRecording(79, 1, 5, {0xCA, 0x38});
+  return image;
+}
+
+// Every sample of a TSX play mirrored, as for the other inputs: the tone
+// starts above the line instead of below, the pauses stay on it.
+TEST_F(Polarity, MirrorsEveryPulseSampleOfATsxImage) {
+  for (uint32_t rate : {48000u, 44100u, 8000u}) {
+    SCOPED_TRACE(rate);
+    SampleRate = rate;
+    Volume = 20;
+    Tape tape;
+    ASSERT_EQ(LayOutTsxImage(EveryPulseKind().bytes(), {}, tape).end, ImageEnd::Whole);
+    Samples played[2];
+    for (bool inverted : {false, true}) {
+      InvertedPolarity = inverted;
+      PulseCarry = 0;
+      KeptUnits.clear();
+      ASSERT_TRUE(PlayTape(tape, KeptUnitSink));
+      played[inverted] = KeptSamples();
+    }
+    PulseCarry = 0;
+    const Samples& normal = played[0];
+    ASSERT_FALSE(normal.empty());
+    EXPECT_EQ(normal.front(), CentreLine - 20);  // the image starts Low
+    EXPECT_EQ(played[1].front(), CentreLine + 20);
+    EXPECT_EQ(played[1], Mirrored(normal));
+    // 2 ms of the pause on the line at least, in both.
+    EXPECT_GE(std::count(played[1].begin(), played[1].end(), CentreLine), 2 * rate / 1000);
+  }
+}
+
 // ---- a whole recording, through the program and the fake device ----
 
 // Any code but success: the device turns the rate down.
@@ -160,9 +207,16 @@ class WholeRecording : public FakeAudioTest {
     path_ = ::testing::TempDir() + "polarity-" + std::to_string(getpid()) + ".bin";
     std::ofstream file(path_, std::ios::binary);
     for (int i = 0; i < 40; ++i) file.put(static_cast<char>(i * 37));
+    imagePath_ = ::testing::TempDir() + "polarity-" + std::to_string(getpid()) + ".tsx";
+    std::ofstream image(imagePath_, std::ios::binary);
+    TsxBuilder tsx = EveryPulseKind();
+    tsx.Pause(1000);  // a second on the line after it
+    image.write(reinterpret_cast<const char*>(tsx.bytes().data()),
+                static_cast<std::streamsize>(tsx.bytes().size()));
   }
   void TearDown() override {
     std::remove(path_.c_str());
+    std::remove(imagePath_.c_str());
     InvertedPolarity = false;
     FakeAudioTest::TearDown();
   }
@@ -173,6 +227,7 @@ class WholeRecording : public FakeAudioTest {
     BaudRate = DefaultBaudRate;
     Volume = DefaultVolume;
     PhaseCarry = 0.0f;
+    PulseCarry = 0;
     if (refusedRate != 0) Fake.refusedRates[refusedRate] = {RefusedCode, "refused"};
     words.insert(words.begin(), "qelcsave");
     std::vector<char*> arguments;
@@ -188,6 +243,7 @@ class WholeRecording : public FakeAudioTest {
   }
 
   std::string path_;
+  std::string imagePath_;
   std::string printed_;
 };
 
@@ -195,6 +251,7 @@ struct RecordingCase {
   const char* label;
   uint32_t refusedRate;  // 0: the device takes 48000 Hz
   std::vector<std::string> wordsAfterFile;
+  bool image = false;  // the TSX image instead of the raw file
 };
 
 TEST_F(WholeRecording, IsMirroredSampleForSampleWithSilenceOnTheLine) {
@@ -202,9 +259,12 @@ TEST_F(WholeRecording, IsMirroredSampleForSampleWithSilenceOnTheLine) {
       {"48000 Hz, defaults", 0, {}},
       {"44100 Hz: transition samples between the levels", 48000, {}},
       {"2400 baud, volume 30", 0, {"2", "30"}},
+      {"a TSX image, volume 30: its pulses, pauses and data", 0, {"1", "30"}, true},
+      {"a TSX image at 44100 Hz", 48000, {}, true},
   };
   for (const RecordingCase& c : cases) {
-    std::vector<std::string> plain{path_}, inverted{"--invert", path_};
+    const std::string& input = c.image ? imagePath_ : path_;
+    std::vector<std::string> plain{input}, inverted{"--invert", input};
     plain.insert(plain.end(), c.wordsAfterFile.begin(), c.wordsAfterFile.end());
     inverted.insert(inverted.end(), c.wordsAfterFile.begin(), c.wordsAfterFile.end());
     const Samples normal = Play(plain, c.refusedRate);
@@ -220,8 +280,9 @@ TEST_F(WholeRecording, IsMirroredSampleForSampleWithSilenceOnTheLine) {
     }
     EXPECT_EQ(differences, 0u) << c.label;
     // The silence before the data block stayed on the line: 101 units or
-    // more of ten bits, each of at least 18 samples (44100 / 2400).
-    EXPECT_GE(silent, 101u * 10 * 18) << c.label;
+    // more of ten bits, each of at least 18 samples (44100 / 2400); the
+    // image's last pause is 999 ms on it.
+    EXPECT_GE(silent, c.image ? 999u * 44 : 101u * 10 * 18) << c.label;
   }
 }
 

@@ -74,14 +74,18 @@ const ClockCase ClockCases[] = {
     {"the longest pulse", 48000, {{65535, 898, 2680000}}},
 };
 
+// Both ways of counting a pulse: as a stretch of its own, and by its step.
 TEST_F(PulseClock, PulsesGiveTheSamplesWorkedOutByHand) {
   for (const ClockCase& c : ClockCases) {
     SCOPED_TRACE(c.what);
     SampleRate = c.rate;
-    PulseCarry = 0;
+    uint64_t spanCarry = 0, stepCarry = 0;
     for (size_t i = 0; i < c.steps.size(); ++i) {
-      EXPECT_EQ(PulseSamples(c.steps[i].tstates), c.steps[i].samples) << "pulse " << i;
-      EXPECT_EQ(PulseCarry, c.steps[i].carry) << "pulse " << i;
+      EXPECT_EQ(SpanSamples(c.steps[i].tstates, spanCarry), c.steps[i].samples) << "pulse " << i;
+      EXPECT_EQ(spanCarry, c.steps[i].carry) << "pulse " << i;
+      const PulseStep step(static_cast<uint32_t>(c.steps[i].tstates));
+      EXPECT_EQ(step.samples(stepCarry), c.steps[i].samples) << "pulse " << i;
+      EXPECT_EQ(stepCarry, c.steps[i].carry) << "pulse " << i;
     }
   }
 }
@@ -91,7 +95,8 @@ TEST_F(PulseClock, OneMsxPulseIn437IsAShortOne) {
   // to 437 are 10 samples, 438 is 9 again, 439 is 10 (4388 in all).
   SampleRate = 48000;
   std::vector<uint64_t> samples;
-  for (int i = 0; i < 439; ++i) samples.push_back(PulseSamples(729));
+  const PulseStep step(729);
+  for (int i = 0; i < 439; ++i) samples.push_back(step.samples(PulseCarry));
   EXPECT_EQ(samples[0], 9u);
   for (int i = 1; i < 437; ++i) ASSERT_EQ(samples[i], 10u) << i;
   EXPECT_EQ(samples[437], 9u);
@@ -114,10 +119,53 @@ TEST_F(PulseClock, ManyPulsesAddUpToTheirTStatesWithoutDrift) {
     while (tstates < 600 * TStatesPerSecond) {
       const uint32_t pulse = length(random);
       tstates += pulse;
-      samples += PulseSamples(pulse);
+      samples += PulseStep(pulse).samples(PulseCarry);
     }
     EXPECT_EQ(samples, tstates * rate / TStatesPerSecond);
   }
+}
+
+// A stretch gives what its pulses one by one give, carry included.
+struct SpanCase {
+  const char* what;
+  uint32_t rate;
+  uint64_t carryBefore;
+  uint32_t pulse;
+  uint64_t pulses;
+};
+
+const SpanCase SpanCases[] = {
+    {"439 MSX pulses at 48000 Hz", 48000, 0, 729, 439},
+    {"pulses shorter than a sample, from a carry", 8000, 3499999, 79, 100000},
+    {"one T-state pulses at 44100 Hz", 44100, 1234567, 1, 1000000},
+    {"the longest pulse, many times", 32000, 17, 65535, 3000},
+    {"no pulse at all", 48000, 99, 729, 0},
+};
+
+TEST_F(PulseClock, AStretchGivesWhatItsPulsesGiveOneByOne) {
+  for (const SpanCase& c : SpanCases) {
+    SCOPED_TRACE(c.what);
+    SampleRate = c.rate;
+    uint64_t stepCarry = c.carryBefore, spanCarry = c.carryBefore;
+    uint64_t oneByOne = 0;
+    const PulseStep step(c.pulse);
+    for (uint64_t i = 0; i < c.pulses; ++i) oneByOne += step.samples(stepCarry);
+    EXPECT_EQ(SpanSamples(uint64_t{c.pulse} * c.pulses, spanCarry), oneByOne);
+    EXPECT_EQ(spanCarry, stepCarry);
+  }
+}
+
+TEST_F(PulseClock, AStretchOfAnyLengthIsExact) {
+  // 2^63 T-states at 48000 Hz: 2^63 x 48000 / 3,500,000 =
+  // 126,491,959,362,579,782.03, a remainder of 1,784,000 / 3,500,000
+  // sample; the product itself is beyond 64 bits.
+  SampleRate = 48000;
+  EXPECT_EQ(SpanSamples(uint64_t{1} << 63, PulseCarry), 126491959362579782u);
+  EXPECT_EQ(PulseCarry, 1784000u);
+  // 439 MSX pulses, as above one by one: 4388.9966 samples.
+  PulseCarry = 0;
+  EXPECT_EQ(SpanSamples(439 * 729, PulseCarry), 4388u);
+  EXPECT_EQ(PulseCarry, 3488000u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // stops with and without keys.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "signal/pulse_clock.h"
@@ -54,6 +55,91 @@ TEST_F(PulsePlay, ToneSequencePauseAndLevelGiveTheSamplesWorkedOutByHand) {
   const std::vector<SampleRun> expected = {{Low, 2},     {High, 2}, {Low, 2}, {High, 35},
                                            {Centre, 35}, {High, 1}, {Low, 3}};
   EXPECT_EQ(SplitSampleRuns(KeptSamples()), expected);
+}
+
+// Pulses shorter than a sample: each sample is the level of the pulse in
+// which its end falls, worked out by hand at 35000 Hz, where a sample is 100
+// T-states.
+struct ShortPulseCase {
+  const char* what;
+  TsxBuilder image;
+  std::vector<uint8_t> samples;
+};
+
+std::vector<ShortPulseCase> ShortPulseCases() {
+  std::vector<ShortPulseCase> cases;
+  // Pulse i of 30 covers (30i, 30i + 30]: the ends of samples 1 to 6, at
+  // 100 to 600, fall in pulses 3, 6, 9 (which ends at 300), 13, 16 and 19;
+  // then a pulse of a sample at the level after 20 pulses, Low.
+  cases.push_back({"from no carry", TsxBuilder().PureTone(30, 20).PureTone(100, 1),
+                   {High, Low, High, High, Low, High, Low}});
+  // A pulse of half a sample first gives none: pulse i of 30 then covers
+  // (50 + 30i, 80 + 30i], and the ends fall in pulses 1, 4 (which ends at
+  // 200), 8, 11, 14 (ending at 500) and 18 of the run, begun High; 650
+  // T-states are 6 samples, the last pulse's end at 700 the seventh.
+  cases.push_back({"from half a sample",
+                   TsxBuilder().PureTone(50, 1).PureTone(30, 20).PureTone(100, 1),
+                   {Low, High, High, Low, High, High, High}});
+  // Pulses of 99: pulse i covers (99i, 99i + 99], so sample m's end at 100m
+  // falls in pulse m, up to m = 99 (9900, pulse 99's end); 101 pulses are
+  // 9999 T-states, 99 samples, alternating from High.
+  std::vector<uint8_t> alternating;
+  for (int i = 0; i < 99; ++i) alternating.push_back(i % 2 == 0 ? High : Low);
+  cases.push_back({"pulses just short of a sample", TsxBuilder().PureTone(99, 101), alternating});
+  return cases;
+}
+
+TEST_F(PulsePlay, PulsesShorterThanASampleGiveTheLevelAtEachSamplesEnd) {
+  for (const ShortPulseCase& c : ShortPulseCases()) {
+    SCOPED_TRACE(c.what);
+    KeptUnits.clear();
+    PulseCarry = 0;
+    const Tape tape = Play(c.image);
+    EXPECT_EQ(KeptSamples(), Samples(c.samples.begin(), c.samples.end()));
+    PulseCarry = 0;
+    EXPECT_EQ(CountTapeSamples(tape, nullptr), c.samples.size());
+  }
+}
+
+// What the pulses of a tape give, one by one, as pulse_clock.h defines a
+// pulse's samples: floor((length x rate + carry) / 3,500,000), the rest
+// carried.
+Samples PulseByPulse(const Tape& tape, uint32_t rate) {
+  Samples samples;
+  uint64_t carry = 0;
+  for (const PulseRun& run : tape.pulses) {
+    bool high = run.level == PulseLevel::High;
+    for (uint32_t i = 0; i < run.count; ++i) {
+      const uint64_t scaled = uint64_t{run.tstates} * rate + carry;
+      carry = scaled % TStatesPerSecond;
+      samples.insert(samples.end(), scaled / TStatesPerSecond, high ? High : Low);
+      high = !high;
+    }
+  }
+  return samples;
+}
+
+TEST_F(PulsePlay, RunsOfAnyLengthGiveWhatTheirPulsesGiveOneByOne) {
+  // Tones of 1 to 600 T-states a pulse, from far below a sample to several
+  // at every rate, joined by the layout into long runs.
+  for (uint32_t rate : {48000u, 44100u, 32000u, 16000u, 8000u}) {
+    SCOPED_TRACE(rate);
+    SampleRate = rate;
+    std::mt19937 random(rate);
+    std::uniform_int_distribution<uint32_t> length(1, 600), count(1, 3000);
+    TsxBuilder image;
+    for (int i = 0; i < 60; ++i) {
+      image.PureTone(static_cast<uint16_t>(length(random)), static_cast<uint16_t>(count(random)));
+    }
+    image.LoopStart(50).PureTone(3, 999).PureTone(7, 1000).LoopEnd();
+    KeptUnits.clear();
+    PulseCarry = 0;
+    const Tape tape = Play(image);
+    const Samples expected = PulseByPulse(tape, rate);
+    EXPECT_EQ(KeptSamples(), expected);
+    PulseCarry = 0;
+    EXPECT_EQ(CountTapeSamples(tape, nullptr), expected.size());
+  }
 }
 
 // The bits of one byte as a 0x4B block sends them, written out by hand from
@@ -186,6 +272,19 @@ TEST_F(PulsePlay, AStopWaitsForTheKeysOrHoldsTwoSeconds) {
       {Low, 48}, {High, 48}, {Low, 48}, {Centre, 5 * 960}, {Low, 48}};
   EXPECT_EQ(SplitSampleRuns(KeptSamples()), waited);
   EXPECT_FALSE(Control.pauseWanted);
+
+  // Counted as played: the wait is a pause, no part of the tape, so the
+  // stop is nothing and the pulse after it starts where the one before
+  // ended, 4 pulses of 48 samples in all.
+  PulseCarry = 0;
+  std::vector<uint64_t> starts;
+  EXPECT_EQ(CountTapeSamples(tape, &starts), 4u * 48);
+  EXPECT_EQ(KeptSamples().size() - 5 * 960, 4u * 48);  // what was played but the pause
+  ASSERT_EQ(tape.pieces.size(), 4u);  // the tone, its edge, the stop, the pulse
+  ASSERT_EQ(tape.pieces[2].kind, PieceKind::Stop);
+  EXPECT_EQ(starts[2], 3u * 48);
+  EXPECT_EQ(starts[3], 3u * 48);
+  EXPECT_TRUE(Control.keysAvailable);  // the count leaves the control as it was
 }
 
 TEST_F(PulsePlay, AStopAskedForEndsThePlayWithinAUnit) {

@@ -294,6 +294,22 @@ std::vector<BadCase> BadCases() {
                    "5:12 pulses header 400x1L\n"});
   cases.push_back({"the longest tone", TsxBuilder().PureTone(65535, 65535), ImageEnd::Whole, 0, 0,
                    0, 0, 0, "1:12 pulses header* 65535x65535L\n"});
+  // 19 bytes that claim 65535 x 65535 pulses of one T-state: 20 minutes of
+  // tone in one run.
+  cases.push_back({"a loop of 65535 over the longest tone of one T-state pulses",
+                   TsxBuilder().LoopStart(65535).PureTone(1, 65535).LoopEnd(), ImageEnd::Whole, 0,
+                   0, 0, 0, 0, "2:12 pulses header* 1x4294836225L\n"});
+  // Nine of them: eight are 34,358,689,800 T-states, and of the 3 hours'
+  // 37,800,000,000 the ninth fits 52,511 passes.
+  TsxBuilder nine;
+  std::string eight;
+  for (int i = 0; i < 9; ++i) nine.LoopStart(65535).PureTone(1, 65535).LoopEnd();
+  for (int i = 0; i < 8; ++i) {
+    eight += std::to_string(3 * i + 2) + ":12 pulses header" + (i == 0 ? "*" : "") +
+             " 1x4294836225" + (i % 2 == 0 ? "L" : "H") + "\n";
+  }
+  cases.push_back({"nine such loops, beyond three hours", nine, ImageEnd::OverLimit, 26, 0x12, 0, 0,
+                   0, eight + "26:12 pulses header 1x3441308385L\n"});
   cases.push_back({"a major version not known", TsxBuilder(2, 0).PureTone(100, 2),
                    ImageEnd::BadVersion, 0, 0, 0, 0, 0, ""});
   return cases;
@@ -348,6 +364,21 @@ TEST(TsxLayout, LoopsCannotExpandBeyondTheLimits) {
     EXPECT_EQ(laid.report.end, ImageEnd::OverLimit);
     EXPECT_LE(laid.tape.pieces.size(), LargestImagePieces);
     EXPECT_GT(laid.tape.pieces.size() + 2, LargestImagePieces);
+  }
+  {
+    SCOPED_TRACE("data: 65535 passes of 1000 bytes of 14 bits of 16 one-T-state pulses");
+    // The bits' coding 0x00: 16 pulses a bit; the bytes' 0xFC: three 1 bits
+    // before and after each, least significant first. 224,000 pulses a pass.
+    const Laid laid = LayOut(TsxBuilder()
+                                 .LoopStart(65535)
+                                 .KansasCity(0, 1, 2, 1, 1, 0x00, 0xFC, ImageBytes(1000, 0x5A))
+                                 .LoopEnd());
+    EXPECT_EQ(laid.report.end, ImageEnd::OverLimit);
+    EXPECT_EQ(laid.report.block, 2u);
+    uint64_t pulses = 0;
+    for (const PulseBits& bits : laid.tape.pulseData) pulses += bits.byteCount * 14 * 16;
+    EXPECT_LE(pulses, LargestImageDataPulses);
+    EXPECT_GT(pulses + 224000, LargestImageDataPulses);
   }
   {
     SCOPED_TRACE("reading: 65535 passes of 20 texts that lay out nothing");

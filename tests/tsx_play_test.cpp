@@ -217,4 +217,24 @@ TEST_F(TsxPlay, EachBaseBlockPlaysAsLongAsItsTStates) {
   }
 }
 
+// 19 bytes: 65535 passes of 65535 pulses of one T-state, 4,294,836,225
+// T-states, 1227 s. At 8000 Hz a sample is 437.5 T-states: the end of
+// sample m, at 437.5m, falls in pulse ceil(437.5m) - 1 (437, 874, 1312,
+// 1749: odd, even, even, odd), and every four samples are 1750 pulses, an
+// even number, so High, Low, Low, High over and over.
+TEST_F(TsxPlay, AHugeLoopOfTinyPulsesPlaysTheLevelsAtTheSamplePoints) {
+  SampleRate = 8000;
+  Tape tape;
+  LayOutTsxImage(TsxBuilder().LoopStart(65535).PureTone(1, 65535).LoopEnd().bytes(), {}, tape);
+  const uint64_t samples = uint64_t{4294836225} * 8000 / TStatesPerSecond;
+  EXPECT_EQ(samples, 9816768u);
+  EXPECT_EQ(CountTapeSamples(tape, nullptr), samples);
+  const Samples played = Played(tape);
+  ASSERT_EQ(played.size(), samples);
+  const uint8_t pattern[] = {138, 118, 118, 138};
+  size_t wrong = 0;
+  for (size_t i = 0; i < played.size(); ++i) wrong += played[i] != pattern[i % 4];
+  EXPECT_EQ(wrong, 0u);
+}
+
 }  // namespace

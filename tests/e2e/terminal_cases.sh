@@ -18,6 +18,10 @@
 #                     status 3, the sound a part of the recording from its
 #                     start; Ctrl-C ends the program by its signal; the mode
 #                     is given back every time
+#         tsx-stop    a TSX image that stops the tape between two tones of 2 s:
+#                     the stop waits for Space as a pause, and the line counts
+#                     it so, no part of the tape: every draw's total is the
+#                     tones' 4 s, and after Space the line shows the tone
 #         narrow      a pane of 40 columns, then of 24: the line is cut short
 #                     of the last column and never scrolls the screen
 #         redirected  through ALSA's file plugin: standard error redirected
@@ -332,6 +336,40 @@ case $case in
       check_stopped_capture "$work/capture.raw" "$work/stream.raw" 3 || fail "$key: the sound"
       qel_term_stop
     done
+    ;;
+  tsx-stop)
+    # 9602 pulses of 729 T-states are 2.0 s; the stop (a pause of 0) ends
+    # the first tone's last pulse with a millisecond of its level.
+    python3 -c "import sys; tone = bytes.fromhex('12d9028225')
+sys.stdout.buffer.write(b'ZXTape!\x1a\x01\x15' + tone + bytes.fromhex('200000') + tone)" \
+      > "$work/stop.tsx"
+    qel_sound_start "$work" || { fail "no sound server"; exit 1; }
+    pane_script "$(printf '%q ' "$bin/$program" stop.tsx) > stdout.bin"
+    started=$(now_ms)
+    start_pane $columns
+    if await_screen " paused$"; then
+      sleep 1
+      qel_term_keys -l ' '
+    fi
+    await_end
+    elapsed=$(( $(now_ms) - started ))
+    check_status "tsx stop" 0
+    check_mode_restored "tsx stop"
+    check_final_screen "tsx stop" " 0:04/0:04 .* 100%  end$"
+    check_draws $columns "$elapsed" "header,paused,end" || fail "the line's draws"
+    python3 - "$work/terminal.raw" <<'EOF' || fail "the stop's count"
+import re, sys
+text = open(sys.argv[1], "rb").read().decode("ascii", "replace")
+draws = [d.rstrip("\n").rstrip(" ") for d in text.split("\r")[1:] if "%" in d]
+totals = {m.group(1) for d in draws for m in [re.search(r"\d+:\d\d/(\d+:\d\d)", d)] if m}
+if totals != {"0:04"}:
+    sys.exit(f"FAIL: the totals shown were {sorted(totals)}, not the tape's 0:04")
+last_paused = max(i for i, d in enumerate(draws) if d.endswith(" paused"))
+after = [d.split()[-1] for d in draws[last_paused + 1:]]
+if any(state not in ("header", "end") for state in after):
+    sys.exit(f"FAIL: after the stop the line showed {after}, not the tone")
+print(f"totals {sorted(totals)}; after the stop: {sorted(set(after))}")
+EOF
     ;;
   narrow)
     qel_sound_start "$work" || { fail "no sound server"; exit 1; }

@@ -28,8 +28,10 @@ bool OpenForReading(const char* path, NativeFile& file, int& error);
 // Standard input, for reading like a file.
 NativeFile StandardInputFile();
 
-// Reads up to count bytes; the number read, 0 at the end, negative on failure.
-long ReadFileChunk(NativeFile file, uint8_t* into, uint32_t count);
+// Reads up to count bytes: the number read, 0 at the end, negative on failure
+// with error set to the system's code. A file in non-blocking mode that has
+// nothing yet is waited for: only its end is an end.
+long ReadFileChunk(NativeFile file, uint8_t* into, uint32_t count, int& error);
 
 // The file's current size in bytes.
 uint64_t QueryFileSize(NativeFile file);

@@ -27,6 +27,7 @@ static bool LayOut(TapeMode mode, const std::string& path) {
   int error = 0;
   switch (ReadWholeInput(path, input, error)) {
     case InputRead::OpenFailed:
+    case InputRead::ReadFailed:
       PrintMessage(MsgFileOpenFailed, path.c_str(), error);
       return false;
     case InputRead::TooLarge:

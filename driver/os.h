@@ -42,6 +42,10 @@ void CloseFile(NativeFile file);
 // binary mode, so that a CR LF is written as it stands).
 void PrepareConsole();
 
+// Makes a write into a pipe or FIFO that no one reads any more fail with an
+// error, as on Windows, rather than end the program by a signal (POSIX).
+void KeepOnAtClosedPipes();
+
 // A catalogue text (Shift-JIS) as the console must receive it: unchanged on
 // Windows; in the locale's codeset elsewhere (UTF-8 for the C locale).
 std::string ConsoleText(const char* shiftJisText);

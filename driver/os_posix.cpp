@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +121,8 @@ static void ReadyConverter() {
 }
 
 void PrepareConsole() { ReadyConverter(); }
+
+void KeepOnAtClosedPipes() { signal(SIGPIPE, SIG_IGN); }
 
 // Converts the whole text into output's room; false when the room was short.
 static bool ConvertInto(std::string input, std::string& output) {

@@ -89,5 +89,8 @@ void PrepareConsole() {
   _setmode(_fileno(stderr), _O_BINARY);
 }
 
+// A write into a closed pipe fails here with ERROR_NO_DATA; there is no signal.
+void KeepOnAtClosedPipes() {}
+
 // The console takes the Shift-JIS bytes as they are.
 std::string ConsoleText(const char* shiftJisText) { return std::string(shiftJisText); }

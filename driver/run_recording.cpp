@@ -5,7 +5,9 @@
 #include "driver/messages.h"
 #include "driver/name_field.h"
 #include "driver/options.h"
+#include "driver/os.h"
 #include "driver/play_watch.h"
+#include "output/file_identity.h"
 #include "output/ring_sink.h"
 #include "output/wav_file.h"
 #include "output/wave_device.h"
@@ -86,8 +88,23 @@ static void Play() {
   CloseDevice();
 }
 
+// Whether the WAV file would be the input itself, however the two are
+// written (another path, a link, a redirection): writing it would destroy
+// the file the user keeps.
+static bool WavIsInput(const std::string& path) {
+  const std::optional<StoredFile> input =
+      path == StandardInputPath ? StoredFileOf(stdin) : StoredFileAt(path.c_str());
+  const std::optional<StoredFile> output =
+      WavPath == WavToStandardOutput ? StoredFileOf(stdout) : StoredFileAt(WavPath.c_str());
+  return input && input == output;
+}
+
 // The same recording into a WAV file, as fast as it can be made.
-static void Export() {
+static void Export(const std::string& path) {
+  if (WavIsInput(path)) {
+    PrintMessage(MsgWavIsInput, WavPath.c_str());
+    return;
+  }
   // As the sound output never takes a rate that gives a quarter of a 1-bit
   // less than one sample, no file is made at one.
   if (WavSampleRate < MinimumSampleRate()) {
@@ -96,6 +113,7 @@ static void Export() {
     return;
   }
   SampleRate = WavSampleRate;
+  KeepOnAtClosedPipes();
   int error = 0;
   if (!CreateWavFile(WavPath, CountTapeSamples(LaidTape, nullptr), error)) {
     PrintMessage(MsgWavCreateFailed, WavPath.c_str(), error);
@@ -110,7 +128,7 @@ int RunRecording(TapeMode mode, const std::string& path) {
     if (WavPath.empty()) {
       Play();
     } else {
-      Export();
+      Export(path);
     }
   }
   ReleaseSlots();

@@ -204,7 +204,8 @@ EOF
     (cd "$work" && timeout "$run_limit" "$bin/qelbsave" -o - kib.bin >> kib.bin 2> stderr.bin)
     printf -v expected "$banner_text$wav_is_input_text" BSAVE -
     cmp -s "$work/stderr.bin" <(printf '%s' "$expected") || { fail "standard output: printed"; cat "$work/stderr.bin"; }
-    cmp -s "$work/kib.bin" "$work/kept.bin" || fail "standard input or output: the input changed"
+    cmp -s "$work/kib.bin" "$work/kept.bin" ||
+      { fail "standard input or output: the input changed"; cp "$work/kept.bin" "$work/kib.bin"; }
 
     # A pipe whose reader has gone: the recording (about 1.5 MB) is far more
     # than the pipe holds.

@@ -151,11 +151,10 @@ size_t ReadKeys(PlayKey* keys, size_t room) {
   if (!InKeyMode && !EnterKeyMode()) return 0;
   uint8_t bytes[KeyReadBytes];
   size_t got = ReadMore(bytes, 0, sizeof bytes);
-  // Readable with nothing to read is a terminal that hung up: no more comes.
   while (got < sizeof bytes && EndsInsideSequence(bytes, got) && MoreCame()) {
     const size_t had = got;
     got = ReadMore(bytes, got, sizeof bytes);
-    if (got == had) break;
+    if (got == had) break;  // readable with nothing to read: it hung up
   }
   return DecodeKeyBytes(bytes, got, keys, room);
 }

@@ -112,8 +112,7 @@ bool FinishWavFile(int& error) {
   // Only a regular file is removed, and only the one this run opened (and so
   // created or emptied): never a device, a FIFO or a socket that the path
   // names, nor what a link points to. Told while the file is open.
-  const bool removable =
-      WriteError != 0 && !IsStandardOutput() && PathIsOpenRegularFile(OutputPath.c_str(), Output);
+  const bool removable = !IsStandardOutput() && PathIsOpenRegularFile(OutputPath.c_str(), Output);
   if (!IsStandardOutput() && std::fclose(Output) != 0 && WriteError == 0) {
     WriteError = errno != 0 ? errno : EIO;
   }

@@ -198,9 +198,11 @@ EOF
       cmp -s "$work/stdout.bin" <(printf '%s' "$expected") || { fail "$words: printed"; cat "$work/stdout.bin"; }
       cmp -s "$work/kib.bin" "$work/kept.bin" || { fail "$words: the input changed"; cp "$work/kept.bin" "$work/kib.bin"; }
     done
+    # shellcheck disable=SC2094 # the same file as input and output, on purpose
     (cd "$work" && timeout "$run_limit" "$bin/qelbsave" -o kib.bin - < kib.bin > stdout.bin)
     printf -v expected "$banner_text$wav_is_input_text" BSAVE kib.bin
     cmp -s "$work/stdout.bin" <(printf '%s' "$expected") || { fail "standard input: printed"; cat "$work/stdout.bin"; }
+    # shellcheck disable=SC2094
     (cd "$work" && timeout "$run_limit" "$bin/qelbsave" -o - kib.bin >> kib.bin 2> stderr.bin)
     printf -v expected "$banner_text$wav_is_input_text" BSAVE -
     cmp -s "$work/stderr.bin" <(printf '%s' "$expected") || { fail "standard output: printed"; cat "$work/stderr.bin"; }

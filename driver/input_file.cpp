@@ -23,8 +23,9 @@ InputRead ReadWholeInput(const std::string& path, std::vector<uint8_t>& bytes, i
   for (;;) {
     const size_t had = bytes.size();
     bytes.resize(had + ReadStep);
-    const long got = ReadFileChunk(file, bytes.data() + had, ReadStep);
+    const long got = ReadFileChunk(file, bytes.data() + had, ReadStep, error);
     bytes.resize(had + (got > 0 ? static_cast<size_t>(got) : 0));
+    if (got < 0) result = InputRead::ReadFailed;
     if (got <= 0) break;
     if (bytes.size() > LargestInput) {
       result = InputRead::TooLarge;

@@ -10,10 +10,11 @@ constexpr char StandardInputPath[] = "-";
 // refused rather than held in memory.
 constexpr uint64_t LargestInput = 64ull << 20;
 
-enum class InputRead { Read, OpenFailed, TooLarge };
+enum class InputRead { Read, OpenFailed, ReadFailed, TooLarge };
 
 // Reads the whole input, the file at path or standard input for "-", to its
 // end: a regular file, a pipe, a FIFO or a character device alike. A read
-// that fails ends the input where it stands. OpenFailed sets error to the
-// system's code.
+// that fails makes the whole input unusable (ReadFailed): a tape cut short
+// would load as a different program. OpenFailed and ReadFailed set error to
+// the system's code.
 InputRead ReadWholeInput(const std::string& path, std::vector<uint8_t>& bytes, int& error);

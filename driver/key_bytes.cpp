@@ -11,13 +11,26 @@ constexpr uint8_t FinalLast = 0x7e;
 
 bool IsFinal(uint8_t byte) { return byte >= FinalFirst && byte <= FinalLast; }
 
-// Where the escape sequence that starts at bytes[at] (an Escape followed by
-// '[' or 'O') ends, one past its last byte.
-size_t SequenceEnd(const uint8_t* bytes, size_t count, size_t at) {
+// Whether an escape sequence starts at bytes[at]: an Escape followed by '['
+// or 'O'.
+bool StartsSequence(const uint8_t* bytes, size_t count, size_t at) {
+  return bytes[at] == Escape && at + 1 < count &&
+         (bytes[at + 1] == ControlSequence || bytes[at + 1] == SingleShift);
+}
+
+// Where the escape sequence that starts at bytes[at] ends: one past its last
+// byte, and whether that byte has come.
+struct SequenceEnd {
+  size_t end;
+  bool whole;
+};
+
+SequenceEnd FindSequenceEnd(const uint8_t* bytes, size_t count, size_t at) {
   size_t end = at + 2;
-  if (bytes[at + 1] == SingleShift) return end < count ? end + 1 : count;
-  while (end < count && !IsFinal(bytes[end])) ++end;
-  return end < count ? end + 1 : count;
+  if (bytes[at + 1] != SingleShift) {
+    while (end < count && !IsFinal(bytes[end])) ++end;
+  }
+  return end < count ? SequenceEnd{end + 1, true} : SequenceEnd{count, false};
 }
 
 }  // namespace
@@ -26,9 +39,8 @@ size_t DecodeKeyBytes(const uint8_t* bytes, size_t count, PlayKey* keys, size_t 
   size_t found = 0;
   for (size_t at = 0; at < count && found < room;) {
     const uint8_t byte = bytes[at];
-    if (byte == Escape && at + 1 < count &&
-        (bytes[at + 1] == ControlSequence || bytes[at + 1] == SingleShift)) {
-      at = SequenceEnd(bytes, count, at);
+    if (StartsSequence(bytes, count, at)) {
+      at = FindSequenceEnd(bytes, count, at).end;
       continue;
     }
     if (byte == ' ') keys[found++] = PlayKey::Pause;
@@ -36,4 +48,18 @@ size_t DecodeKeyBytes(const uint8_t* bytes, size_t count, PlayKey* keys, size_t 
     ++at;
   }
   return found;
+}
+
+bool EndsInsideSequence(const uint8_t* bytes, size_t count) {
+  for (size_t at = 0; at < count;) {
+    if (StartsSequence(bytes, count, at)) {
+      const SequenceEnd sequence = FindSequenceEnd(bytes, count, at);
+      if (!sequence.whole) return true;
+      at = sequence.end;
+      continue;
+    }
+    if (bytes[at] == Escape && at + 1 == count) return true;
+    ++at;
+  }
+  return false;
 }

@@ -27,6 +27,7 @@ extern const char MsgMissingValue[];      // %s: the option as written
 extern const char MsgBadOptionValue[];    // %s: the option as written, %s: its value
 extern const char MsgWavCreateFailed[];   // %s: the WAV path, %d: system's code
 extern const char MsgWavWriteFailed[];    // %s: the WAV path, %d: system's code
+extern const char MsgWavIsInput[];        // %s: the WAV path, which names the input
 extern const char MsgDeviceList[];        // before the lines of --list-devices
 extern const char MsgDeviceListEntry[];   // %s: one device, as the system names it
 extern const char MsgNoDevices[];         // --list-devices found none

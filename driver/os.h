@@ -28,8 +28,10 @@ bool OpenForReading(const char* path, NativeFile& file, int& error);
 // Standard input, for reading like a file.
 NativeFile StandardInputFile();
 
-// Reads up to count bytes; the number read, 0 at the end, negative on failure.
-long ReadFileChunk(NativeFile file, uint8_t* into, uint32_t count);
+// Reads up to count bytes: the number read, 0 at the end, negative on failure
+// with error set to the system's code. A file in non-blocking mode that has
+// nothing yet is waited for: only its end is an end.
+long ReadFileChunk(NativeFile file, uint8_t* into, uint32_t count, int& error);
 
 // The file's current size in bytes.
 uint64_t QueryFileSize(NativeFile file);
@@ -39,6 +41,10 @@ void CloseFile(NativeFile file);
 // Readies standard output and error for the catalogue's texts (Windows:
 // binary mode, so that a CR LF is written as it stands).
 void PrepareConsole();
+
+// Makes a write into a pipe or FIFO that no one reads any more fail with an
+// error, as on Windows, rather than end the program by a signal (POSIX).
+void KeepOnAtClosedPipes();
 
 // A catalogue text (Shift-JIS) as the console must receive it: unchanged on
 // Windows; in the locale's codeset elsewhere (UTF-8 for the C locale).

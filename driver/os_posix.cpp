@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,12 +53,32 @@ bool OpenForReading(const char* path, NativeFile& file, int& error) {
 
 NativeFile StandardInputFile() { return STDIN_FILENO; }
 
-long ReadFileChunk(NativeFile file, uint8_t* into, uint32_t count) {
-  ssize_t got;
-  do {
-    got = read(static_cast<int>(file), into, count);
-  } while (got < 0 && errno == EINTR);
-  return static_cast<long>(got);
+// poll's wait without a time limit: a blocking read has none either.
+constexpr int NoTimeLimit = -1;
+
+// Waits until a descriptor has bytes to read or has reached its end; 0, or
+// poll's error.
+static int AwaitReadable(int descriptor) {
+  pollfd wanted{descriptor, POLLIN, 0};
+  while (poll(&wanted, 1, NoTimeLimit) < 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+// Standard input may be in non-blocking mode, set by another holder of the
+// same open pipe or terminal: EAGAIN then means "not yet", not the end.
+long ReadFileChunk(NativeFile file, uint8_t* into, uint32_t count, int& error) {
+  const int descriptor = static_cast<int>(file);
+  for (;;) {
+    const ssize_t got = read(descriptor, into, count);
+    if (got >= 0) return static_cast<long>(got);
+    error = errno;
+    if (error == EINTR) continue;
+    if (error != EAGAIN && error != EWOULDBLOCK) return -1;
+    error = AwaitReadable(descriptor);
+    if (error != 0) return -1;
+  }
 }
 
 uint64_t QueryFileSize(NativeFile file) {
@@ -99,6 +121,8 @@ static void ReadyConverter() {
 }
 
 void PrepareConsole() { ReadyConverter(); }
+
+void KeepOnAtClosedPipes() { signal(SIGPIPE, SIG_IGN); }
 
 // Converts the whole text into output's room; false when the room was short.
 static bool ConvertInto(std::string input, std::string& output) {

@@ -65,11 +65,12 @@ NativeFile StandardInputFile() {
   return reinterpret_cast<NativeFile>(GetStdHandle(STD_INPUT_HANDLE));
 }
 
-long ReadFileChunk(NativeFile file, uint8_t* into, uint32_t count) {
+long ReadFileChunk(NativeFile file, uint8_t* into, uint32_t count, int& error) {
   DWORD got = 0;
   if (!ReadFile(AsHandle(file), into, count, &got, nullptr)) {
+    error = static_cast<int>(GetLastError());
     // A pipe whose writer has closed ends this way, not with a read of 0.
-    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+    return error == ERROR_BROKEN_PIPE ? 0 : -1;
   }
   return static_cast<long>(got);
 }
@@ -87,6 +88,9 @@ void PrepareConsole() {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 }
+
+// A write into a closed pipe fails here with ERROR_NO_DATA; there is no signal.
+void KeepOnAtClosedPipes() {}
 
 // The console takes the Shift-JIS bytes as they are.
 std::string ConsoleText(const char* shiftJisText) { return std::string(shiftJisText); }

@@ -5,7 +5,9 @@
 #include "driver/messages.h"
 #include "driver/name_field.h"
 #include "driver/options.h"
+#include "driver/os.h"
 #include "driver/play_watch.h"
+#include "output/file_identity.h"
 #include "output/ring_sink.h"
 #include "output/wav_file.h"
 #include "output/wave_device.h"
@@ -27,6 +29,7 @@ static bool LayOut(TapeMode mode, const std::string& path) {
   int error = 0;
   switch (ReadWholeInput(path, input, error)) {
     case InputRead::OpenFailed:
+    case InputRead::ReadFailed:
       PrintMessage(MsgFileOpenFailed, path.c_str(), error);
       return false;
     case InputRead::TooLarge:
@@ -90,8 +93,23 @@ static ExitStatus Play() {
   return whole ? ExitStatus::Done : ExitStatus::Failed;
 }
 
+// Whether the WAV file would be the input itself, however the two are
+// written (another path, a link, a redirection): writing it would destroy
+// the file the user keeps.
+static bool WavIsInput(const std::string& path) {
+  const std::optional<StoredFile> input =
+      path == StandardInputPath ? StoredFileOf(stdin) : StoredFileAt(path.c_str());
+  const std::optional<StoredFile> output =
+      WavPath == WavToStandardOutput ? StoredFileOf(stdout) : StoredFileAt(WavPath.c_str());
+  return input && input == output;
+}
+
 // The same recording into a WAV file, as fast as it can be made.
-static ExitStatus Export() {
+static ExitStatus Export(const std::string& path) {
+  if (WavIsInput(path)) {
+    PrintMessage(MsgWavIsInput, WavPath.c_str());
+    return ExitStatus::Failed;
+  }
   // As the sound output never takes a rate that gives a quarter of a 1-bit
   // less than one sample, no file is made at one.
   if (WavSampleRate < MinimumSampleRate()) {
@@ -100,6 +118,7 @@ static ExitStatus Export() {
     return ExitStatus::BadCommandLine;
   }
   SampleRate = WavSampleRate;
+  KeepOnAtClosedPipes();
   int error = 0;
   if (!CreateWavFile(WavPath, CountTapeSamples(LaidTape, nullptr), error)) {
     PrintMessage(MsgWavCreateFailed, WavPath.c_str(), error);
@@ -115,7 +134,7 @@ static ExitStatus Export() {
 
 ExitStatus RunRecording(TapeMode mode, const std::string& path) {
   ExitStatus status = ExitStatus::Failed;
-  if (LayOut(mode, path)) status = WavPath.empty() ? Play() : Export();
+  if (LayOut(mode, path)) status = WavPath.empty() ? Play() : Export(path);
   ReleaseSlots();
   return status;
 }

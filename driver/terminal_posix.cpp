@@ -1,4 +1,5 @@
 // The terminal on POSIX systems: isatty, the window size and termios.
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -17,6 +18,11 @@ constexpr uint64_t MillisecondsPerSecond = 1000;
 constexpr uint64_t NanosecondsPerMillisecond = 1000000;
 // More than anyone types between two reads, a tenth of a second apart.
 constexpr size_t KeyReadBytes = 64;
+// A terminal sends a key's escape sequence in one write, but a slow link may
+// deliver its rest in a later read: it is waited for this long in all, as
+// terminals wait, before an Escape counts alone. The ring holds seconds of
+// sound, so the player's hook may wait as long.
+constexpr uint64_t SequenceRestMs = 50;
 
 // Signals that end the program by default, and Ctrl-Z's, which suspends
 // it: the mode is given back first.
@@ -88,6 +94,22 @@ bool EnterKeyMode() {
 
 void EndKeysAtExit() { EndKeys(); }
 
+// Appends what the terminal holds now to bytes[got..room); the new count.
+size_t ReadMore(uint8_t* bytes, size_t got, size_t room) {
+  const ssize_t more = read(STDIN_FILENO, bytes + got, room - got);
+  return more > 0 ? got + static_cast<size_t>(more) : got;
+}
+
+// Whether more bytes came before the monotonic time until. A signal ends
+// the wait too: after Ctrl-Z the terminal may no longer be in key mode, and
+// a read would wait for a whole line.
+bool MoreCame(uint64_t until) {
+  const uint64_t now = MonotonicMilliseconds();
+  if (now >= until) return false;
+  pollfd wanted{STDIN_FILENO, POLLIN, 0};
+  return poll(&wanted, 1, static_cast<int>(until - now)) == 1;
+}
+
 }  // namespace
 
 uint64_t MonotonicMilliseconds() {
@@ -131,9 +153,14 @@ size_t ReadKeys(PlayKey* keys, size_t room) {
   if (!KeysStarted || !InForeground()) return 0;
   if (!InKeyMode && !EnterKeyMode()) return 0;
   uint8_t bytes[KeyReadBytes];
-  const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
-  if (got <= 0) return 0;
-  return DecodeKeyBytes(bytes, static_cast<size_t>(got), keys, room);
+  size_t got = ReadMore(bytes, 0, sizeof bytes);
+  const uint64_t until = MonotonicMilliseconds() + SequenceRestMs;
+  while (got < sizeof bytes && EndsInsideSequence(bytes, got) && MoreCame(until)) {
+    const size_t had = got;
+    got = ReadMore(bytes, got, sizeof bytes);
+    if (got == had) break;  // readable with nothing to read: it hung up
+  }
+  return DecodeKeyBytes(bytes, got, keys, room);
 }
 
 // Keys typed after the last read were meant for the play, not for the

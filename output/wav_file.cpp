@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "output/file_identity.h"
 #include "signal/settings.h"
 
 namespace {
@@ -108,12 +109,16 @@ bool FinishWavFile(int& error) {
   }
   if (WriteError == 0 && WrittenSamples != ExpectedSamples) WriteError = EIO;
   if (std::fflush(Output) != 0 && WriteError == 0) WriteError = errno != 0 ? errno : EIO;
+  // Only a regular file is removed, and only the one this run opened (and so
+  // created or emptied): never a device, a FIFO or a socket that the path
+  // names, nor what a link points to. Told while the file is open.
+  const bool removable = !IsStandardOutput() && PathIsOpenRegularFile(OutputPath.c_str(), Output);
   if (!IsStandardOutput() && std::fclose(Output) != 0 && WriteError == 0) {
     WriteError = errno != 0 ? errno : EIO;
   }
   Output = nullptr;
   if (WriteError == 0) return true;
   error = WriteError;
-  if (!IsStandardOutput()) std::remove(OutputPath.c_str());
+  if (removable) std::remove(OutputPath.c_str());
   return false;
 }

@@ -20,5 +20,7 @@ extern const UnitSink WavSink;
 
 // Writes what is left and closes the file. False, with the system's error
 // code, when any write failed or fewer samples came than the header
-// announced; the partial file is then removed (standard output is left).
+// announced; the partial file is then removed when it is a regular file that
+// the path itself names (standard output, a device, a FIFO and a link's
+// target are left).
 bool FinishWavFile(int& error);

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -22,15 +24,17 @@ Bytes Sequence(size_t size) {
 }
 
 // Writes bytes into a pipe from another thread, as a producer process would,
-// in small writes so that the reader sees many short reads.
+// in small writes so that the reader sees many short reads; a slow producer
+// waits between them.
 struct PipeFeeder {
   int ends[2] = {-1, -1};
   std::thread writer;
-  explicit PipeFeeder(const Bytes& bytes) {
+  explicit PipeFeeder(const Bytes& bytes, std::chrono::milliseconds between = {}) {
     EXPECT_EQ(pipe(ends), 0);
-    writer = std::thread([this, &bytes] {
+    writer = std::thread([this, &bytes, between] {
       constexpr size_t Piece = 1000;
       for (size_t at = 0; at < bytes.size(); at += Piece) {
+        std::this_thread::sleep_for(between);
         const size_t n = std::min(Piece, bytes.size() - at);
         if (write(ends[1], bytes.data() + at, n) != static_cast<ssize_t>(n)) break;
       }
@@ -74,6 +78,55 @@ TEST(InputFile, ReadsEveryKindOfInputWhole) {
   }
   unlink(regular.c_str());
   rmdir(dir.c_str());
+}
+
+// Reads the input "-" from the file open as descriptor, standing in for
+// standard input.
+InputRead ReadAsStandardInput(int descriptor, Bytes& got, int& error) {
+  const int savedInput = dup(STDIN_FILENO);
+  EXPECT_EQ(dup2(descriptor, STDIN_FILENO), STDIN_FILENO);
+  const InputRead result = ReadWholeInput(StandardInputPath, got, error);
+  dup2(savedInput, STDIN_FILENO);
+  close(savedInput);
+  return result;
+}
+
+// Standard input in non-blocking mode (set by another holder of the same
+// open pipe, such as a shell's job or the producer before it): a read that
+// finds the pipe empty is not its end.
+TEST(InputFile, ANonBlockingStandardInputIsWaitedForToItsEnd) {
+  const Bytes data = Sequence(20000);
+  constexpr std::chrono::milliseconds Slowly{5};
+  PipeFeeder feeder(data, Slowly);
+  ASSERT_EQ(fcntl(feeder.ends[0], F_SETFL, fcntl(feeder.ends[0], F_GETFL) | O_NONBLOCK), 0);
+  Bytes got;
+  int error = 0;
+  ASSERT_EQ(ReadAsStandardInput(feeder.ends[0], got, error), InputRead::Read) << error;
+  EXPECT_EQ(got, data);
+}
+
+// Inputs whose reads fail after they opened: the failure and its code, not a
+// short input taken for the whole.
+TEST(InputFile, AReadFailureIsReportedWithItsCode) {
+  {  // memory at address 0, never mapped: the read fails with EIO
+    Bytes got;
+    int error = 0;
+    EXPECT_EQ(ReadWholeInput("/proc/self/mem", got, error), InputRead::ReadFailed);
+    EXPECT_EQ(error, EIO);
+  }
+  {  // a pseudo-terminal whose other side has closed: its reads fail with
+     // EIO, as a serial line's do when it hangs up
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    close(open(ptsname(terminal), O_RDWR | O_NOCTTY));
+    Bytes got;
+    int error = 0;
+    EXPECT_EQ(ReadAsStandardInput(terminal, got, error), InputRead::ReadFailed);
+    EXPECT_EQ(error, EIO);
+    close(terminal);
+  }
 }
 
 TEST(InputFile, ARegularFileIsHeldOnceInTheRoomMadeForIt) {

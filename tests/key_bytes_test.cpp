@@ -1,5 +1,6 @@
 // The keys in a terminal's bytes: Space, q, Q and a lone Escape act; the
-// escape sequences of other keys and every other byte do not.
+// escape sequences of other keys and every other byte do not; bytes that end
+// inside a sequence are told apart, for the reader to wait for the rest.
 #include "driver/key_bytes.h"
 
 #include <gtest/gtest.h>
@@ -48,5 +49,34 @@ TEST(KeyBytes, DecodeAsTheKeysWereTyped) {
 }
 
 TEST(KeyBytes, NoMoreThanTheRoom) { EXPECT_EQ(Decode("q  q", 2), (Keys{S, P})); }
+
+bool EndsInside(const std::string& bytes) {
+  return EndsInsideSequence(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+struct EndCase {
+  const char* what;
+  std::string bytes;
+  bool inside;  // more may finish a key's sequence: the reader waits for it
+};
+
+const EndCase EndCases[] = {
+    {"nothing", "", false},
+    {"an Escape", "\x1b", true},
+    {"an Escape after a space", " \x1b", true},
+    {"Escape twice: the first a key, the second may begin one", "\x1b\x1b", true},
+    {"Escape and a bracket", "\x1b[", true},
+    {"a control sequence in its parameters", "\x1b[1;", true},
+    {"Escape and O", "\x1bO", true},
+    {"the up arrow, whole", "\x1b[A", false},
+    {"F1, whole", "\x1bOP", false},
+    {"an arrow, then an Escape", "\x1b[A\x1b", true},
+    {"Escape, then q: both keys", "\x1bq", false},
+    {"a plain key", "q", false},
+};
+
+TEST(KeyBytes, TellWhenTheyEndInsideASequence) {
+  for (const EndCase& c : EndCases) EXPECT_EQ(EndsInside(c.bytes), c.inside) << c.what;
+}
 
 }  // namespace

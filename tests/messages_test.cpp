@@ -59,6 +59,7 @@ const std::string BadOptionValueText = "オプションの指定が異常です�
 const std::string TooLargeText = "ファイルが大きすぎてMSXのメモリに入りません\r\n";
 const std::string WavCreateFailedText = "WAVファイルを作れません。[%s]\r\n(%d):\r\n";
 const std::string WavWriteFailedText = "WAVファイルへの書き込みが途中で失敗しました。[%s]\r\n(%d):\r\n";
+const std::string WavIsInputText = "出力先が入力ファイルと同じです。[%s]\r\n";
 const std::string TsxVersionText = "TSXイメージの版%u.%02uには対応していません\r\n";
 const std::string TsxCutShortText =
     "TSXイメージのブロック%u(ID %02X)がファイルの終わりで切れています。その前までを再生します\r\n";
@@ -99,6 +100,7 @@ const CatalogueCase Catalogue[] = {
     {"MsgTooLarge", MsgTooLarge, TooLargeText},
     {"MsgWavCreateFailed", MsgWavCreateFailed, WavCreateFailedText},
     {"MsgWavWriteFailed", MsgWavWriteFailed, WavWriteFailedText},
+    {"MsgWavIsInput", MsgWavIsInput, WavIsInputText},
     {"MsgTsxVersion", MsgTsxVersion, TsxVersionText},
     {"MsgTsxCutShort", MsgTsxCutShort, TsxCutShortText},
     {"MsgTsxNoLength", MsgTsxNoLength, TsxNoLengthText},

@@ -76,12 +76,12 @@ TEST(PosixFiles, ReadsAnOpenedFileToItsEnd) {
   ASSERT_TRUE(OpenForReading(path, file, error));
   EXPECT_EQ(QueryFileSize(file), static_cast<uint64_t>(ContentSize));
   uint8_t buffer[8] = {};
-  EXPECT_EQ(ReadFileChunk(file, buffer, 3), 3);
+  EXPECT_EQ(ReadFileChunk(file, buffer, 3, error), 3);
   EXPECT_EQ(buffer[0], 0x00);
   EXPECT_EQ(buffer[1], 0xff);
   EXPECT_EQ(buffer[2], 'A');
-  EXPECT_EQ(ReadFileChunk(file, buffer, sizeof buffer), 2);
-  EXPECT_EQ(ReadFileChunk(file, buffer, sizeof buffer), 0);  // the end
+  EXPECT_EQ(ReadFileChunk(file, buffer, sizeof buffer, error), 2);
+  EXPECT_EQ(ReadFileChunk(file, buffer, sizeof buffer, error), 0);  // the end
   CloseFile(file);
   unlink(path);
 }

@@ -1,10 +1,15 @@
 // The WAV writer: a header that readers take at its word, the recording's
 // samples in order, and no file left behind when writing fails.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -118,21 +123,143 @@ TEST_F(WavFile, ARecordingLongerThanTheBufferArrivesWholeAndInOrder) {
   unlink(path.c_str());
 }
 
-TEST_F(WavFile, AFailedWriteRemovesThePartialFile) {
+// What a path names when the writes into it fail, and how they fail.
+enum class Target { NewFile, OldFile, Device, LinkToDevice, LinkToFile, Fifo };
+
+struct FailCase {
+  const char* what;
+  Target target;
+  int error;
+  bool removed;  // the path is gone afterwards; otherwise it names what it did
+};
+
+// A regular file made or emptied by the run goes; nothing else that a path
+// names does, and a link is not followed to remove its target.
+const FailCase FailCases[] = {
+    {"a file the run created, over the file size limit", Target::NewFile, EFBIG, true},
+    {"a file the run emptied, over the file size limit", Target::OldFile, EFBIG, true},
+    {"a device that is always full, as /dev/full", Target::Device, ENOSPC, false},
+    {"a link to that device", Target::LinkToDevice, ENOSPC, false},
+    {"a link to a file, over the file size limit", Target::LinkToFile, EFBIG, false},
+    {"a FIFO whose reader has gone", Target::Fifo, EPIPE, false},
+};
+
+// The major and minor numbers of Linux's always-full device, for a node of
+// the test's own: the system's /dev/full is never put at risk.
+constexpr unsigned FullMajor = 1;
+constexpr unsigned FullMinor = 7;
+// Smaller than the short tape's file: its first write goes beyond.
+constexpr rlim_t SizeLimit = 4096;
+
+class WavFileFailure : public WavFile {
+ protected:
+  std::string path_;
+  std::string device_;
+  std::string file_;
+  int reader_ = -1;
+
+  // Makes what the case's path names; false when this system does not let
+  // the test make a device node.
+  bool Make(Target target) {
+    path_ = dir_ + "/out.wav";
+    device_ = dir_ + "/full";
+    file_ = dir_ + "/kept.wav";
+    switch (target) {
+      case Target::NewFile:
+        return true;
+      case Target::OldFile:
+        std::ofstream(path_) << "an older file";
+        return true;
+      case Target::Device:
+        return mknod(path_.c_str(), S_IFCHR | 0600, makedev(FullMajor, FullMinor)) == 0;
+      case Target::LinkToDevice:
+        return mknod(device_.c_str(), S_IFCHR | 0600, makedev(FullMajor, FullMinor)) == 0 &&
+               symlink(device_.c_str(), path_.c_str()) == 0;
+      case Target::LinkToFile:
+        std::ofstream(file_) << "a file behind a link";
+        return symlink(file_.c_str(), path_.c_str()) == 0;
+      case Target::Fifo:
+        // A reader first, so that the writer's open does not wait for one.
+        return mkfifo(path_.c_str(), 0600) == 0 &&
+               (reader_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK)) >= 0;
+    }
+    return false;
+  }
+
+  // The writes fail: the reader goes, or the process may not grow a file.
+  void MakeWritesFail() {
+    if (reader_ >= 0) close(reader_);
+    reader_ = -1;
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    saved_ = limit;
+    limit.rlim_cur = SizeLimit;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  void Restore() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+  void Clean() {
+    unlink(path_.c_str());
+    unlink(device_.c_str());
+    unlink(file_.c_str());
+  }
+
+  void SetUp() override {
+    WavFile::SetUp();
+    // Failed writes must come back as errors, not as signals.
+    savedPipe_ = signal(SIGPIPE, SIG_IGN);
+    savedSize_ = signal(SIGXFSZ, SIG_IGN);
+  }
+  void TearDown() override {
+    signal(SIGPIPE, savedPipe_);
+    signal(SIGXFSZ, savedSize_);
+    WavFile::TearDown();
+  }
+
+ private:
+  rlimit saved_{};
+  void (*savedPipe_)(int) = SIG_DFL;
+  void (*savedSize_)(int) = SIG_DFL;
+};
+
+TEST_F(WavFileFailure, RemovesOnlyARegularFileThatThePathItselfNames) {
   SampleRate = 48000;
-  // A link to a device that is always full: the writes fail as on a full
-  // disk, and the removal takes the link, not the device.
-  const std::string path = dir_ + "/full.wav";
-  ASSERT_EQ(symlink("/dev/full", path.c_str()), 0);
   const Tape tape = Short();
-  int error = 0;
-  ASSERT_TRUE(CreateWavFile(path, CountTapeSamples(tape, nullptr), error));
-  PlayTape(tape, WavSink);
-  EXPECT_FALSE(FinishWavFile(error));
-  EXPECT_EQ(error, ENOSPC);
-  struct stat status;
-  EXPECT_NE(lstat(path.c_str(), &status), 0);
-  EXPECT_EQ(stat("/dev/full", &status), 0);
+  for (const FailCase& c : FailCases) {
+    SCOPED_TRACE(c.what);
+    if (!Make(c.target)) {
+      std::printf("not checked here (no device node may be made): %s\n", c.what);
+      Clean();
+      continue;
+    }
+    struct stat before {};
+    ASSERT_EQ(lstat(path_.c_str(), &before) == 0, c.target != Target::NewFile);
+    int error = 0;
+    ASSERT_TRUE(CreateWavFile(path_, CountTapeSamples(tape, nullptr), error)) << error;
+    MakeWritesFail();
+    PlayTape(tape, WavSink);
+    const bool finished = FinishWavFile(error);
+    Restore();
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(error, c.error);
+    struct stat after {};
+    const bool present = lstat(path_.c_str(), &after) == 0;
+    EXPECT_EQ(present, !c.removed);
+    if (present && !c.removed) {
+      EXPECT_EQ((after.st_mode & S_IFMT), (before.st_mode & S_IFMT));
+      EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    // What a link points to stays where it was.
+    if (c.target == Target::LinkToDevice) {
+      EXPECT_EQ(stat(device_.c_str(), &after), 0);
+      EXPECT_TRUE(S_ISCHR(after.st_mode));
+    }
+    if (c.target == Target::LinkToFile) {
+      EXPECT_EQ(stat(file_.c_str(), &after), 0);
+      EXPECT_TRUE(S_ISREG(after.st_mode));
+    }
+    Clean();
+  }
 }
 
 TEST_F(WavFile, CannotBeCreatedWhereThereIsNoFolder) {

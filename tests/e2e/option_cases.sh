@@ -21,6 +21,14 @@
 #         wav-fail   a full file system and a read-only one (small tmpfs
 #                    mounts in a mount namespace of the test's own): the
 #                    message, status 1, and no file left
+#         wav-safety the input named as the WAV file, however written (the
+#                    same path, another spelling, a link, a hard link,
+#                    standard input or output): refused, the input unchanged;
+#                    "-o -" into a closed pipe and into an always-full device
+#                    (a node of the test's own, never /dev/full itself): the
+#                    write message and the run's failure status, not a
+#                    signal; that device and a link to it named by -o: the
+#                    message, and both left; -o /dev/null: played, kept
 set -u
 case=$1 bin=$(realpath "$2") tool=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
@@ -174,6 +182,70 @@ EOF
     printf -v expected "$banner_text$wav_create_failed_text" BSAVE readonly/out.wav 30
     cmp -s "$work/readonly.txt" <(printf '%s' "$expected") || { fail "read-only: printed"; cat "$work/readonly.txt"; }
     [[ $(cat "$work/left.txt") == $'full:\n\nreadonly:' ]] || { fail "files left"; cat "$work/left.txt"; }
+    ;;
+  wav-safety)
+    # The run's status when it fails.
+    run_failed=1
+    wav_is_input_text='出力先が入力ファイルと同じです。[%s]\r\n'
+    make_file "$work/kib.bin" 3000
+    cp "$work/kib.bin" "$work/kept.bin"
+    mkdir "$work/sub"
+    ln -s kib.bin "$work/link.bin"
+    ln "$work/kib.bin" "$work/hard.bin"
+    # The words of each run, and the WAV path its message names.
+    for run in "kib.bin|-o kib.bin kib.bin" "./kib.bin|-o ./kib.bin kib.bin" \
+               "sub/../kib.bin|--wav=sub/../kib.bin kib.bin" "link.bin|-o link.bin kib.bin" \
+               "hard.bin|-o hard.bin kib.bin" "kib.bin|-o kib.bin link.bin"; do
+      named=${run%%|*} words=${run#*|}
+      # shellcheck disable=SC2086 # the words are split on purpose
+      (cd "$work" && timeout "$run_limit" "$bin/qelbsave" $words > stdout.bin)
+      status=$?
+      [[ $status == "$run_failed" ]] || fail "$words: status $status"
+      printf -v expected "$banner_text$wav_is_input_text" BSAVE "$named"
+      cmp -s "$work/stdout.bin" <(printf '%s' "$expected") || { fail "$words: printed"; cat "$work/stdout.bin"; }
+      cmp -s "$work/kib.bin" "$work/kept.bin" || { fail "$words: the input changed"; cp "$work/kept.bin" "$work/kib.bin"; }
+    done
+    # shellcheck disable=SC2094 # the same file as input and output, on purpose
+    (cd "$work" && timeout "$run_limit" "$bin/qelbsave" -o kib.bin - < kib.bin > stdout.bin)
+    printf -v expected "$banner_text$wav_is_input_text" BSAVE kib.bin
+    cmp -s "$work/stdout.bin" <(printf '%s' "$expected") || { fail "standard input: printed"; cat "$work/stdout.bin"; }
+    # shellcheck disable=SC2094
+    (cd "$work" && timeout "$run_limit" "$bin/qelbsave" -o - kib.bin >> kib.bin 2> stderr.bin)
+    printf -v expected "$banner_text$wav_is_input_text" BSAVE -
+    cmp -s "$work/stderr.bin" <(printf '%s' "$expected") || { fail "standard output: printed"; cat "$work/stderr.bin"; }
+    cmp -s "$work/kib.bin" "$work/kept.bin" ||
+      { fail "standard input or output: the input changed"; cp "$work/kept.bin" "$work/kib.bin"; }
+
+    # A pipe whose reader has gone: the recording (about 1.5 MB) is far more
+    # than the pipe holds.
+    (cd "$work" && { timeout "$run_limit" "$bin/qelbsave" -o - kib.bin 2> stderr.bin; echo $? > status.txt; } | true)
+    [[ $(cat "$work/status.txt") == "$run_failed" ]] || fail "closed pipe: status $(cat "$work/status.txt")"
+    printf -v expected "$banner_text$wav_write_failed_text" BSAVE - 32
+    cmp -s "$work/stderr.bin" <(printf '%s' "$expected") || { fail "closed pipe: printed"; cat "$work/stderr.bin"; }
+
+    if mknod "$work/full" c 1 7 2> /dev/null; then
+      ln -s full "$work/full-link"
+      (cd "$work" && timeout "$run_limit" "$bin/qelbsave" -o - kib.bin > full 2> stderr.bin)
+      status=$?
+      [[ $status == "$run_failed" ]] || fail "-o - into a full device: status $status"
+      printf -v expected "$banner_text$wav_write_failed_text" BSAVE - 28
+      cmp -s "$work/stderr.bin" <(printf '%s' "$expected") || { fail "-o - into a full device: printed"; cat "$work/stderr.bin"; }
+      for named in full full-link; do
+        (cd "$work" && timeout "$run_limit" "$bin/qelbsave" -o $named kib.bin > stdout.bin)
+        status=$?
+        [[ $status == "$run_failed" ]] || fail "-o $named: status $status"
+        printf -v expected "$banner_text$wav_write_failed_text" BSAVE $named 28
+        cmp -s "$work/stdout.bin" <(printf '%s' "$expected") || { fail "-o $named: printed"; cat "$work/stdout.bin"; }
+        [[ -c $work/full ]] || { fail "-o $named: the device node is gone"; mknod "$work/full" c 1 7; }
+      done
+      [[ -L $work/full-link ]] || fail "-o full-link: the link is gone"
+    else
+      echo "SKIP: no device node may be made here; the full device rows"
+    fi
+
+    (cd "$work" && timeout "$run_limit" "$bin/qelbsave" -o /dev/null kib.bin > stdout.bin) || fail "/dev/null: status $?"
+    cmp -s "$work/stdout.bin" <(banner BSAVE) || fail "/dev/null: printed more than the banner"
+    [[ -c /dev/null ]] || fail "/dev/null is no longer a device"
     ;;
   *) fail "unknown case $case" ;;
 esac

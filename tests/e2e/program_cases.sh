@@ -315,8 +315,12 @@ case $case in
     qel_alsa_file_default "$work" "$work/never.raw"
     expect_output "too large" 1 "${BANNER}${too_large}" \
       "$bin/qelbsave" big.bin
+    # A read that fails (EIO: the first page of memory is never mapped):
+    # nothing of what came before it plays.
+    expect_output "read failure" "${BANNER}${opened}[/proc/self/mem]"$'\r\n(5):\r\n' \
+      "$bin/qelbsave" /proc/self/mem
     unset ALSA_CONFIG_PATH
-    [[ -e $work/never.raw ]] && fail "too large: the device was opened"
+    [[ -e $work/never.raw ]] && fail "too large or read failure: the device was opened"
     # No sound server and no ALSA device: ALSA's own text for the last rate tried.
     qel_alsa_no_device "$work"
     banner_of CSAVE

@@ -46,6 +46,7 @@ missing_value_text='オプションの値がありません。[%s]\r\n'
 bad_option_value_text='オプションの指定が異常です。[%s %s]\r\n'
 version_text='QEL%s バージョン %s\r\n'
 no_devices_text='サウンドデバイスが見つかりません\r\n'
+wav_is_input_text='出力先が入力ファイルと同じです。[%s]\r\n'
 
 missing_dir_path=$(qel_wine_path "$work/no-such-folder/missing.bin")
 folder_path=$(qel_wine_path "$work/folder")
@@ -87,6 +88,8 @@ case $case in
   no-devices)   status_expected=1 args=(--list-devices);           expect=("$no_devices_text") ;;
   unknown-device) status_expected=1 args=(--device 99 present.bin); device_case=1 ;;
   wav-stdout)   status_expected=1 args=(-o - missing.bin);         expect=("$file_open_text" missing.bin 2); on_stderr=1 ;;
+  # The input named again, as Windows' names are, in another case.
+  wav-is-input) status_expected=1 args=(-o PRESENT.BIN present.bin); expect=("$wav_is_input_text" PRESENT.BIN) ;;
   *) echo "unknown case: $case" >&2; exit 2 ;;
 esac
 
@@ -104,6 +107,7 @@ fail() { echo "FAIL: $*"; failed=1; }
 show() { echo "--- $1:"; od -c "$2" | head -40; }
 
 [[ $status -eq $status_expected ]] || fail "exit status $status, not $status_expected"
+[[ -s present.bin ]] && fail "present.bin was written"
 
 printed=out.bin
 if [[ $on_stderr -eq 1 ]]; then

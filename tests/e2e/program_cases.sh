@@ -317,7 +317,7 @@ case $case in
       "$bin/qelbsave" big.bin
     # A read that fails (EIO: the first page of memory is never mapped):
     # nothing of what came before it plays.
-    expect_output "read failure" "${BANNER}${opened}[/proc/self/mem]"$'\r\n(5):\r\n' \
+    expect_output "read failure" 1 "${BANNER}${opened}[/proc/self/mem]"$'\r\n(5):\r\n' \
       "$bin/qelbsave" /proc/self/mem
     unset ALSA_CONFIG_PATH
     [[ -e $work/never.raw ]] && fail "too large or read failure: the device was opened"

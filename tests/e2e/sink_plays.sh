@@ -39,10 +39,12 @@ cp "$here/../../examples/hello.bas" "$work/hello.bas"
 # The capture begins this long before the player and ends this long after
 # the recording's play time (a rewinding sink may hold up to 2 s of it).
 lead_in=0.5
-capture_tail_seconds=4
+capture_tail_seconds=2
 # The end must follow the recording's last sample within this much: the
 # 2 s a rewinding sink may hold it, and a loaded machine.
 end_slack_ms=3000
+# Nor may it come sooner than the play time, less the clocks' grain.
+early_ms=50
 # A silence in a capture of the rewinding sink may differ by a millisecond
 # from the recording's, scaled to the sink's rate: samples at the edges of
 # tones move in the resampling.
@@ -64,6 +66,9 @@ mv "$work/out.raw" "$work/stream.raw"
 stream_bytes=$(wc -c < "$work/stream.raw")
 stream_ms=$(( stream_bytes * 1000 / sample_rate ))
 capture_seconds=$(( stream_ms / 1000 + 1 + capture_tail_seconds ))
+# How far the recording swings from the centre line, in 8-bit steps.
+swing=$(python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); print(max(abs(b - 0x80) for b in d))' \
+  "$work/stream.raw")
 
 # Turns capture $1 (format $2, u8 or s16le; $3 channels) into 8-bit samples
 # on three levels in $1.levels, as the MSX's comparator reads the signal:
@@ -99,11 +104,15 @@ def rises(start):
             yield i
         if out[i] != centre:
             before = out[i]
-first = next(i for i, v in enumerate(out) if v != centre)
+first = next((i for i, v in enumerate(out) if v != centre), None)
+if first is None:
+    sys.exit("no signal in the capture")
 end = out.find(bytes([centre]) * int(2 * bit), first)
-for begin in rises(first):
-    if abs(end - begin - round((end - begin) / bit) * bit) < bit / 8:
-        break
+whole = (begin for begin in rises(first)
+         if abs(end - begin - round((end - begin) / bit) * bit) < bit / 8)
+begin = next(whole, None)
+if begin is None:
+    sys.exit("no whole bit in the capture's first stretch of signal")
 out[first:begin] = bytes([centre]) * (begin - first)
 open(path + ".levels", "wb").write(out)
 PY
@@ -149,10 +158,8 @@ check_capture() {
       qel_pipewire_unpad "$work/capture.raw" "$stream_bytes" > /dev/null || return
       "$tool" find "$work/capture.raw" "$work/stream.raw" ;;
     pulseaudio-rewinding)
-      local format rate channels swing
+      local format rate channels
       read -r format rate channels <<<"$capture_spec"
-      swing=$(python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); print(max(abs(b - 0x80) for b in d))' \
-        "$work/stream.raw")
       square_capture "$work/capture.raw" "$format" "$channels" "$swing" \
         "$(awk -v rate="$rate" -v baud=$baud 'BEGIN { print rate / baud }')" || return
       "$tool" decode "$work/capture.raw.levels" "$rate" $baud > "$work/decoded.txt" || return
@@ -187,9 +194,9 @@ for play in $(seq "$plays"); do
   qel_sound_capture_wait
   (( status == 0 )) || fail "$label: exit status $status"
   cmp -s "$work/stdout.bin" <(printf "$banner_text" CSAVE) ||
-    { fail "$label: printed more than the banner"; od -c "$work/stdout.bin" | sed -n '5,12p'; }
+    { fail "$label: printed more than the banner:"; tail -n +2 "$work/stdout.bin"; }
   [[ -s $work/stderr.txt ]] && { fail "$label: wrote to standard error"; head -5 "$work/stderr.txt"; }
-  (( elapsed_ms >= stream_ms - 50 )) || fail "$label: ended after $elapsed_ms ms, before its $stream_ms ms"
+  (( elapsed_ms >= stream_ms - early_ms )) || fail "$label: ended after $elapsed_ms ms, before its $stream_ms ms"
   (( elapsed_ms <= stream_ms + end_slack_ms )) || fail "$label: took $elapsed_ms ms for $stream_ms ms"
   found=$(check_capture) || fail "$label: the capture is not the recording: $found"
   (( failures == before )) && clean=$(( clean + 1 ))

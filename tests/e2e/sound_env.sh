@@ -21,10 +21,13 @@ qel_exact_sink=nullu8
 qel_rewinding_sink=nulldef
 qel_pipewire_sink=nullpw
 
-# Whether process $1 runs (a child that has ended is a zombie until waited for).
+# Whether process $1 runs (a child that has ended is a zombie until waited
+# for): its state, the field after its name in parentheses.
 qel_alive() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
+  local stat
+  { stat=$(<"/proc/$1/stat"); } 2>/dev/null || return 1
+  stat=${stat##*) }
+  [[ ${stat%% *} != Z ]]
 }
 
 # Ends processes $@ by their PIDs, the last first: SIGCONT (a stopped one

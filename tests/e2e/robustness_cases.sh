@@ -295,6 +295,8 @@ case $case in
       else
         sleep "$(( when / 1000 )).$(printf '%03d' $(( when % 1000 )))"
         happened=$(now_ms)
+        # A player that has already ended would meet no fault at all.
+        qel_alive "$player_pid" || fail "$label: the player had ended before the $event"
         case $event in
           # timeout leads a process group of its own, the player in it.
           hold) kill -STOP -- -"$player_pid"; sleep "$hold_seconds"; kill -CONT -- -"$player_pid"

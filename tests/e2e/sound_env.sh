@@ -68,14 +68,17 @@ qel_private_folders() {
   export PULSE_CLIENTCONFIG=$dir/client.conf
 }
 
-# Waits until command $3... succeeds while process $2 runs; $1 names the
-# step. On failure says which, with the last lines of log $QEL_STEP_LOG.
+# Waits until command $3... succeeds while every process of the
+# space-separated PIDs $2 runs; $1 names the step. On failure says which,
+# with the last lines of log $QEL_STEP_LOG.
 qel_wait_for() {
-  local step=$1 pid=$2 polls=0
+  local step=$1 pids=$2 polls=0 pid ended
   shift 2
   until "$@" >/dev/null 2>&1; do
-    if ! qel_alive "$pid"; then
-      echo "sound server start: $step: the process ended (log $QEL_STEP_LOG):" >&2
+    ended=
+    for pid in $pids; do qel_alive "$pid" || ended=$pid; done
+    if [[ -n $ended ]]; then
+      echo "sound server start: $step: process $ended ended (log $QEL_STEP_LOG):" >&2
     elif (( ++polls > qel_step_polls )); then
       echo "sound server start: $step: no answer in time (log $QEL_STEP_LOG):" >&2
     else
@@ -209,7 +212,7 @@ qel_pipewire_start_once() {
   pid=$!
   QEL_PIPEWIRE_PIDS+=("$pid")
   # The address is printed once the bus listens.
-  qel_wait_for "the session bus listens" "$pid" test -s "$dir/bus.address" || return
+  qel_wait_for "the session bus listens" "${QEL_PIPEWIRE_PIDS[*]}" test -s "$dir/bus.address" || return
   DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$dir/bus.address")
   export DBUS_SESSION_BUS_ADDRESS
 
@@ -217,27 +220,27 @@ qel_pipewire_start_once() {
   pipewire >"$QEL_STEP_LOG" 2>&1 &
   pid=$!
   QEL_PIPEWIRE_PIDS+=("$pid")
-  qel_wait_for "PipeWire's socket" "$pid" test -S "$XDG_RUNTIME_DIR/pipewire-0" || return
-  qel_wait_for "PipeWire answers" "$pid" timeout 5 pw-cli info 0 || return
+  qel_wait_for "PipeWire's socket" "${QEL_PIPEWIRE_PIDS[*]}" test -S "$XDG_RUNTIME_DIR/pipewire-0" || return
+  qel_wait_for "PipeWire answers" "${QEL_PIPEWIRE_PIDS[*]}" timeout 5 pw-cli info 0 || return
 
   QEL_STEP_LOG=$dir/wireplumber.log
   wireplumber >"$QEL_STEP_LOG" 2>&1 &
   pid=$!
   QEL_PIPEWIRE_PIDS+=("$pid")
   # Its policy runs once it has made the "default" metadata.
-  qel_wait_for "WirePlumber's policy" "$pid" qel_pipewire_metadata 'Found "default" metadata' ||
+  qel_wait_for "WirePlumber's policy" "${QEL_PIPEWIRE_PIDS[*]}" qel_pipewire_metadata 'Found "default" metadata' ||
     return
   pw-cli create-node adapter "{ factory.name=support.null-audio-sink node.name=$qel_pipewire_sink
     media.class=Audio/Sink object.linger=true audio.position=[MONO] audio.rate=48000 }" \
     >"$dir/pw-cli.log" 2>&1 || { echo "sound server start: no null sink:" >&2; cat "$dir/pw-cli.log" >&2; return 1; }
-  qel_wait_for "WirePlumber makes the null sink the default" "$pid" \
+  qel_wait_for "WirePlumber makes the null sink the default" "${QEL_PIPEWIRE_PIDS[*]}" \
     qel_pipewire_metadata "default.audio.sink' value:'{\"name\":\"$qel_pipewire_sink\"}'" || return
 
   QEL_STEP_LOG=$dir/pipewire-pulse.log
   pipewire-pulse >"$QEL_STEP_LOG" 2>&1 &
   pid=$!
   QEL_PIPEWIRE_PIDS+=("$pid")
-  qel_wait_for "PipeWire's PulseAudio server answers" "$pid" qel_pipewire_pulse_default
+  qel_wait_for "PipeWire's PulseAudio server answers" "${QEL_PIPEWIRE_PIDS[*]}" qel_pipewire_pulse_default
 }
 
 # Whether the "default" metadata of the graph holds text $1.

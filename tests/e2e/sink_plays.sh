@@ -159,7 +159,7 @@ check_capture() {
       "$tool" find "$work/capture.raw" "$work/stream.raw" ;;
     pulseaudio-rewinding)
       local format rate channels
-      read -r format rate channels <<<"$capture_spec"
+      read -r format rate channels <<<"$capture_format"
       square_capture "$work/capture.raw" "$format" "$channels" "$swing" \
         "$(awk -v rate="$rate" -v baud=$baud 'BEGIN { print rate / baud }')" || return
       "$tool" decode "$work/capture.raw.levels" "$rate" $baud > "$work/decoded.txt" || return
@@ -174,8 +174,8 @@ case $sink in
   *) fail "unknown sink $sink"; exit 1 ;;
 esac || { fail "no sound server"; exit 1; }
 # The rewinding sink is recorded in its own format, rate and channels.
-[[ $sink == pulseaudio-rewinding ]] && capture_spec=$(qel_sound_sink_spec) &&
-  echo "the sink mixes at: $capture_spec"
+[[ $sink == pulseaudio-rewinding ]] && capture_format=$(qel_sound_sink_format) &&
+  echo "the sink mixes at: $capture_format"
 
 clean=0
 for play in $(seq "$plays"); do

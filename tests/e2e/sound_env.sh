@@ -145,20 +145,19 @@ qel_sound_stop() {
 # The sink's own sample format, rate and channels, as parec takes them
 # ("u8 48000 1"): the exact sink's, or the rewinding sink's (the server's
 # defaults).
-qel_sound_sink_spec() {
-  pactl list sinks | awk -v sink="$QEL_SOUND_SINK" '
-    $1 == "Name:" { this = ($2 == sink) }
-    this && /Sample Specification:/ { sub(/ch$/, "", $4); sub(/Hz$/, "", $5); print $3, $5, $4; exit }'
+qel_sound_sink_format() {
+  pactl list short sinks | awk -v sink="$QEL_SOUND_SINK" '
+    $2 == sink { sub(/ch$/, "", $5); sub(/Hz$/, "", $6); print $4, $6, $5; exit }'
 }
 
 # Records the sink's monitor into file $1, exactly $2 seconds of it, in the
-# sink's own format (qel_sound_sink_spec), or as u8 mono at rate $3 when it
+# sink's own format (qel_sound_sink_format), or as u8 mono at rate $3 when it
 # is given; in the background (QEL_CAPTURE_PID). Start it ~0.5 s before the
 # player.
 qel_sound_capture_start() {
   local format=u8 rate=${3:-} channels=1 bytes_per_frame
   if [[ -z $rate ]]; then
-    read -r format rate channels < <(qel_sound_sink_spec)
+    read -r format rate channels < <(qel_sound_sink_format)
     [[ -n $channels ]] || { echo "no sink $QEL_SOUND_SINK to record" >&2; return 1; }
   fi
   bytes_per_frame=$(( channels * ${format//[^0-9]/} / 8 ))

@@ -36,8 +36,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/qel-program.XXXXXX")
 source "$here/program_env.sh"
 cleanup() {
   [[ -n ${QEL_CAPTURE_PID:-} ]] && kill "$QEL_CAPTURE_PID" 2>/dev/null
-  qel_sound_stop
-  qel_pipewire_stop
+  qel_servers_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -127,25 +126,8 @@ play_through_sink() {
   (( status == 0 )) || fail "exit status $status"
   cmp -s "$work/stdout.bin" <(banner "$mode") || { fail "printed more than the banner"; od -c "$work/stdout.bin" | head -5; }
   if [[ $case == pipewire ]]; then
-    # PipeWire's PulseAudio server plays an 8-bit stream's first and last
-    # quanta padded with zero bytes, the lowest level rather than the
-    # centre line: the capture may hold a run of them, a few quanta (1024
-    # samples each) at most, just before the recording and just after it.
-    # They are taken for the silence they stand for; anywhere else they
-    # are a fault.
-    python3 - "$work/capture.raw" "$(wc -c < "$work/stream.raw")" <<'PY' ||
-import re, sys
-padding = 4 * 1024
-capture = bytearray(open(sys.argv[1], "rb").read())
-first = len(capture) - len(capture.lstrip(b"\x80"))
-before = re.match(rb"\x00{0,%d}" % padding, capture[first:]).end()
-end = first + before + int(sys.argv[2])
-after = re.match(rb"\x00{0,%d}" % padding, capture[end:]).end()
-capture[first:first + before] = b"\x80" * before
-capture[end:end + after] = b"\x80" * after
-open(sys.argv[1], "wb").write(capture)
-print("zero padding: %d samples before the recording, %d after" % (before, after))
-PY
+    # Its PulseAudio server pads an 8-bit stream with zero bytes.
+    qel_pipewire_unpad "$work/capture.raw" "$(wc -c < "$work/stream.raw")" ||
       fail "the capture could not be read"
   fi
   start=$("$tool" find "$work/capture.raw" "$work/stream.raw") || fail "capture differs: $start"

@@ -18,8 +18,9 @@
 #         wine-server-lost  the same with a Windows program under wine (MORE:
 #                      the wine prefix and the Windows qelcsave.exe)
 #         faults       a table of faults in a real-time play through a real
-#                      sound server (MORE: pulseaudio or pipewire): the player
-#                      held in the middle of the data, the server stopped
+#                      sound server (MORE: pulseaudio; pulseaudio-rewinding,
+#                      its sink with the server's defaults; or pipewire):
+#                      the player held in the middle of the data, the server stopped
 #                      (SIGSTOP) before the start, at the start, in the middle
 #                      and in the last 0.2 s, killed in the last 0.2 s: each
 #                      run ends soon after with its message, status 1
@@ -57,11 +58,8 @@ cleanup() {
   for pid in "${busy_pids[@]}"; do kill "$pid" 2>/dev/null; done
   [[ -n $player_pid ]] && kill -CONT -- -"$player_pid" 2>/dev/null && kill -- -"$player_pid" 2>/dev/null
   [[ -n ${QEL_CAPTURE_PID:-} ]] && kill "$QEL_CAPTURE_PID" 2>/dev/null
-  # A server a test stopped must go on to take the signal that ends it.
-  [[ -n ${QEL_SOUND_PID:-} ]] && kill -CONT "$QEL_SOUND_PID" 2>/dev/null
-  qel_sound_stop
-  [[ -n ${QEL_PIPEWIRE_PIDS+set} ]] && kill -CONT "${QEL_PIPEWIRE_PIDS[@]}" 2>/dev/null
-  qel_pipewire_stop
+  # Servers a case stopped (SIGSTOP) too: they are woken before they are ended.
+  qel_servers_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -261,6 +259,11 @@ case $case in
         server_start() { qel_sound_start "$work"; }
         server_pids() { echo "$QEL_SOUND_PID"; }
         server_stop() { qel_sound_stop; } ;;
+      # A sink as on hardware: the server's own format and rate, rewinds.
+      pulseaudio-rewinding)
+        server_start() { qel_sound_start "$work" "$sample_rate" rewinding; }
+        server_pids() { echo "$QEL_SOUND_PID"; }
+        server_stop() { qel_sound_stop; } ;;
       # All of it stops: the graph, its session manager and the server the
       # program talks to.
       pipewire)
@@ -295,6 +298,8 @@ case $case in
       else
         sleep "$(( when / 1000 )).$(printf '%03d' $(( when % 1000 )))"
         happened=$(now_ms)
+        # A player that has already ended would meet no fault at all.
+        qel_alive "$player_pid" || fail "$label: the player had ended before the $event"
         case $event in
           # timeout leads a process group of its own, the player in it.
           hold) kill -STOP -- -"$player_pid"; sleep "$hold_seconds"; kill -CONT -- -"$player_pid"

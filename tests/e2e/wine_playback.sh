@@ -21,6 +21,7 @@ shift 5
 settings=("$@")
 here=$(dirname "$(realpath "$0")")
 source "$here/wine_env.sh"
+source "$here/sound_env.sh"
 
 # The null sink's format, which the program's first candidate rate matches.
 sink_rate=48000
@@ -30,9 +31,8 @@ start_allowance_seconds=4
 tail_seconds=1
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qel-wine-play.XXXXXX")
-server_pid=
 cleanup() {
-  [[ -n $server_pid ]] && stop_server
+  qel_servers_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -46,43 +46,28 @@ ALSA_CONFIG_PATH=$work/asound.conf "$linux_program" input.bin "${settings[@]}" >
 expected_bytes=$(wc -c < expected.raw)
 if [[ $expected_bytes -eq 0 ]]; then echo "FAIL: the Linux program wrote no samples"; exit 1; fi
 
-# A private sound server, found by wine through XDG_RUNTIME_DIR.
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset PULSE_SERVER ALSA_CONFIG_PATH
+# A private sound server (qel_sound_start), found by wine through XDG_RUNTIME_DIR.
 start_server() {
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --enable-memfd=no \
-    --log-target=stderr \
-    -L "module-null-sink sink_name=nullu8 format=u8 rate=$sink_rate channels=1 norewinds=1" \
-    -L "module-native-protocol-unix auth-anonymous=1" > pulse.log 2>&1 &
-  server_pid=$!
-  for _ in $(seq 200); do pactl info > /dev/null 2>&1 && return 0; sleep 0.05; done
-  echo "FAIL: sound server did not start"; cat pulse.log; exit 2
-}
-stop_server() {
-  kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  server_pid=
+  qel_sound_start "$work/sound" "$sink_rate" || { echo "FAIL: sound server did not start"; exit 2; }
 }
 
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 qel_wine_use "$prefix"
 # Captured by byte count: a killed recorder loses what it has not written yet.
-capture_bytes=$((expected_bytes + (start_allowance_seconds + tail_seconds) * sink_rate))
+capture_seconds=$((expected_bytes / sink_rate + 1 + start_allowance_seconds + tail_seconds))
 max_attempts=2
 for attempt in $(seq "$max_attempts"); do
   start_server
-  parec -d nullu8.monitor --format=u8 --rate=$sink_rate --channels=1 --latency-msec=20 2>/dev/null \
-    | head -c "$capture_bytes" > capture.raw &
-  capture_pid=$!
+  qel_sound_capture_start capture.raw "$capture_seconds"
   sleep 0.5
 
   started=$(date +%s%N)
   qel_wine_run "$windows_exe" input.bin "${settings[@]}" > out.bin 2> err.txt
   status=$?
   elapsed_ms=$((($(date +%s%N) - started) / 1000000))
-  wait "$capture_pid"
-  stop_server
+  qel_sound_capture_wait
+  qel_sound_stop
 
   "$tool" find capture.raw expected.raw > find.txt
   found=$?

@@ -173,9 +173,17 @@ case $sink in
   pipewire) qel_pipewire_start "$work" ;;
   *) fail "unknown sink $sink"; exit 1 ;;
 esac || { fail "no sound server"; exit 1; }
-# The rewinding sink is recorded in its own format, rate and channels.
-[[ $sink == pulseaudio-rewinding ]] && capture_format=$(qel_sound_sink_format) &&
-  echo "the sink mixes at: $capture_format"
+# The rewinding sink is recorded in its own format and channels, and at the
+# rate it takes up for a first stream of 48000 Hz (its alternate rate), as it
+# does for a user's play when nothing else plays. (Beside a stream of 44100
+# Hz it would convert the play, and its converter keeps back the last 0.25 ms
+# of the tape when the stream ends: the last stop bit, which the MSX does not
+# read.)
+if [[ $sink == pulseaudio-rewinding ]]; then
+  read -r capture_sample_format _ capture_channels < <(qel_sound_sink_format)
+  capture_format="$capture_sample_format $sample_rate $capture_channels"
+  echo "the sink mixes at: $(qel_sound_sink_format); recorded as $capture_format"
+fi
 
 clean=0
 for play in $(seq "$plays"); do
@@ -183,6 +191,9 @@ for play in $(seq "$plays"); do
   before=$failures
   if [[ $sink == pipewire ]]; then
     qel_pipewire_capture_start "$work/capture.raw" $capture_seconds
+  elif [[ $sink == pulseaudio-rewinding ]]; then
+    qel_sound_capture_start "$work/capture.raw" $capture_seconds $sample_rate \
+      "$capture_sample_format" "$capture_channels"
   else
     qel_sound_capture_start "$work/capture.raw" $capture_seconds
   fi

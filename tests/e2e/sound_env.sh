@@ -151,11 +151,11 @@ qel_sound_sink_format() {
 }
 
 # Records the sink's monitor into file $1, exactly $2 seconds of it, in the
-# sink's own format (qel_sound_sink_format), or as u8 mono at rate $3 when it
-# is given; in the background (QEL_CAPTURE_PID). Start it ~0.5 s before the
-# player.
+# sink's own format (qel_sound_sink_format), or at rate $3 when it is given,
+# as u8 mono or in format $4 with $5 channels; in the background
+# (QEL_CAPTURE_PID). Start it ~0.5 s before the player.
 qel_sound_capture_start() {
-  local format=u8 rate=${3:-} channels=1 bytes_per_frame
+  local format=${4:-u8} rate=${3:-} channels=${5:-1} bytes_per_frame
   if [[ -z $rate ]]; then
     read -r format rate channels < <(qel_sound_sink_format)
     [[ -n $channels ]] || { echo "no sink $QEL_SOUND_SINK to record" >&2; return 1; }

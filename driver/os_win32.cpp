@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
 
 #include "driver/os.h"
 
@@ -90,3 +91,17 @@ void PrepareConsole() {
 
 // The console takes the Shift-JIS bytes as they are.
 std::string ConsoleText(const char* shiftJisText) { return std::string(shiftJisText); }
+
+// The system's exit unloads every library, the sound drivers among them,
+// while their own threads may still run: winmm's, and under wine the pulse
+// driver's, which stays inside the driver for the life of the process and
+// is killed at the exit wherever it stands, just before the driver's unload
+// disconnects it from the sound server from the exiting thread. Runs that
+// had played to their end were seen to die there, of a segmentation fault.
+// A winmm call that never returned (output/win32/winmm_within.h) is still
+// inside the driver too. Ended at once, the process unloads nothing.
+int EndProcess(int status) {
+  _cexit();
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  return status;
+}

@@ -3,13 +3,7 @@
 
 #include "output/win32/winmm_within.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
-
-// Every run of the program ends with this status.
-constexpr UINT ExitStatus = 0;
 
 // One call at a time: the program's thread waits for each. A call that did
 // not return in time is never freed, since the thread may still finish it.
@@ -50,15 +44,6 @@ WinmmThread* TheThread() {
   return thread;
 }
 
-// A process with a winmm call still out ends without unloading the drivers:
-// wine's pulse driver faults when it is unloaded with a call inside it, and
-// a Windows driver may wait for that call. Run at the end of the process,
-// once the program has said all it has to say.
-void EndWithoutUnloading() {
-  std::fflush(nullptr);
-  TerminateProcess(GetCurrentProcess(), ExitStatus);
-}
-
 }  // namespace
 
 MMRESULT WinmmWithin(DWORD limitMs, std::function<MMRESULT()> call) {
@@ -70,7 +55,6 @@ MMRESULT WinmmWithin(DWORD limitMs, std::function<MMRESULT()> call) {
   SetEvent(thread->Given);
   if (WaitForSingleObject(thread->Done, limitMs) != WAIT_OBJECT_0) {
     thread->Held = true;
-    std::atexit(EndWithoutUnloading);
     return NoAnswer;
   }
   const MMRESULT result = given->Result;

@@ -96,10 +96,11 @@ std::string ConsoleText(const char* shiftJisText) { return std::string(shiftJisT
 // while their own threads may still run: winmm's, and under wine the pulse
 // driver's, which stays inside the driver for the life of the process and
 // is killed at the exit wherever it stands, just before the driver's unload
-// disconnects it from the sound server from the exiting thread. Runs that
-// had played to their end were seen to die there, of a segmentation fault.
-// A winmm call that never returned (output/win32/winmm_within.h) is still
-// inside the driver too. Ended at once, the process unloads nothing.
+// disconnects it from the sound server from the exiting thread. A Ctrl-C
+// that ended a play that way under wine died of a segmentation fault in 2
+// of 30 runs (output/win32/winmm_within.cpp). A winmm call that never
+// returned (output/win32/winmm_within.h) is still inside the driver too.
+// Ended at once, the process unloads nothing.
 int EndProcess(int status) {
   _cexit();
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));

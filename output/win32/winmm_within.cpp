@@ -37,7 +37,7 @@ DWORD WINAPI Serve(void* parameter) {
 // A Ctrl-C or Ctrl-Break ends the process with the status the system's own
 // handler gives it, but at once: the system's exit would unload the drivers
 // with winmm's and the drivers' threads inside them (under wine a Ctrl-C in
-// the middle of a play died so of a segmentation fault, in 1 of 10 runs).
+// the middle of a play died so of a segmentation fault in 2 of 30 runs).
 // Handlers made later, the terminal's, run before it; other events go on to
 // the system's.
 BOOL WINAPI EndOnControl(DWORD event) {

@@ -5,8 +5,7 @@
 # lasted at least the recording's play time; that it printed only the banner;
 # that it ended with status 0; and that it ended without unloading wine's
 # sound driver, whose unload at the exit disconnects it from the server while
-# its own thread is being killed (a run that had played it all was seen to
-# die there of a segmentation fault, status 139).
+# its own thread is being killed.
 #
 # Wine's pulse driver, when the machine is busy, now and then comes late to
 # the sound server, which plays silence and then the rest of the stream. A

@@ -1,3 +1,4 @@
 #include "driver/entry.h"
+#include "driver/os.h"
 
-int main(int argc, char** argv) { return RunProgram(argc, argv); }
+int main(int argc, char** argv) { return EndProcess(RunProgram(argc, argv)); }

@@ -49,3 +49,9 @@ void KeepOnAtClosedPipes();
 // A catalogue text (Shift-JIS) as the console must receive it: unchanged on
 // Windows; in the locale's codeset elsewhere (UTF-8 for the C locale).
 std::string ConsoleText(const char* shiftJisText);
+
+// The end of the run, with the status main has for it. POSIX: returns it, for
+// main to return. Windows: does the exit's own work (the exit handlers, the
+// static objects, the buffered output) and ends the process with it at once,
+// without unloading its libraries (see driver/os_win32.cpp).
+int EndProcess(int status);

@@ -145,6 +145,8 @@ static bool ConvertInto(std::string input, std::string& output) {
   return true;
 }
 
+int EndProcess(int status) { return status; }
+
 std::string ConsoleText(const char* shiftJisText) {
   ReadyConverter();
   if (Converter == NoConverter) return shiftJisText;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
 
 #include "driver/os.h"
 
@@ -94,3 +95,18 @@ void KeepOnAtClosedPipes() {}
 
 // The console takes the Shift-JIS bytes as they are.
 std::string ConsoleText(const char* shiftJisText) { return std::string(shiftJisText); }
+
+// The system's exit unloads every library, the sound drivers among them,
+// while their own threads may still run: winmm's, and under wine the pulse
+// driver's, which stays inside the driver for the life of the process and
+// is killed at the exit wherever it stands, just before the driver's unload
+// disconnects it from the sound server from the exiting thread. A Ctrl-C
+// that ended a play that way under wine died of a segmentation fault in 2
+// of 30 runs (output/win32/winmm_within.cpp). A winmm call that never
+// returned (output/win32/winmm_within.h) is still inside the driver too.
+// Ended at once, the process unloads nothing.
+int EndProcess(int status) {
+  _cexit();
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  return status;
+}

@@ -37,11 +37,8 @@ constexpr DWORD DrainPollMs = 100;
 // right after it.
 constexpr DWORD PlayedOutPollMs = 10;
 
-// The device writes the flags from its own thread; read them anew each time.
-DWORD ReadFlags(const WaveSlot& slot) {
-  const volatile DWORD& flags = slot.Header.dwFlags;
-  return flags;
-}
+// The device writes the flags from its own thread.
+DWORD ReadFlags(const WaveSlot& slot) { return ReadHeaderFlags(slot.Header); }
 
 bool IsQueued(const WaveSlot& slot) {
   const DWORD flags = ReadFlags(slot);

@@ -2,10 +2,11 @@
 #include <cstdint>
 
 #include "output/wave_port.h"
+#include "output/header_flags.h"
 
 // One output buffer: the header handed to the device and its sample memory.
 struct WaveSlot {
-  WAVEHDR Header;
+  alignas(HeaderAlignment) WAVEHDR Header;
   HGLOBAL MemoryHandle;
   uint8_t* SampleData;
   uint32_t Capacity;

@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "output/header_flags.h"
 #include "output/wave_check.h"
 #include "output/win32/deep_wave_out.h"
 #include "output/win32/winmm_within.h"
@@ -82,7 +83,7 @@ constexpr char SilenceSigned = 0;
 constexpr WORD BitsOfU8 = 8;
 
 struct Chunk {
-  WAVEHDR Header;
+  alignas(HeaderAlignment) WAVEHDR Header;
   std::vector<char> Samples;
   bool Queued;  // handed to winmm (prepared with its length) and not yet seen back
 };
@@ -125,12 +126,6 @@ HANDLE ChunkEvent = nullptr;
 
 bool IsOurs(HWAVEOUT device) { return Output != nullptr && Output->Device == device; }
 
-// winmm writes the flags from its own thread; read them anew each time.
-DWORD ReadFlags(const WAVEHDR& header) {
-  const volatile DWORD& flags = header.dwFlags;
-  return flags;
-}
-
 // A failed winmm call ends the device: the layer's calls fail from then on.
 MMRESULT Check(MMRESULT result) {
   if (result != MMSYSERR_NOERROR && Output->FailCode == MMSYSERR_NOERROR) Output->FailCode = result;
@@ -172,7 +167,7 @@ MMRESULT DeviceCall(DWORD limitMs, MMRESULT (*call)(HWAVEOUT), HWAVEOUT device) 
 }
 
 bool TakeBack(Chunk& chunk) {
-  if (!chunk.Queued || (ReadFlags(chunk.Header) & WHDR_DONE) == 0) return false;
+  if (!chunk.Queued || (ReadHeaderFlags(chunk.Header) & WHDR_DONE) == 0) return false;
   chunk.Queued = false;
   Check(Unprepare(Output->Device, &chunk.Header));
   return true;
@@ -255,7 +250,7 @@ void Restart() {
 
 // Done first, signal after: a waiter that wakes always finds the flag set.
 void MarkDone(WAVEHDR* header) {
-  header->dwFlags |= WHDR_DONE;
+  PublishHeaderDone(*header);
   SetEvent(Output->RingEvent);
 }
 

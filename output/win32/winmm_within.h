@@ -5,8 +5,10 @@
 // So the layer makes each winmm call on a thread of its own, and the
 // program's thread waits for it only so long. A call that does not return in
 // time is left inside winmm with that thread: from then on nothing more is
-// asked of winmm, and the program goes on, reports and ends without it (and
-// without unloading the drivers, which would wait on or fault in the call).
+// asked of winmm, and the program goes on, reports and ends without it. It
+// ends without unloading the drivers (EndProcess, driver/os.h), which would
+// wait on or fault in the call. From the first call on, a Ctrl-C or
+// Ctrl-Break ends the process at once too, with the system's status for it.
 // Include after <windows.h> and <mmsystem.h>.
 #include <functional>
 

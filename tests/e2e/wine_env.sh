@@ -24,15 +24,6 @@ qel_wine_run() {
   wine "$@"
 }
 
-# Whether a run with status $1 and standard error in file $2 died of a fault
-# in wine's own code: such a fault kills the process by its signal, and wine
-# says nothing. A fault in the Windows program is a Windows exception: wine
-# reports it ("Unhandled page fault ...") and ends with the exception's code.
-# Seen twice in many CI runs, at the end of a run that had done its work.
-qel_wine_crashed() {
-  [[ $1 -eq 139 ]] && ! grep -q "Unhandled" "$2"
-}
-
 # The Windows form of a POSIX path, through drive Z: (the root in every new prefix).
 qel_wine_path() {
   local path

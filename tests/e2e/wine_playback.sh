@@ -3,13 +3,14 @@
 # and checks that the capture holds, byte for byte, the stream that the Linux
 # program of the same name writes for the same file and settings; that the run
 # lasted at least the recording's play time; that it printed only the banner;
-# and that it ended with status 0.
+# that it ended with status 0; and that it ended without unloading wine's
+# sound driver, whose unload at the exit disconnects it from the server while
+# its own thread is being killed.
 #
 # Wine's pulse driver, when the machine is busy, now and then comes late to
 # the sound server, which plays silence and then the rest of the stream. A
-# capture that holds the whole stream but with such gaps is played once more,
-# and so is a run in which wine itself crashed (qel_wine_crashed); any other
-# difference fails at once.
+# capture that holds the whole stream but with such gaps is played once more;
+# any other difference, a crash among them, fails at once.
 #
 # Usage: wine_playback.sh PREFIX WINDOWS_EXE LINUX_PROGRAM TAPE_TOOL FILE [RATE [VOLUME]]
 #   PREFIX     a wine prefix made by qel_wine_start (wine_env.sh)
@@ -63,7 +64,8 @@ for attempt in $(seq "$max_attempts"); do
   sleep 0.5
 
   started=$(date +%s%N)
-  qel_wine_run "$windows_exe" input.bin "${settings[@]}" > out.bin 2> err.txt
+  # The loader's trace tells which libraries the exit unloads.
+  WINEDEBUG=-all,+module qel_wine_run "$windows_exe" input.bin "${settings[@]}" > out.bin 2> err.txt
   status=$?
   elapsed_ms=$((($(date +%s%N) - started) / 1000000))
   qel_sound_capture_wait
@@ -71,18 +73,13 @@ for attempt in $(seq "$max_attempts"); do
 
   "$tool" find capture.raw expected.raw > find.txt
   found=$?
-  [[ $attempt -lt $max_attempts ]] || break
-  if qel_wine_crashed "$status" err.txt; then
-    echo "attempt $attempt: wine itself crashed; once more"
-  elif [[ $found -eq 3 ]]; then
-    echo "attempt $attempt: wine's driver left gaps in the sound; once more"
-    cat find.txt
-  else
-    break
-  fi
+  [[ $found -eq 3 && $attempt -lt $max_attempts ]] || break
+  echo "attempt $attempt: wine's driver left gaps in the sound; once more"
+  cat find.txt
 done
 
 [[ $status -eq 0 ]] || fail "exit status $status, not 0"
+grep -q 'winepulse.drv",PROCESS_DETACH' err.txt && fail "the exit unloaded wine's sound driver"
 
 # Only the banner: one line, CR LF once.
 [[ $(head -c 3 out.bin) == QEL && $(tr -cd '\n' < out.bin | wc -c) -eq 1 &&
@@ -100,7 +97,7 @@ play_ms=$((expected_bytes * 1000 / sink_rate))
 [[ $elapsed_ms -ge $play_ms ]] || fail "run took $elapsed_ms ms, less than the $play_ms ms it plays"
 
 if [[ $failed -ne 0 ]]; then
-  echo "--- stderr:"; head -20 err.txt
+  echo "--- stderr, without the loader's trace:"; grep -v ":module:" err.txt | head -20
   exit 1
 fi
 echo "ok: $expected_bytes samples bit-exact, run $elapsed_ms ms for $play_ms ms of sound"

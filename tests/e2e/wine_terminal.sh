@@ -13,8 +13,8 @@
 #         redirected  standard error to a file: nothing written to it,
 #                     nothing drawn, the capture as exact
 # Each also checks the status (0) and that only the banner was printed. As in
-# wine_playback.sh, a play with gaps from wine's driver, or in which wine
-# itself crashed, is run once more.
+# wine_playback.sh, a play with gaps from wine's driver is run once more; a
+# crash at the end (status 139) fails.
 set -u
 prefix=$(realpath "$1") windows_exe=$(realpath "$2") linux_program=$(realpath "$3")
 tool=$(realpath "$4") case=$5
@@ -88,17 +88,9 @@ for attempt in $(seq "$max_attempts"); do
   status=$(cat "$work/status.txt" 2>/dev/null)
   "$tool" find "$work/capture.raw" "$work/expected.raw" > "$work/find.txt"
   found=$?
-  [[ $attempt -lt $max_attempts ]] || break
-  # The pane merges wine's standard error into the screen; a crash of wine
-  # itself shows as its status alone.
-  if [[ $status == 139 ]]; then
-    echo "attempt $attempt: wine itself crashed; once more"
-  elif [[ $found -eq 3 ]]; then
-    echo "attempt $attempt: wine's driver left gaps in the sound; once more"
-    cat "$work/find.txt"
-  else
-    break
-  fi
+  [[ $found -eq 3 && $attempt -lt $max_attempts ]] || break
+  echo "attempt $attempt: wine's driver left gaps in the sound; once more"
+  cat "$work/find.txt"
 done
 
 [[ $status == 0 ]] || fail "exit status '$status', not 0"

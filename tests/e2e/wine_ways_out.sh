@@ -96,11 +96,6 @@ esac
 cd "$work" || exit 2
 qel_wine_run "$exe" "${args[@]}" > out.bin 2> err.txt
 status=$?
-if qel_wine_crashed "$status" err.txt; then
-  echo "wine itself crashed; once more"
-  qel_wine_run "$exe" "${args[@]}" > out.bin 2> err.txt
-  status=$?
-fi
 
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }

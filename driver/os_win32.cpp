@@ -84,10 +84,25 @@ uint64_t QueryFileSize(NativeFile file) {
 
 void CloseFile(NativeFile file) { CloseHandle(AsHandle(file)); }
 
+// The status of a run ended by Ctrl-C, as a shell on Linux reports one
+// ended by SIGINT: the same on both systems, for scripts.
+constexpr UINT InterruptedStatus = 130;
+
+// A Ctrl-C or Ctrl-Break ends the process at once (see EndProcess: the
+// system's own handler would end it through the exit). Handlers made later,
+// the terminal's, run before it; other events go on to the system's.
+BOOL WINAPI EndOnControl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  std::fflush(nullptr);
+  TerminateProcess(GetCurrentProcess(), InterruptedStatus);
+  return TRUE;
+}
+
 // The texts carry their own CR LF; text mode would make it CR CR LF.
 void PrepareConsole() {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  SetConsoleCtrlHandler(EndOnControl, TRUE);
 }
 
 // A write into a closed pipe fails here with ERROR_NO_DATA; there is no signal.

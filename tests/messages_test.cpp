@@ -51,7 +51,7 @@ const std::string HelpText =
     "  1                     再生できなかった (ファイル、デバイス、音の途切れ、WAV)\r\n"
     "  2                     コマンドラインの誤り (ファイル名なし、オプション、値)\r\n"
     "  3                     q か Esc で中止した\r\n"
-    "  130                   Ctrl-C で終了した (Linux)\r\n";
+    "  130                   Ctrl-C で終了した\r\n";
 const std::string VersionText = "QEL%s バージョン %s\r\n";
 const std::string UnknownOptionText = "不明なオプションです。[%s]\r\n";
 const std::string MissingValueText = "オプションの値がありません。[%s]\r\n";

@@ -167,7 +167,7 @@ std::string HelpOf(const std::string& mode) {
          "  1                     再生できなかった (ファイル、デバイス、音の途切れ、WAV)\r\n"
          "  2                     コマンドラインの誤り (ファイル名なし、オプション、値)\r\n"
          "  3                     q か Esc で中止した\r\n"
-         "  130                   Ctrl-C で終了した (Linux)\r\n";
+         "  130                   Ctrl-C で終了した\r\n";
 }
 std::string OpenFailed(const std::string& path, int code) {
   return "指定のファイルを開けません。[" + path + "]\r\n(" + std::to_string(code) + "):\r\n";

@@ -3,12 +3,7 @@
 
 #include "output/win32/winmm_within.h"
 
-#include <cstdio>
-
 namespace {
-
-// What the system's own handler ends a process with on a Ctrl-C or Ctrl-Break.
-constexpr UINT ControlExitStatus = STATUS_CONTROL_C_EXIT;
 
 // One call at a time: the program's thread waits for each. A call that did
 // not return in time is never freed, since the thread may still finish it.
@@ -34,19 +29,6 @@ DWORD WINAPI Serve(void* parameter) {
   }
 }
 
-// A Ctrl-C or Ctrl-Break ends the process with the status the system's own
-// handler gives it, but at once: the system's exit would unload the drivers
-// with winmm's and the drivers' threads inside them (under wine a Ctrl-C in
-// the middle of a play died so of a segmentation fault in 2 of 30 runs).
-// Handlers made later, the terminal's, run before it; other events go on to
-// the system's.
-BOOL WINAPI EndOnControl(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  std::fflush(nullptr);
-  TerminateProcess(GetCurrentProcess(), ControlExitStatus);
-  return TRUE;
-}
-
 // Made at the first call and never destroyed: the thread may be inside
 // winmm when the process ends. Null when the system gave no thread.
 WinmmThread* TheThread() {
@@ -57,7 +39,6 @@ WinmmThread* TheThread() {
     HANDLE handle = CreateThread(nullptr, 0, Serve, made, 0, nullptr);
     if (handle == nullptr) return nullptr;
     CloseHandle(handle);
-    SetConsoleCtrlHandler(EndOnControl, TRUE);
     return made;
   }();
   return thread;

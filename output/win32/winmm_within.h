@@ -7,8 +7,7 @@
 // time is left inside winmm with that thread: from then on nothing more is
 // asked of winmm, and the program goes on, reports and ends without it. It
 // ends without unloading the drivers (EndProcess, driver/os.h), which would
-// wait on or fault in the call. From the first call on, a Ctrl-C or
-// Ctrl-Break ends the process at once too, with the system's status for it.
+// wait on or fault in the call; so does a Ctrl-C (driver/os_win32.cpp).
 // Include after <windows.h> and <mmsystem.h>.
 #include <functional>
 

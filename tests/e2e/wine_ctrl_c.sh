@@ -2,8 +2,7 @@
 # Plays a file with the Windows program under wine on a terminal (a tmux pane
 # of the test's own, wine's console) into a PulseAudio null sink, types
 # Ctrl-C in the middle of the play, and checks that the program ended at
-# once with the status the system gives a Ctrl-C (STATUS_CONTROL_C_EXIT,
-# whose low byte wine hands on), and without unloading wine's sound driver:
+# once with status 130, as on Linux, and without unloading wine's sound driver:
 # the system's exit unloads it with the driver's threads inside it, and a
 # play ended so now and then died of a segmentation fault (status 139).
 #
@@ -15,7 +14,7 @@ source "$here/wine_env.sh"
 source "$here/sound_env.sh"
 source "$here/terminal_env.sh"
 
-control_c_status=$(( 0xC000013A & 0xFF ))
+control_c_status=130
 # Well into the sound, past wine's start and the device's opening.
 key_after_s=4
 # How long the end may take after the key.

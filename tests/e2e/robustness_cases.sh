@@ -246,7 +246,7 @@ case $case in
     done
     ;;
   faults)
-    server=$1
+    server=$1 tape_lag_s=0
     # 3000 bytes at 9600 baud: a recording of about 12.6 s whose data plays
     # from about 9.2 s to its end.
     rate=9600
@@ -260,7 +260,11 @@ case $case in
         server_pids() { echo "$QEL_SOUND_PID"; }
         server_stop() { qel_sound_stop; } ;;
       # A sink as on hardware: the server's own format and rate, rewinds.
+      # It renders ahead: it takes the first part of the tape at once and
+      # asks for the rest up to 2 s later, so the tape runs that much behind
+      # the clock.
       pulseaudio-rewinding)
+        tape_lag_s=2
         server_start() { qel_sound_start "$work" "$sample_rate" rewinding; }
         server_pids() { echo "$QEL_SOUND_PID"; }
         server_stop() { qel_sound_stop; } ;;
@@ -322,9 +326,10 @@ case $case in
         gap)
           # A gap stops the play within about a second of the player's
           # return, and the message places it where the player was held
-          # (ALSA's buffer of 0.2 s and the start add less than a second).
+          # (ALSA's buffer of 0.2 s and the start add less than a second,
+          # a sink that renders ahead its lag).
           (( took <= failure_limit_ms )) || fail "$label: ended ${took} ms after the player went on"
-          check_gap_printed "$label" CSAVE $(( when / 1000 - 1 )) $(( when / 1000 + 1 )) ;;
+          check_gap_printed "$label" CSAVE $(( when / 1000 - 1 - tape_lag_s )) $(( when / 1000 + 1 )) ;;
         open)
           (( took <= failure_limit_ms + loaded_margin_ms )) || fail "$label: ended ${took} ms after the stop"
           check_printed "$label" "$banner_text$device_open_text" CSAVE "Connection timed out" ;;

@@ -96,6 +96,14 @@ esac
 cd "$work" || exit 2
 qel_wine_run "$exe" "${args[@]}" > out.bin 2> err.txt
 status=$?
+# Every run of the program prints before it ends; status 1 with nothing on
+# either stream is wine failing to start it (seen once in three CI runs side
+# by side on a busy machine, in 40 ms): once more, said so.
+if [[ $status -eq 1 && ! -s out.bin && ! -s err.txt ]]; then
+  echo "wine started nothing (status 1, no output): once more"
+  qel_wine_run "$exe" "${args[@]}" > out.bin 2> err.txt
+  status=$?
+fi
 
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }

@@ -74,9 +74,12 @@ constexpr unsigned int CloseLimitMs = 250;
 constexpr char CentreLevel = static_cast<char>(0x80);
 // When the clock finds a running stream holding nothing, ALSA may not yet
 // have passed on the underrun that the server has sent: the pulse plugin's
-// thread takes it from the socket while the program asks. ALSA's own word is
-// waited for this long, so that an underrun it knows of is reported as one.
-constexpr int UnderrunReportWaitMs = 20;
+// thread takes it from the socket while the program asks (a loaded machine
+// took more than 20 ms). ALSA's own word is asked for again and again for
+// this long, so that an underrun it knows of is reported as one; a server
+// that reports none (PipeWire's) only makes the gap's message that late.
+constexpr DWORD UnderrunReportWaitMs = 100;
+constexpr long UnderrunReportPollNs = 2 * NanosecondsPerMillisecond;
 // Set on a buffer from its write until it is done, as Windows does with the
 // same bit: it answers "still queued?" without a search of the queue.
 constexpr DWORD InQueueFlag = 0x10;
@@ -246,8 +249,14 @@ bool RanDryUnreported(WaveOutDevice* device, uint64_t sinceMs, uint64_t aheadMs)
     return false;
   }
   if (!device->DelaySeen || !device->SoundBegun || sinceMs < aheadMs) return false;
-  const int reported = snd_pcm_wait(device->Pcm, UnderrunReportWaitMs);
-  if (IsRunDry(reported)) return !Recover(device, reported);
+  const DWORD asked = GetTickCount();
+  for (;;) {
+    const auto reported = static_cast<int>(snd_pcm_avail_update(device->Pcm));
+    if (IsRunDry(reported)) return !Recover(device, reported);
+    if (GetTickCount() - asked >= UnderrunReportWaitMs) break;
+    const timespec poll{0, UnderrunReportPollNs};
+    nanosleep(&poll, nullptr);
+  }
   MarkGap(device, -EPIPE);
   return true;
 }

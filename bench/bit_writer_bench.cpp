@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "signal/bit_writer.h"
-#include "signal/settings.h"
+#include "synth/bit_writer.h"
+#include "synth/settings.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "signal/pulse_clock.h"
-#include "signal/settings.h"
-#include "signal/tape_player.h"
-#include "signal/tsx_image.h"
+#include "synth/pulse_clock.h"
+#include "synth/settings.h"
+#include "synth/tape_player.h"
+#include "formats/tsx_image.h"
 
 namespace {
 

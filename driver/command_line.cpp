@@ -2,7 +2,7 @@
 
 #include "driver/os.h"
 #include "driver/plain_number.h"
-#include "signal/settings.h"
+#include "synth/settings.h"
 
 const char* const ModeNames[3] = {"SAVE", "BSAVE", "CSAVE"};
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "signal/tape_mode.h"
+#include "tape/tape_mode.h"
 
 // Display names, indexed by TapeMode.
 extern const char* const ModeNames[3];

@@ -8,10 +8,11 @@
 #include "driver/messages.h"
 #include "driver/options.h"
 #include "driver/os.h"
-#include "driver/run_recording.h"
+#include "driver/tape_run.h"
 #include "driver/version.h"
 #include "output/device_choice.h"
 #include "output/wav_file.h"
+#include "synth/settings.h"
 
 // The options' ways out, after the banner: the status the run ends with, or
 // nothing when it goes on.
@@ -80,7 +81,8 @@ static ExitStatus Run(int argumentCount, char** arguments) {
     case SettingsCheck::Valid:
       break;
   }
-  return RunRecording(mode, words->path);
+  const SignalSettings settings{BaudRate, Volume, 0, InvertedPolarity, FilePauseMs};
+  return RunTape(mode, words->path, settings);
 }
 
 int RunProgram(int argumentCount, char** arguments) {

@@ -1,7 +1,7 @@
 #include "driver/image_report.h"
 
 #include "driver/messages.h"
-#include "signal/pulse_layout.h"
+#include "formats/pulse_layout.h"
 
 bool ReportTsxLayout(const ImageReport& report, const Tape& tape) {
   if (report.skipped > 0) {

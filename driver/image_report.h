@@ -1,6 +1,6 @@
 #pragma once
-#include "signal/tape.h"
-#include "signal/tsx_image.h"
+#include "tape/tape.h"
+#include "formats/tsx_image.h"
 
 // Prints what the layout of a TSX image met. False when nothing is to be
 // played.

@@ -9,7 +9,7 @@
 #include "driver/plain_number.h"
 #include "output/device_choice.h"
 #include "output/wave_device.h"
-#include "signal/settings.h"
+#include "synth/settings.h"
 
 std::string WavPath;
 uint32_t WavSampleRate = DefaultWavSampleRate;

@@ -8,8 +8,8 @@
 #include "driver/terminal.h"
 #include "output/wave_port.h"
 #include "output/wave_ring.h"
-#include "signal/settings.h"
-#include "signal/tape_player.h"
+#include "synth/settings.h"
+#include "synth/tape_player.h"
 
 namespace {
 

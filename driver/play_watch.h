@@ -3,7 +3,7 @@
 // standard error when it is a terminal, and the keys (Space pauses and
 // resumes, q or Escape stops) when standard input is one. Both run from the
 // player's betweenUnits hook, at most ten times a second.
-#include "signal/tape.h"
+#include "tape/tape.h"
 
 // Once the device is open and before the first unit: counts the tape, draws
 // the line's first state and takes the keys.

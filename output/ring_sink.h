@@ -1,5 +1,5 @@
 #pragma once
-#include "signal/tape_player.h"
+#include "synth/tape_player.h"
 
 // The sound output as the player's sink: each unit fills one slot of the
 // ring, which is queued on the device as soon as the unit is made.

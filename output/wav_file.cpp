@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "output/file_identity.h"
-#include "signal/settings.h"
+#include "synth/settings.h"
 
 namespace {
 

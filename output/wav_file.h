@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "signal/tape_player.h"
+#include "synth/tape_player.h"
 
 // The path that names standard output.
 constexpr char WavToStandardOutput[] = "-";

@@ -1,7 +1,7 @@
 #include "output/wave_device.h"
 
 #include "output/device_choice.h"
-#include "signal/settings.h"
+#include "synth/settings.h"
 
 HWAVEOUT DeviceHandle = nullptr;
 HANDLE DoneEvent = nullptr;

@@ -1,7 +1,7 @@
 #include "output/wave_ring.h"
 
 #include "output/wave_device.h"
-#include "signal/settings.h"
+#include "synth/settings.h"
 
 WaveSlot SlotRing[SlotCount];
 uint32_t CurrentSlot = 0;

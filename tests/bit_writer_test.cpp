@@ -1,4 +1,4 @@
-#include "signal/bit_writer.h"
+#include "synth/bit_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "signal/settings.h"
+#include "synth/settings.h"
 #include "tests/sample_list.h"
 
 namespace {

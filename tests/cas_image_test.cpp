@@ -10,11 +10,11 @@
 #include "output/ring_sink.h"
 #include "output/wave_device.h"
 #include "output/wave_ring.h"
-#include "signal/bit_writer.h"
-#include "signal/cas_image.h"
-#include "signal/raw_layout.h"
-#include "signal/settings.h"
-#include "signal/tape_player.h"
+#include "synth/bit_writer.h"
+#include "formats/cas_image.h"
+#include "formats/raw_layout.h"
+#include "synth/settings.h"
+#include "synth/tape_player.h"
 #include "tests/expected_tape.h"
 #include "tests/fake_wave_out.h"
 #include "tests/tape_decoder.h"
@@ -171,7 +171,7 @@ class CasImage : public FakeAudioTest {
 
   static std::string PlayImage(const Bytes& image) {
     Tape tape;
-    LayOutCasImage(image, tape);
+    LayOutCasImage(image, FilePauseMs, tape);
     return Recording(tape);
   }
 };
@@ -223,7 +223,7 @@ TEST_F(CasImage, OneFileImagePlaysSampleForSampleLikeTheRawFile) {
     blocks.insert(blocks.end(), c.data.begin(), c.data.end());
     Tape raw, image;
     ASSERT_EQ(LayOutRawFile(c.mode, c.file, NameOf(name), raw), LayoutResult::Laid);
-    LayOutCasImage(Image(blocks, false), image);
+    LayOutCasImage(Image(blocks, false), FilePauseMs, image);
     const Bytes rawSamples = Play(raw);
     const Bytes imageSamples = Play(image);
     ASSERT_EQ(imageSamples.size(), rawSamples.size());
@@ -289,7 +289,7 @@ TEST_F(CasImage, EachFileIsNamedByItsHeaderAndEachPauseIsABlockStartOfTheFileItL
                              Header(Tokenized, "second"), ProgramBlock(EndProgram)},
                             true);
   Tape tape;
-  LayOutCasImage(image, tape);
+  LayOutCasImage(image, FilePauseMs, tape);
   ASSERT_EQ(tape.files.size(), 3u);
   EXPECT_EQ(tape.files[0].name, BlankName);
   EXPECT_EQ(tape.files[1].name, NameOf("first "));
@@ -398,7 +398,7 @@ TEST_F(CasImage, AHugeImageIsLaidOutWithoutCopyingItsBytes) {
     Bytes image = Image({Header(Binary, "huge  "), BinaryBlock(0x0000, Sequence(48u << 20), 0x0000)}, false);
     const uint8_t* held = image.data();
     Tape tape;
-    LayOutCasImage(std::move(image), tape);
+    LayOutCasImage(std::move(image), FilePauseMs, tape);
     EXPECT_EQ(tape.bytes.data(), held);
     ASSERT_EQ(tape.pieces.size(), 5u);  // tone, header, gap, tone, data
     EXPECT_EQ(tape.pieces[4].count, (48u << 20) + 6);
@@ -412,7 +412,7 @@ TEST_F(CasImage, AHugeImageIsLaidOutWithoutCopyingItsBytes) {
     image.push_back(0x55);
   }
   Tape tape;
-  LayOutCasImage(std::move(image), tape);
+  LayOutCasImage(std::move(image), FilePauseMs, tape);
   EXPECT_EQ(tape.pieces.size(), 3 * Blocks - 1);
   EXPECT_LE(tape.pieces.capacity(), 3 * Blocks);
   ASSERT_EQ(tape.files.size(), 1u);

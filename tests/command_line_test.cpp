@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "signal/settings.h"
+#include "synth/settings.h"
 
 namespace {
 

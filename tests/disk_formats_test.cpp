@@ -1,6 +1,6 @@
 // Files saved to an MSX disk are recognised by their header and sent as tape
 // carries them; anything that only looks like one is sent whole.
-#include "signal/disk_formats.h"
+#include "formats/disk_formats.h"
 
 #include <gtest/gtest.h>
 

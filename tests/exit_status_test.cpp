@@ -11,8 +11,8 @@
 
 #include "driver/entry.h"
 #include "output/wave_device.h"
-#include "signal/settings.h"
-#include "signal/tape_player.h"
+#include "synth/settings.h"
+#include "synth/tape_player.h"
 #include "tests/fake_wave_out.h"
 #include "tests/tsx_builder.h"
 

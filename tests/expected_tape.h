@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "signal/tape_mode.h"
+#include "tape/tape_mode.h"
 #include "tests/tape_decoder.h"
 
 // The parts of a recording at the given rates, appended to tape: the long

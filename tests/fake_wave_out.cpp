@@ -10,7 +10,7 @@
 
 #include "output/wave_device.h"
 #include "output/wave_ring.h"
-#include "signal/settings.h"
+#include "synth/settings.h"
 
 struct FakeBlock {
   uint32_t number;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "signal/tape_player.h"
+#include "synth/tape_player.h"
 #include "tests/sample_list.h"
 
 extern std::vector<Samples> KeptUnits;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "signal/settings.h"
+#include "synth/settings.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "driver/entry.h"
-#include "signal/bit_writer.h"
-#include "signal/kept_frames.h"
-#include "signal/pulse_clock.h"
-#include "signal/settings.h"
-#include "signal/tape_player.h"
-#include "signal/tsx_image.h"
+#include "synth/bit_writer.h"
+#include "synth/kept_frames.h"
+#include "synth/pulse_clock.h"
+#include "synth/settings.h"
+#include "synth/tape_player.h"
+#include "formats/tsx_image.h"
 #include "tests/sample_list.h"
 #include "tests/fake_wave_out.h"
 #include "tests/kept_units.h"

@@ -1,14 +1,14 @@
 // Pulse lengths in T-states become whole samples with the remainder carried:
 // checked against sample counts worked out by hand, and over long runs
 // against the exact length of the T-states.
-#include "signal/pulse_clock.h"
+#include "synth/pulse_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "signal/settings.h"
+#include "synth/settings.h"
 
 namespace {
 

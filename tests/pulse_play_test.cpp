@@ -6,10 +6,10 @@
 #include <random>
 #include <string>
 
-#include "signal/pulse_clock.h"
-#include "signal/settings.h"
-#include "signal/tape_player.h"
-#include "signal/tsx_image.h"
+#include "synth/pulse_clock.h"
+#include "synth/settings.h"
+#include "synth/tape_player.h"
+#include "formats/tsx_image.h"
 #include "tests/kept_units.h"
 #include "tests/tsx_builder.h"
 

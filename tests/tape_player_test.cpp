@@ -4,10 +4,11 @@
 
 #include <numeric>
 
-#include "signal/bit_writer.h"
-#include "signal/settings.h"
-#include "signal/tape.h"
-#include "signal/tape_player.h"
+#include "synth/bit_writer.h"
+#include "synth/settings.h"
+#include "tape/tape.h"
+#include "synth/tape_player.h"
+#include "synth/tone_units.h"
 #include "tests/kept_units.h"
 #include "tests/tape_decoder.h"
 

@@ -7,12 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "signal/bit_writer.h"
-#include "signal/pulse_clock.h"
-#include "signal/settings.h"
-#include "signal/tape.h"
-#include "signal/tape_player.h"
-#include "signal/tsx_image.h"
+#include "synth/bit_writer.h"
+#include "synth/pulse_clock.h"
+#include "synth/tone_units.h"
+#include "synth/settings.h"
+#include "tape/tape.h"
+#include "synth/tape_player.h"
+#include "formats/tsx_image.h"
 #include "tests/expected_tape.h"
 #include "tests/kept_units.h"
 #include "tests/tape_decoder.h"

@@ -15,9 +15,9 @@
 #include <iterator>
 
 #include "output/wav_file.h"
-#include "signal/settings.h"
-#include "signal/tape.h"
-#include "signal/tape_player.h"
+#include "synth/settings.h"
+#include "tape/tape.h"
+#include "synth/tape_player.h"
 #include "tests/kept_units.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "signal/settings.h"
+#include "synth/settings.h"
 #include "tests/fake_wave_out.h"
 
 namespace {

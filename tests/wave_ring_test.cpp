@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "output/wave_device.h"
-#include "signal/bit_writer.h"
-#include "signal/settings.h"
+#include "synth/bit_writer.h"
+#include "synth/settings.h"
 #include "tests/fake_wave_out.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "signal/bit_writer.h"
+#include "synth/bit_writer.h"
 
 #include <array>
 #include <cstring>
 
-#include "signal/settings.h"
+#include "synth/settings.h"
 
 float PhaseCarry = 0.0f;
 

@@ -1,4 +1,4 @@
-#include "signal/pulse_layout.h"
+#include "formats/pulse_layout.h"
 
 #include <bit>
 #include <limits>

@@ -1,11 +1,12 @@
-#include "signal/tape_player.h"
+#include "synth/tape_player.h"
 
 #include <cstring>
 
-#include "signal/kept_frames.h"
-#include "signal/pulse_clock.h"
-#include "signal/pulse_units.h"
-#include "signal/settings.h"
+#include "synth/kept_frames.h"
+#include "synth/pulse_clock.h"
+#include "synth/pulse_units.h"
+#include "synth/settings.h"
+#include "synth/tone_units.h"
 
 PlayerControl Control;
 uint64_t CurrentPiece = 0;
@@ -73,7 +74,7 @@ bool SendStop(const UnitSink& sink) {
 bool SendPiece(const Tape& tape, const TapePiece& piece, const UnitSink& sink) {
   switch (piece.kind) {
     case PieceKind::Tone:
-      for (uint64_t i = 0; i < piece.count; ++i) {
+      for (uint64_t i = 0, units = UnitCount(piece.count); i < units; ++i) {
         if (!SendUnit(sink, [](AppendTarget& t) {
               for (int bit = 0; bit < BitsPerToneUnit; ++bit) WriteBit(t, 1);
             })) {
@@ -84,7 +85,7 @@ bool SendPiece(const Tape& tape, const TapePiece& piece, const UnitSink& sink) {
       return true;
     case PieceKind::Silence: {
       const uint32_t samples = SilenceUnitSamples();
-      for (uint64_t i = 0; i < piece.count; ++i) {
+      for (uint64_t i = 0, units = UnitCount(piece.count); i < units; ++i) {
         if (!SendUnit(sink, [samples](AppendTarget& t) { AppendCentre(t, samples); })) return false;
         if (Control.stopWanted) return false;
       }

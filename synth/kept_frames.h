@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "signal/bit_writer.h"
+#include "synth/bit_writer.h"
 
 // Appends a byte's frame exactly as WriteByteFrame does, copying one made
 // before when the settings and the carry it starts from are the same.

@@ -1,10 +1,10 @@
-#include "signal/tsx_image.h"
+#include "formats/tsx_image.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
-#include "signal/tsx_blocks.h"
+#include "formats/tsx_blocks.h"
 
 namespace {
 

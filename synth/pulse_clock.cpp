@@ -1,6 +1,6 @@
-#include "signal/pulse_clock.h"
+#include "synth/pulse_clock.h"
 
-#include "signal/settings.h"
+#include "synth/settings.h"
 
 uint64_t PulseCarry = 0;
 

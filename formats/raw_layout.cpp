@@ -1,8 +1,8 @@
-#include "signal/raw_layout.h"
+#include "formats/raw_layout.h"
 
 #include <algorithm>
 
-#include "signal/disk_formats.h"
+#include "formats/disk_formats.h"
 
 // File-type byte per TapeMode, sent ten times after the long tone.
 constexpr uint8_t TypeIdBytes[] = {0xEA, 0xD0, 0xD3};

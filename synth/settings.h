@@ -18,6 +18,15 @@ constexpr int8_t DefaultVolume = 10;
 // file: the MSX locks onto any 0.6 s of that tone (README).
 constexpr uint32_t DefaultFilePauseMs = 2000;
 
+// The same settings as one value, made by the command line and passed down.
+struct SignalSettings {
+  int32_t baud = DefaultBaudRate;
+  int8_t volume = DefaultVolume;
+  uint32_t rate = 0;  // samples per second; 0 until the device opens or the WAV file's is known
+  bool inverted = false;
+  uint32_t pauseMs = DefaultFilePauseMs;
+};
+
 // A 1-bit is two cycles, four runs of one level: below four samples per bit
 // a run would be shorter than one sample, and no MSX reads the signal.
 constexpr uint32_t MinSamplesPerBit = 4;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "signal/tape.h"
-#include "signal/tape_mode.h"
+#include "tape/tape.h"
+#include "tape/tape_mode.h"
 
 // The most a raw binary can hold: BLOAD stores from start to end inclusive
 // within the 64 KiB address space.

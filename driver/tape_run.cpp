@@ -1,4 +1,4 @@
-#include "driver/run_recording.h"
+#include "driver/tape_run.h"
 
 #include "driver/image_report.h"
 #include "driver/input_file.h"
@@ -12,11 +12,11 @@
 #include "output/wav_file.h"
 #include "output/wave_device.h"
 #include "output/wave_ring.h"
-#include "signal/cas_image.h"
-#include "signal/raw_layout.h"
-#include "signal/settings.h"
-#include "signal/tape_player.h"
-#include "signal/tsx_image.h"
+#include "formats/cas_image.h"
+#include "formats/raw_layout.h"
+#include "synth/settings.h"
+#include "synth/tape_player.h"
+#include "formats/tsx_image.h"
 
 Tape LaidTape;
 
@@ -40,7 +40,7 @@ static bool LayOut(TapeMode mode, const std::string& path) {
   }
   // An image carries its own files and names, whatever the program's name.
   if (IsCasImage(input)) {
-    LayOutCasImage(std::move(input), LaidTape);
+    LayOutCasImage(std::move(input), FilePauseMs, LaidTape);
     return true;
   }
   // Standard input has no name to give the tape.
@@ -132,7 +132,11 @@ static ExitStatus Export(const std::string& path) {
   return ExitStatus::Done;
 }
 
-ExitStatus RunRecording(TapeMode mode, const std::string& path) {
+ExitStatus RunTape(TapeMode mode, const std::string& path, const SignalSettings& settings) {
+  BaudRate = settings.baud;
+  Volume = settings.volume;
+  InvertedPolarity = settings.inverted;
+  FilePauseMs = settings.pauseMs;
   ExitStatus status = ExitStatus::Failed;
   if (LayOut(mode, path)) status = WavPath.empty() ? Play() : Export(path);
   ReleaseSlots();

@@ -8,8 +8,10 @@
 #include <vector>
 
 enum class PieceKind : uint8_t {
-  Tone,     // count units of ten 1-bits at BaudRate
-  Silence,  // count units of the centre level, each ten whole bit times long
+  // Tones and silences keep their length in units of 1/1200 s (ToneKind,
+  // BlockGapLength): the renderer makes as many units of its baud rate.
+  Tone,     // units of ten 1-bits
+  Silence,  // units of the centre level, each ten whole bit times long
   Bytes,    // count byte frames, one unit each, of Tape::bytes from first on
   Hold,     // count milliseconds of the centre level
   // Pulse-timed signal of a tape image, timed in T-states of its 3.5 MHz
@@ -29,7 +31,7 @@ struct TapePiece {
   // where a pause asked for may begin.
   bool blockStart;
   uint32_t file;   // index into Tape::files
-  uint64_t count;  // units, byte frames, milliseconds, runs or bytes, by kind
+  uint64_t count;  // length, byte frames, milliseconds, runs or bytes, by kind
   // Bytes: index of the first byte in Tape::bytes; Pulses: of the first run
   // in Tape::pulses; PulseData: of its entry in Tape::pulseData.
   uint64_t first;
@@ -91,9 +93,6 @@ enum ToneKind { LongTone = 800, ShortTone = 200 };
 
 // The gap before a block's short tone, in the same units.
 constexpr int BlockGapLength = 100;
-
-// Tone or silence units for a length in those units at the current BaudRate.
-uint64_t UnitCount(int length);
 
 // Builders; each new piece belongs to the last file added.
 void AddFile(Tape& tape, const std::array<uint8_t, 6>& name);

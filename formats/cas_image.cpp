@@ -1,9 +1,8 @@
-#include "signal/cas_image.h"
+#include "formats/cas_image.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "signal/settings.h"
 
 namespace {
 
@@ -100,7 +99,7 @@ bool IsCasImage(const std::vector<uint8_t>& input) {
          std::equal(CasBlockMark.begin(), CasBlockMark.end(), input.begin());
 }
 
-void LayOutCasImage(std::vector<uint8_t> image, Tape& tape) {
+void LayOutCasImage(std::vector<uint8_t> image, uint32_t pauseMs, Tape& tape) {
   tape = {};
   tape.bytes = std::move(image);
   const std::vector<uint8_t>& bytes = tape.bytes;
@@ -128,7 +127,7 @@ void LayOutCasImage(std::vector<uint8_t> image, Tape& tape) {
       if (opening) {
         AddTone(tape, LongTone, true);
       } else {
-        AddHold(tape, FilePauseMs, true);
+        AddHold(tape, pauseMs, true);
         AddTone(tape, LongTone, false);
       }
       awaited = block[0] == TokenizedId ? Reader::Program

@@ -1,4 +1,4 @@
-#include "signal/tsx_blocks.h"
+#include "formats/tsx_blocks.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 // The samples of a tape image's pulse-timed pieces, cut into units by time
 // as holds are, so that a pause or stop asked for acts as soon.
-#include "signal/tape.h"
-#include "signal/tape_player.h"
+#include "tape/tape.h"
+#include "synth/tape_player.h"
 
 // Sends a Pulses or PulseData piece; false once the sink has failed or a stop
 // is wanted.

@@ -1,4 +1,4 @@
-#include "signal/disk_formats.h"
+#include "formats/disk_formats.h"
 
 // Disk BASIC marks a tokenized program file with this first byte.
 constexpr uint8_t TokenizedMarker = 0xFF;

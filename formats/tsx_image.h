@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "signal/tape.h"
+#include "tape/tape.h"
 
 // Where the layout stopped reading the image.
 enum class ImageEnd : uint8_t {
   Whole,       // at its end
   CutShort,    // block `block`, of a kind it knows, goes beyond the end of the file
   NoLength,    // block `block` is of a kind it does not know, and no length can be known
-  OverLimit,   // block `block` would lay out more than one image may (signal/pulse_layout.h)
+  OverLimit,   // block `block` would lay out more than one image may (formats/pulse_layout.h)
   BadVersion,  // a major version other than 1: nothing is laid out
 };
 

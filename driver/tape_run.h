@@ -2,8 +2,9 @@
 #include <string>
 
 #include "driver/exit_status.h"
-#include "signal/tape.h"
-#include "signal/tape_mode.h"
+#include "synth/settings.h"
+#include "tape/tape.h"
+#include "tape/tape_mode.h"
 
 // The recording of the run, laid out whole before it plays.
 extern Tape LaidTape;
@@ -13,4 +14,4 @@ extern Tape LaidTape;
 // everything. Done once the whole tape has played (or the WAV file is
 // written), Stopped after q or Escape, BadCommandLine for a WAV sample rate
 // too low for the baud rate, Failed on every other way out.
-ExitStatus RunRecording(TapeMode mode, const std::string& path);
+ExitStatus RunTape(TapeMode mode, const std::string& path, const SignalSettings& settings);

@@ -1,4 +1,4 @@
-#include "signal/settings.h"
+#include "synth/settings.h"
 
 int32_t BaudRate = DefaultBaudRate;
 int8_t Volume = DefaultVolume;

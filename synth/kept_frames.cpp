@@ -1,9 +1,9 @@
-#include "signal/kept_frames.h"
+#include "synth/kept_frames.h"
 
 #include <bit>
 #include <cstring>
 
-#include "signal/settings.h"
+#include "synth/settings.h"
 
 // A byte's frame depends only on the byte, the carry it starts from and the
 // settings. Where a bit is a whole number of samples (48000 Hz at 1200 to

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "signal/bit_writer.h"
-#include "signal/tape.h"
+#include "synth/bit_writer.h"
+#include "tape/tape.h"
 
 // Where the units go. begin gives the area for the next unit (its length is
 // what the area already holds) or false once the sink has failed; finish

@@ -1,19 +1,4 @@
-#include "signal/tape.h"
-
-#include <cmath>
-
-#include "signal/settings.h"
-
-// The single-precision number nearest to 1/1200: slightly more than 1/1200,
-// which makes every tone and silence one unit longer than BaudRate * L / 1200.
-constexpr float BaudScale = 1.0f / 1200.0f;
-
-uint64_t UnitCount(int length) {
-  const double target = static_cast<double>(BaudRate) * static_cast<double>(BaudScale) * length;
-  // Units go out until as many have been sent as the target, at least one.
-  const double units = std::ceil(target);
-  return units < 1.0 ? 1 : static_cast<uint64_t>(units);
-}
+#include "tape/tape.h"
 
 static void AddPiece(Tape& tape, PieceKind kind, PieceRole role, bool blockStart, uint64_t count,
                      uint64_t first = 0) {
@@ -24,11 +9,11 @@ static void AddPiece(Tape& tape, PieceKind kind, PieceRole role, bool blockStart
 void AddFile(Tape& tape, const std::array<uint8_t, 6>& name) { tape.files.push_back({name}); }
 
 void AddTone(Tape& tape, ToneKind kind, bool blockStart) {
-  AddPiece(tape, PieceKind::Tone, PieceRole::Header, blockStart, UnitCount(kind));
+  AddPiece(tape, PieceKind::Tone, PieceRole::Header, blockStart, static_cast<uint64_t>(kind));
 }
 
 void AddBlockGap(Tape& tape) {
-  AddPiece(tape, PieceKind::Silence, PieceRole::Gap, true, UnitCount(BlockGapLength));
+  AddPiece(tape, PieceKind::Silence, PieceRole::Gap, true, BlockGapLength);
 }
 
 void AddHold(Tape& tape, uint64_t milliseconds, bool blockStart) {

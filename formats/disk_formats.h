@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "signal/tape_mode.h"
+#include "tape/tape_mode.h"
 
 // What of the file goes on tape. Files saved to an MSX disk carry a header
 // that the tape must not: a tokenized program a leading 0xFF, a binary a

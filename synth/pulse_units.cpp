@@ -1,10 +1,10 @@
-#include "signal/pulse_units.h"
+#include "synth/pulse_units.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "signal/pulse_clock.h"
-#include "signal/settings.h"
+#include "synth/pulse_clock.h"
+#include "synth/settings.h"
 
 namespace {
 

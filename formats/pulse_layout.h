@@ -7,8 +7,8 @@
 // leaves the level Low; a pause of 0 is nothing at all.
 #include <cstdint>
 
-#include "signal/pulse_clock.h"
-#include "signal/tape.h"
+#include "tape/tstates.h"
+#include "tape/tape.h"
 
 // What one image may lay out, loops included, so that memory and the time
 // taken stay bounded: pieces, runs, length, bytes of blocks read (a loop's

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "signal/tape.h"
+#include "tape/tape.h"
 
 // What every block of an image begins with.
 constexpr std::array<uint8_t, 8> CasBlockMark = {0x1F, 0xA6, 0xDE, 0xBA, 0xCC, 0x13, 0x7D, 0x74};
@@ -18,7 +18,7 @@ bool IsCasImage(const std::vector<uint8_t>& input);
 
 // Lays out every block of the image, which becomes the tape's bytes: a file
 // header after a long tone (and, but for the first block, after the pause of
-// FilePauseMs), its data blocks after a gap and a short tone, any other block
+// pauseMs), its data blocks after a gap and a short tone, any other block
 // after a gap and a long tone. Zeros that only align the next mark where the
 // MSX reads no further are left out.
-void LayOutCasImage(std::vector<uint8_t> image, Tape& tape);
+void LayOutCasImage(std::vector<uint8_t> image, uint32_t pauseMs, Tape& tape);

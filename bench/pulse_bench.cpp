@@ -53,8 +53,7 @@ void FinishScratch(const AppendTarget& target) {
 void ImageSamples(benchmark::State& state) {
   SampleRate = static_cast<uint32_t>(state.range(0));
   Volume = DefaultVolume;
-  Tape tape;
-  LayOutTsxImage(MsxImage(), {}, tape);
+  const Tape tape = LayOutTsxImage(MsxImage(), {}).tape;
   const UnitSink scratch{BeginScratch, FinishScratch};
   Rendered = 0;
   for (auto _ : state) {

@@ -1,29 +1,37 @@
 #include "driver/image_report.h"
 
 #include "driver/messages.h"
-#include "formats/pulse_layout.h"
 
-bool ReportTsxLayout(const ImageReport& report, const Tape& tape) {
-  if (report.skipped > 0) {
-    PrintMessage(MsgTsxSkipped, report.skipped, report.firstSkipped, report.firstSkippedId);
+static void Print(const LayoutMessage& m) {
+  switch (m.note) {
+    case LayoutNote::TooLarge:
+      PrintMessage(MsgTooLarge);
+      break;
+    case LayoutNote::BlocksSkipped:
+      PrintMessage(MsgTsxSkipped, m.count, m.block, m.id);
+      break;
+    case LayoutNote::EndlessLoop:
+      PrintMessage(MsgTsxEndlessLoop, m.block);
+      break;
+    case LayoutNote::CutShort:
+      PrintMessage(MsgTsxCutShort, m.block, m.id);
+      break;
+    case LayoutNote::NoLength:
+      PrintMessage(MsgTsxNoLength, m.block, m.id);
+      break;
+    case LayoutNote::OverLimit:
+      PrintMessage(MsgTsxOverLimit, m.block, m.hours);
+      break;
+    case LayoutNote::BadVersion:
+      PrintMessage(MsgTsxVersion, m.major, m.minor);
+      break;
+    case LayoutNote::NothingToPlay:
+      PrintMessage(MsgTsxNothing);
+      break;
   }
-  if (report.endlessLoop != 0) PrintMessage(MsgTsxEndlessLoop, report.endlessLoop);
-  switch (report.end) {
-    case ImageEnd::Whole:
-      if (tape.pieces.empty()) PrintMessage(MsgTsxNothing);
-      break;
-    case ImageEnd::CutShort:
-      PrintMessage(MsgTsxCutShort, report.block, report.blockId);
-      break;
-    case ImageEnd::NoLength:
-      PrintMessage(MsgTsxNoLength, report.block, report.blockId);
-      break;
-    case ImageEnd::OverLimit:
-      PrintMessage(MsgTsxOverLimit, report.block, static_cast<unsigned>(LongestImageHours));
-      break;
-    case ImageEnd::BadVersion:
-      PrintMessage(MsgTsxVersion, report.major, report.minor);
-      return false;
-  }
-  return !tape.pieces.empty();
+}
+
+bool ReportLayout(const Layout& layout) {
+  for (const LayoutMessage& message : layout.messages) Print(message);
+  return !layout.tape.pieces.empty();
 }

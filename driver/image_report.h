@@ -1,7 +1,6 @@
 #pragma once
-#include "tape/tape.h"
-#include "formats/tsx_image.h"
+#include "tape/layout.h"
 
-// Prints what the layout of a TSX image met. False when nothing is to be
+// Prints what the layout met, in its order. False when nothing is to be
 // played.
-bool ReportTsxLayout(const ImageReport& report, const Tape& tape);
+bool ReportLayout(const Layout& layout);

@@ -1,5 +1,7 @@
 #include "driver/tape_run.h"
 
+#include <optional>
+
 #include "driver/image_report.h"
 #include "driver/input_file.h"
 #include "driver/messages.h"
@@ -12,52 +14,36 @@
 #include "output/wav_file.h"
 #include "output/wave_device.h"
 #include "output/wave_ring.h"
-#include "formats/cas_image.h"
-#include "formats/raw_layout.h"
+#include "formats/lay_out.h"
 #include "synth/settings.h"
 #include "synth/tape_player.h"
-#include "formats/tsx_image.h"
-
-Tape LaidTape;
 
 constexpr uint64_t SecondsPerMinute = 60;  // the gap message gives m:ss
 
-// Reads the input and lays it out; false after a message when there is
+// Reads the input and lays it out; nothing after a message when there is
 // nothing to play.
-static bool LayOut(TapeMode mode, const std::string& path) {
+static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, uint32_t pauseMs) {
   std::vector<uint8_t> input;
   int error = 0;
   switch (ReadWholeInput(path, input, error)) {
     case InputRead::OpenFailed:
     case InputRead::ReadFailed:
       PrintMessage(MsgFileOpenFailed, path.c_str(), error);
-      return false;
+      return std::nullopt;
     case InputRead::TooLarge:
       PrintMessage(MsgTooLarge);
-      return false;
+      return std::nullopt;
     case InputRead::Read:
       break;
   }
-  // An image carries its own files and names, whatever the program's name.
-  if (IsCasImage(input)) {
-    LayOutCasImage(std::move(input), FilePauseMs, LaidTape);
-    return true;
-  }
   // Standard input has no name to give the tape.
   const std::array<uint8_t, 6> name = path == StandardInputPath ? BlankName : NameField(path);
-  // A TSX image plays as it is timed, whatever the mode.
-  if (IsTsxImage(input)) {
-    const ImageReport report = LayOutTsxImage(std::move(input), name, LaidTape);
-    return ReportTsxLayout(report, LaidTape);
-  }
-  if (LayOutRawFile(mode, std::move(input), name, LaidTape) == LayoutResult::TooLarge) {
-    PrintMessage(MsgTooLarge);
-    return false;
-  }
-  return true;
+  Layout layout = LayOutInput(mode, std::move(input), name, pauseMs);
+  if (!ReportLayout(layout)) return std::nullopt;
+  return layout;
 }
 
-static ExitStatus Play() {
+static ExitStatus Play(const Tape& tape) {
   const MMRESULT result = OpenDevice();
   if (SampleRate == 0) {
     char text[MAXERRORLENGTH] = {};
@@ -66,8 +52,8 @@ static ExitStatus Play() {
     return ExitStatus::Failed;
   }
   AllocateSlots();
-  StartWatch(LaidTape);
-  const bool sent = PlayTape(LaidTape, RingSink);
+  StartWatch(tape);
+  const bool sent = PlayTape(tape, RingSink);
   if (sent) {
     FinishSlots();
     WatchPlayOut();
@@ -105,7 +91,7 @@ static bool WavIsInput(const std::string& path) {
 }
 
 // The same recording into a WAV file, as fast as it can be made.
-static ExitStatus Export(const std::string& path) {
+static ExitStatus Export(const std::string& path, const Tape& tape) {
   if (WavIsInput(path)) {
     PrintMessage(MsgWavIsInput, WavPath.c_str());
     return ExitStatus::Failed;
@@ -120,11 +106,11 @@ static ExitStatus Export(const std::string& path) {
   SampleRate = WavSampleRate;
   KeepOnAtClosedPipes();
   int error = 0;
-  if (!CreateWavFile(WavPath, CountTapeSamples(LaidTape, nullptr), error)) {
+  if (!CreateWavFile(WavPath, CountTapeSamples(tape, nullptr), error)) {
     PrintMessage(MsgWavCreateFailed, WavPath.c_str(), error);
     return ExitStatus::Failed;
   }
-  PlayTape(LaidTape, WavSink);
+  PlayTape(tape, WavSink);
   if (!FinishWavFile(error)) {
     PrintMessage(MsgWavWriteFailed, WavPath.c_str(), error);
     return ExitStatus::Failed;
@@ -138,7 +124,9 @@ ExitStatus RunTape(TapeMode mode, const std::string& path, const SignalSettings&
   InvertedPolarity = settings.inverted;
   FilePauseMs = settings.pauseMs;
   ExitStatus status = ExitStatus::Failed;
-  if (LayOut(mode, path)) status = WavPath.empty() ? Play() : Export(path);
+  if (const std::optional<Layout> layout = LayOut(mode, path, settings.pauseMs)) {
+    status = WavPath.empty() ? Play(layout->tape) : Export(path, layout->tape);
+  }
   ReleaseSlots();
   return status;
 }

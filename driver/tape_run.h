@@ -3,11 +3,7 @@
 
 #include "driver/exit_status.h"
 #include "synth/settings.h"
-#include "tape/tape.h"
 #include "tape/tape_mode.h"
-
-// The recording of the run, laid out whole before it plays.
-extern Tape LaidTape;
 
 // Plays the file at path (standard input for "-") as a recording of the given
 // mode: reads it, lays it out, opens the device, plays, drains and releases

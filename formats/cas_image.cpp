@@ -2,24 +2,18 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
+#include "formats/msx_header.h"
 
 namespace {
 
 // Images that pad put every mark at an offset that is a multiple of this.
 constexpr uint64_t MarkAlignment = 8;
 
-// A file header: ten times the file-type byte, then the six-byte name.
-constexpr uint64_t TypeIdRepeats = 10;
-constexpr uint64_t HeaderLength = TypeIdRepeats + 6;
-constexpr uint8_t TokenizedId = 0xD3;
-constexpr uint8_t BinaryId = 0xD0;
-constexpr uint8_t TextId = 0xEA;
-
 constexpr uint64_t TextBlockLength = 256;  // LOAD "CAS:" reads each block whole
 constexpr uint8_t EndOfText = 0x1A;        // the block that holds it is the text's last
 constexpr uint64_t ProgramEndZeros = 10;   // CLOAD stops after ten zeros in a row
-constexpr uint64_t AddressBlockLength = 6; // BLOAD's start, end and execution address
 
 // Pieces a block gives at most: its gap or pause, its tone, its bytes.
 constexpr size_t PiecesPerBlock = 3;
@@ -34,21 +28,12 @@ uint64_t NextMark(const std::vector<uint8_t>& image, uint64_t from) {
                                image.begin());
 }
 
-uint16_t Word(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
-
-bool IsFileHeader(const uint8_t* block, uint64_t length) {
-  if (length < HeaderLength) return false;
-  const uint8_t type = block[0];
-  if (type != TokenizedId && type != BinaryId && type != TextId) return false;
-  return std::all_of(block, block + TypeIdRepeats, [type](uint8_t b) { return b == type; });
-}
-
 // How many of a block's bytes the MSX reads; all of them where that is not
 // known.
 uint64_t BytesRead(const uint8_t* block, uint64_t length, Reader reader) {
   switch (reader) {
     case Reader::Header:
-      return std::min(length, HeaderLength);
+      return std::min(length, FileHeaderLength);
     case Reader::Text:
       return std::min(length, TextBlockLength);
     case Reader::Program: {
@@ -61,10 +46,10 @@ uint64_t BytesRead(const uint8_t* block, uint64_t length, Reader reader) {
     }
     case Reader::Binary: {
       if (length < AddressBlockLength) return length;
-      const uint16_t start = Word(block), end = Word(block + 2);
+      const BinaryAddresses addresses = ReadAddressBlock(block);
       // How BLOAD takes an end below its start is left open: all may be read.
-      if (end < start) return length;
-      return std::min<uint64_t>(length, AddressBlockLength + end - start + 1);
+      if (addresses.end < addresses.start) return length;
+      return std::min<uint64_t>(length, AddressBlockLength + addresses.end - addresses.start + 1);
     }
     case Reader::Unknown:
       break;
@@ -99,8 +84,8 @@ bool IsCasImage(const std::vector<uint8_t>& input) {
          std::equal(CasBlockMark.begin(), CasBlockMark.end(), input.begin());
 }
 
-void LayOutCasImage(std::vector<uint8_t> image, uint32_t pauseMs, Tape& tape) {
-  tape = {};
+Layout LayOutCasImage(std::vector<uint8_t> image, uint32_t pauseMs) {
+  Tape tape;
   tape.bytes = std::move(image);
   const std::vector<uint8_t>& bytes = tape.bytes;
   auto blockFirst = [&bytes](uint64_t mark) {
@@ -120,22 +105,24 @@ void LayOutCasImage(std::vector<uint8_t> image, uint32_t pauseMs, Tape& tape) {
     const uint64_t length = end - first;
     const bool opening = mark == 0;
     Reader reader = Reader::Header;
-    if (IsFileHeader(block, length)) {
-      std::array<uint8_t, 6> name;
-      std::copy(block + TypeIdRepeats, block + HeaderLength, name.begin());
-      AddFile(tape, name);
+    if (const std::optional<TapeFile> file = FileOfHeader(block, length)) {
+      AddFile(tape, *file);
       if (opening) {
         AddTone(tape, LongTone, true);
       } else {
         AddHold(tape, pauseMs, true);
         AddTone(tape, LongTone, false);
       }
-      awaited = block[0] == TokenizedId ? Reader::Program
-                : block[0] == BinaryId  ? Reader::Binary
-                                        : Reader::Text;
+      awaited = file->kind == FileKind::Basic    ? Reader::Program
+                : file->kind == FileKind::Binary ? Reader::Binary
+                                                 : Reader::Text;
     } else {
       reader = awaited;
-      if (tape.files.empty()) AddFile(tape, BlankName);
+      if (tape.files.empty()) AddFile(tape, {BlankName});
+      // The binary's own block says where it loads.
+      if (reader == Reader::Binary && length >= AddressBlockLength) {
+        tape.files.back().addresses = ReadAddressBlock(block);
+      }
       AddBlockStart(tape, reader == Reader::Unknown ? LongTone : ShortTone, opening);
       // After a program or a binary one block; text up to the one that ends it.
       if (reader != Reader::Text || std::find(block, block + length, EndOfText) != block + length) {
@@ -146,4 +133,5 @@ void LayOutCasImage(std::vector<uint8_t> image, uint32_t pauseMs, Tape& tape) {
                    reader == Reader::Header ? PieceRole::Header : PieceRole::Data);
     mark = end;
   }
+  return LaidOut(std::move(tape));
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tape/tape.h"
+#include "tape/layout.h"
 
 // What every block of an image begins with.
 constexpr std::array<uint8_t, 8> CasBlockMark = {0x1F, 0xA6, 0xDE, 0xBA, 0xCC, 0x13, 0x7D, 0x74};
@@ -21,4 +21,7 @@ bool IsCasImage(const std::vector<uint8_t>& input);
 // pauseMs), its data blocks after a gap and a short tone, any other block
 // after a gap and a long tone. Zeros that only align the next mark where the
 // MSX reads no further are left out.
-void LayOutCasImage(std::vector<uint8_t> image, uint32_t pauseMs, Tape& tape);
+// Each file is of the kind its header's type byte gives, a binary with the
+// addresses its data block begins with; blocks before the first header make
+// a file of the blank name that no header announced.
+Layout LayOutCasImage(std::vector<uint8_t> image, uint32_t pauseMs);

@@ -1,5 +1,7 @@
 #include "formats/disk_formats.h"
 
+#include "formats/msx_header.h"
+
 // Disk BASIC marks a tokenized program file with this first byte.
 constexpr uint8_t TokenizedMarker = 0xFF;
 // MSX BASIC places the program area here; line links are addresses in it.
@@ -7,14 +9,12 @@ constexpr uint32_t ProgramArea = 0x8001;
 // Link, line number and the line's closing 0x00: the shortest line.
 constexpr uint32_t ShortestLine = 5;
 
-// Disk BSAVE's first byte, followed by start, end and execution address.
+// Disk BSAVE's first byte, followed by the address block tape keeps.
 constexpr uint8_t BinaryMarker = 0xFE;
-constexpr uint64_t BinaryHeaderLength = 7;
+constexpr uint64_t BinaryHeaderLength = 1 + AddressBlockLength;
 // Some disk tools round a binary file up to a whole record; more than this
 // after the data means the header is not one.
 constexpr uint64_t BinaryTailAllowance = 255;
-
-static uint16_t Word(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
 
 // The length of the program image from its first link to its 00 00 end link,
 // when the links chain forward through it; 0 when they do not.
@@ -41,7 +41,8 @@ TapeData ExamineDiskHeader(TapeMode mode, const uint8_t* head, size_t headLength
       data.limit = image;
     }
   } else if (mode == BSave && headLength >= BinaryHeaderLength && head[0] == BinaryMarker) {
-    const uint16_t start = Word(head + 1), end = Word(head + 3);
+    const BinaryAddresses own = ReadAddressBlock(head + 1);
+    const uint16_t start = own.start, end = own.end;
     const uint64_t bytes = static_cast<uint64_t>(end) - start + 1;
     const uint64_t body = fileSize - BinaryHeaderLength;  // checked below before use
     if (fileSize >= BinaryHeaderLength && start <= end && body >= bytes && body - bytes <= BinaryTailAllowance) {
@@ -50,7 +51,7 @@ TapeData ExamineDiskHeader(TapeMode mode, const uint8_t* head, size_t headLength
       data.ownAddresses = true;
       data.start = start;
       data.end = end;
-      data.execute = Word(head + 5);
+      data.execute = own.execute;
     }
   }
   return data;

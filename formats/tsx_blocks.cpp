@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+
+#include "formats/msx_header.h"
 
 namespace {
 
@@ -34,7 +37,6 @@ constexpr std::array<uint8_t, 5> KnownExtended = {0x18, 0x19, StopIf48K, SignalL
 
 // Little-endian fields; a double word stays wide, so that adding to it
 // cannot wrap.
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t Triple(const uint8_t* p) { return Word(p) | uint32_t{p[2]} << 16; }
 uint64_t Dword(const uint8_t* p) { return Triple(p) | uint64_t{p[3]} << 24; }
 
@@ -92,34 +94,32 @@ constexpr uint8_t NibbleMask = 0x0F;
 constexpr uint8_t NibbleZeroPulses = 16;
 constexpr uint8_t KansasCityHead = 12;  // the block's fields after its length, before the data
 
-// An MSX file header: ten bytes of the file type, then the six of the name.
-constexpr uint64_t FileHeaderLength = 16;
-constexpr int FileTypeRepeats = 10;
-constexpr std::array<uint8_t, 3> FileTypes = {0xD3, 0xD0, 0xEA};
-
 uint8_t NibblePulses(unsigned nibble) {
   return nibble == 0 ? NibbleZeroPulses : static_cast<uint8_t>(nibble);
 }
 
-bool IsFileHeader(const uint8_t* data, uint64_t length) {
-  if (length != FileHeaderLength) return false;
-  if (std::find(FileTypes.begin(), FileTypes.end(), data[0]) == FileTypes.end()) return false;
-  return std::all_of(data, data + FileTypeRepeats, [data](uint8_t b) { return b == data[0]; });
-}
-
 // The data of an MSX file header names a file: the current one while only
-// the image's own name stands for it, a new one after that.
-void NoteFile(ImageLayout& layout, const uint8_t* data, uint64_t length) {
-  if (!IsFileHeader(data, length)) return;
-  TapeFile file{};
-  std::copy(data + FileTypeRepeats, data + FileHeaderLength, file.name.begin());
+// the image's own name stands for it, a new one after that. The data block
+// after a binary's header begins with its addresses. True for a header.
+bool NoteFile(ImageLayout& layout, const uint8_t* data, uint64_t length) {
   Tape& tape = *layout.pulses.tape;
+  const std::optional<TapeFile> file =
+      length == FileHeaderLength ? FileOfHeader(data, length) : std::nullopt;
+  if (!file) {
+    if (layout.addressesAwaited && length >= AddressBlockLength) {
+      tape.files.back().addresses = ReadAddressBlock(data);
+    }
+    layout.addressesAwaited = false;
+    return false;
+  }
   if (layout.fileNamed) {
-    tape.files.push_back(file);
+    tape.files.push_back(*file);
   } else {
-    tape.files.back() = file;
+    tape.files.back() = *file;
   }
   layout.fileNamed = true;
+  layout.addressesAwaited = file->kind == FileKind::Binary;
+  return true;
 }
 
 // Bytes in the order of the bits of 0x10, 0x11 and 0x14: most significant
@@ -163,10 +163,9 @@ bool LayKansasCity(ImageLayout& layout, const uint8_t* b, uint64_t body) {
   bits.trailingValue = (byteCoding >> 2) & 1;
   bits.msbFirst = (byteCoding & 1) != 0;
   const uint8_t* data = b + 4 + KansasCityHead;
-  NoteFile(layout, data, bits.byteCount);
+  const bool header = NoteFile(layout, data, bits.byteCount);
   LayPulses(pulses, Word(b + 6), Word(b + 8), PieceRole::Header);
-  LayPulseData(pulses, bits,
-               IsFileHeader(data, bits.byteCount) ? PieceRole::Header : PieceRole::Data);
+  LayPulseData(pulses, bits, header ? PieceRole::Header : PieceRole::Data);
   LayPause(pulses, Word(b + 4));
   return true;
 }

@@ -26,10 +26,11 @@ struct BlockSize {
 BlockSize MeasureBlock(const std::vector<uint8_t>& image, uint64_t at);
 
 // The reader's state beyond the pulses: whether an MSX file header has named
-// the current file yet.
+// the current file yet, and whether a binary's header awaits its data block.
 struct ImageLayout {
   PulseLayout pulses;
   bool fileNamed = false;
+  bool addressesAwaited = false;
 };
 
 // Lays out the block whose body (after the ID byte) begins at body in the

@@ -8,6 +8,29 @@
 
 namespace {
 
+// Where the layout stopped reading the image.
+enum class ImageEnd : uint8_t {
+  Whole,       // at its end
+  CutShort,    // block `block`, of a kind it knows, goes beyond the end of the file
+  NoLength,    // block `block` is of a kind it does not know, and no length can be known
+  OverLimit,   // block `block` would lay out more than one image may (formats/pulse_layout.h)
+  BadVersion,  // a major version other than 1: nothing is laid out
+};
+
+// What the layout met, gathered while it reads: blocks passed over are
+// told once, with how many, before where it stopped.
+struct ImageReport {
+  ImageEnd end = ImageEnd::Whole;
+  uint32_t block = 0;
+  uint8_t blockId = 0;
+  uint8_t major = 0;
+  uint8_t minor = 0;
+  uint32_t skipped = 0;  // blocks that could not be played and were passed over
+  uint32_t firstSkipped = 0;
+  uint8_t firstSkippedId = 0;
+  uint32_t endlessLoop = 0;  // a loop start with no loop end after it, played once; 0: none
+};
+
 constexpr uint8_t Signature[] = {'Z', 'X', 'T', 'a', 'p', 'e', '!', 0x1A};
 constexpr size_t MajorAt = sizeof Signature;
 constexpr size_t MinorAt = MajorAt + 1;
@@ -116,6 +139,43 @@ bool FollowLoop(Reading& reading, uint8_t id, const uint8_t* body, uint64_t next
   return true;
 }
 
+std::vector<LayoutMessage> MessagesOf(const ImageReport& report, const Tape& tape) {
+  std::vector<LayoutMessage> messages;
+  if (report.skipped > 0) {
+    messages.push_back({.note = LayoutNote::BlocksSkipped,
+                        .block = report.firstSkipped,
+                        .id = report.firstSkippedId,
+                        .count = report.skipped});
+  }
+  if (report.endlessLoop != 0) {
+    messages.push_back({.note = LayoutNote::EndlessLoop, .block = report.endlessLoop});
+  }
+  const uint32_t block = report.block;
+  const uint8_t id = report.blockId;
+  switch (report.end) {
+    case ImageEnd::Whole:
+      if (tape.pieces.empty()) messages.push_back({.note = LayoutNote::NothingToPlay});
+      break;
+    case ImageEnd::CutShort:
+      messages.push_back({.note = LayoutNote::CutShort, .block = block, .id = id});
+      break;
+    case ImageEnd::NoLength:
+      messages.push_back({.note = LayoutNote::NoLength, .block = block, .id = id});
+      break;
+    case ImageEnd::OverLimit:
+      messages.push_back({.note = LayoutNote::OverLimit,
+                          .block = block,
+                          .id = id,
+                          .hours = static_cast<uint32_t>(LongestImageHours)});
+      break;
+    case ImageEnd::BadVersion:
+      messages.push_back(
+          {.note = LayoutNote::BadVersion, .major = report.major, .minor = report.minor});
+      break;
+  }
+  return messages;
+}
+
 }  // namespace
 
 bool IsTsxImage(const std::vector<uint8_t>& input) {
@@ -123,11 +183,10 @@ bool IsTsxImage(const std::vector<uint8_t>& input) {
          std::memcmp(input.data(), Signature, sizeof Signature) == 0;
 }
 
-ImageReport LayOutTsxImage(std::vector<uint8_t> image, const std::array<uint8_t, 6>& name,
-                           Tape& tape) {
-  tape = {};
+Layout LayOutTsxImage(std::vector<uint8_t> image, const std::array<uint8_t, 6>& name) {
+  Tape tape;
   tape.bytes = std::move(image);
-  AddFile(tape, name);
+  AddFile(tape, {name, FileKind::ImageBlock});
   const std::vector<uint8_t>& bytes = tape.bytes;
   Reading reading;
   ImageReport& report = reading.report;
@@ -135,7 +194,8 @@ ImageReport LayOutTsxImage(std::vector<uint8_t> image, const std::array<uint8_t,
   report.minor = bytes[MinorAt];
   if (report.major != KnownMajor) {
     report.end = ImageEnd::BadVersion;
-    return report;
+    std::vector<LayoutMessage> messages = MessagesOf(report, tape);
+    return LaidOut(std::move(tape), std::move(messages));
   }
   ImageLayout layout{{&tape}};
   PulseLayout& pulses = layout.pulses;
@@ -170,5 +230,8 @@ ImageReport LayOutTsxImage(std::vector<uint8_t> image, const std::array<uint8_t,
   }
   if (reading.loop.open && report.end == ImageEnd::Whole)
     report.endlessLoop = reading.loop.headBlock;
-  return report;
+  // A file no MSX header names is of the kind of the block it begins with.
+  if (!layout.fileNamed && !tape.pieces.empty()) tape.files[0].blockId = tape.pieces[0].imageBlockId;
+  std::vector<LayoutMessage> messages = MessagesOf(report, tape);
+  return LaidOut(std::move(tape), std::move(messages));
 }

@@ -6,7 +6,7 @@ static void AddPiece(Tape& tape, PieceKind kind, PieceRole role, bool blockStart
   tape.pieces.push_back({kind, role, blockStart, file, count, first});
 }
 
-void AddFile(Tape& tape, const std::array<uint8_t, 6>& name) { tape.files.push_back({name}); }
+void AddFile(Tape& tape, const TapeFile& file) { tape.files.push_back(file); }
 
 void AddTone(Tape& tape, ToneKind kind, bool blockStart) {
   AddPiece(tape, PieceKind::Tone, PieceRole::Header, blockStart, static_cast<uint64_t>(kind));

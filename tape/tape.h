@@ -5,6 +5,7 @@
 // same Tape knows its length before the first sample.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 enum class PieceKind : uint8_t {
@@ -71,9 +72,28 @@ struct PulseBits {
   uint64_t tstates;       // the length of all of it, set by the layout
 };
 
-// One file on the tape, as the MSX names it.
+// What a file on the tape is, as the MSX would load it.
+enum class FileKind : uint8_t {
+  Basic,       // a tokenized program, CLOAD's
+  Binary,      // BLOAD's
+  Ascii,       // a text, LOAD's
+  NoHeader,    // blocks of an image that no file header announced
+  ImageBlock,  // signal of a tape image that no MSX file header names: TapeFile::blockId
+};
+
+// A binary's address block as BLOAD reads it: from start to end inclusive,
+// then execute for ,R.
+struct BinaryAddresses {
+  uint16_t start, end, execute;
+  bool operator==(const BinaryAddresses&) const = default;
+};
+
+// One file on the tape, as the MSX names it, and what the layout knows of it.
 struct TapeFile {
   std::array<uint8_t, 6> name;
+  FileKind kind = FileKind::NoHeader;
+  uint8_t blockId = 0;  // ImageBlock: the ID of the image block that begins the file
+  std::optional<BinaryAddresses> addresses = std::nullopt;  // a binary's, where the tape holds them
 };
 
 // The name of a file that has none (standard input, blocks before any file
@@ -95,7 +115,7 @@ enum ToneKind { LongTone = 800, ShortTone = 200 };
 constexpr int BlockGapLength = 100;
 
 // Builders; each new piece belongs to the last file added.
-void AddFile(Tape& tape, const std::array<uint8_t, 6>& name);
+void AddFile(Tape& tape, const TapeFile& file);
 void AddTone(Tape& tape, ToneKind kind, bool blockStart);
 void AddBlockGap(Tape& tape);  // a silence of BlockGapLength; starts a block
 void AddHold(Tape& tape, uint64_t milliseconds, bool blockStart);

@@ -170,8 +170,7 @@ class CasImage : public FakeAudioTest {
   }
 
   static std::string PlayImage(const Bytes& image) {
-    Tape tape;
-    LayOutCasImage(image, FilePauseMs, tape);
+    const Tape tape = LayOutCasImage(image, FilePauseMs).tape;
     return Recording(tape);
   }
 };
@@ -221,10 +220,10 @@ TEST_F(CasImage, OneFileImagePlaysSampleForSampleLikeTheRawFile) {
     BaudRate = c.baud;
     std::vector<Bytes> blocks = {Header(c.type, name)};
     blocks.insert(blocks.end(), c.data.begin(), c.data.end());
-    Tape raw, image;
-    ASSERT_EQ(LayOutRawFile(c.mode, c.file, NameOf(name), raw), LayoutResult::Laid);
-    LayOutCasImage(Image(blocks, false), FilePauseMs, image);
-    const Bytes rawSamples = Play(raw);
+    const Layout raw = LayOutRawFile(c.mode, c.file, NameOf(name));
+    ASSERT_TRUE(raw.messages.empty());
+    const Tape image = LayOutCasImage(Image(blocks, false), FilePauseMs).tape;
+    const Bytes rawSamples = Play(raw.tape);
     const Bytes imageSamples = Play(image);
     ASSERT_EQ(imageSamples.size(), rawSamples.size());
     const auto differs = std::mismatch(imageSamples.begin(), imageSamples.end(), rawSamples.begin());
@@ -288,8 +287,7 @@ TEST_F(CasImage, EachFileIsNamedByItsHeaderAndEachPauseIsABlockStartOfTheFileItL
   const Bytes image = Image({Sequence(5), Header(Binary, "first "), BinaryBlock(0xC000, Sequence(3), 0xC000),
                              Header(Tokenized, "second"), ProgramBlock(EndProgram)},
                             true);
-  Tape tape;
-  LayOutCasImage(image, FilePauseMs, tape);
+  const Tape tape = LayOutCasImage(image, FilePauseMs).tape;
   ASSERT_EQ(tape.files.size(), 3u);
   EXPECT_EQ(tape.files[0].name, BlankName);
   EXPECT_EQ(tape.files[1].name, NameOf("first "));
@@ -397,8 +395,7 @@ TEST_F(CasImage, AHugeImageIsLaidOutWithoutCopyingItsBytes) {
   {
     Bytes image = Image({Header(Binary, "huge  "), BinaryBlock(0x0000, Sequence(48u << 20), 0x0000)}, false);
     const uint8_t* held = image.data();
-    Tape tape;
-    LayOutCasImage(std::move(image), FilePauseMs, tape);
+    const Tape tape = LayOutCasImage(std::move(image), FilePauseMs).tape;
     EXPECT_EQ(tape.bytes.data(), held);
     ASSERT_EQ(tape.pieces.size(), 5u);  // tone, header, gap, tone, data
     EXPECT_EQ(tape.pieces[4].count, (48u << 20) + 6);
@@ -411,8 +408,7 @@ TEST_F(CasImage, AHugeImageIsLaidOutWithoutCopyingItsBytes) {
     image.insert(image.end(), Mark.begin(), Mark.end());
     image.push_back(0x55);
   }
-  Tape tape;
-  LayOutCasImage(std::move(image), FilePauseMs, tape);
+  const Tape tape = LayOutCasImage(std::move(image), FilePauseMs).tape;
   EXPECT_EQ(tape.pieces.size(), 3 * Blocks - 1);
   EXPECT_LE(tape.pieces.capacity(), 3 * Blocks);
   ASSERT_EQ(tape.files.size(), 1u);

@@ -172,8 +172,9 @@ TEST_F(Polarity, MirrorsEveryPulseSampleOfATsxImage) {
     SCOPED_TRACE(rate);
     SampleRate = rate;
     Volume = 20;
-    Tape tape;
-    ASSERT_EQ(LayOutTsxImage(EveryPulseKind().bytes(), {}, tape).end, ImageEnd::Whole);
+    const Layout layout = LayOutTsxImage(EveryPulseKind().bytes(), {});
+    ASSERT_TRUE(ReadToTheEnd(layout.messages));
+    const Tape& tape = layout.tape;
     Samples played[2];
     for (bool inverted : {false, true}) {
       InvertedPolarity = inverted;

@@ -35,10 +35,9 @@ class PulsePlay : public ::testing::Test {
 
   // Lays the image out and plays it whole.
   Tape Play(const TsxBuilder& image) {
-    Tape tape;
-    const ImageReport report = LayOutTsxImage(image.bytes(), {}, tape);
-    EXPECT_EQ(report.end, ImageEnd::Whole);
-    EXPECT_EQ(report.skipped, 0u);
+    Layout layout = LayOutTsxImage(image.bytes(), {});
+    EXPECT_TRUE(layout.messages.empty());  // read whole, nothing passed over
+    Tape tape = std::move(layout.tape);
     EXPECT_TRUE(PlayTape(tape, KeptUnitSink));
     return tape;
   }
@@ -226,8 +225,7 @@ TEST_F(PulsePlay, CountingKnowsThePlayAndLeavesTheCarry) {
   SampleRate = 44100;
   TsxBuilder image;
   image.MsxBlock(100, 64, {0x12, 0x34}).PureTone(333, 7);
-  Tape tape;
-  LayOutTsxImage(image.bytes(), {}, tape);
+  const Tape tape = LayOutTsxImage(image.bytes(), {}).tape;
   PulseCarry = 1234567;
   std::vector<uint64_t> starts;
   const uint64_t counted = CountTapeSamples(tape, &starts);
@@ -291,8 +289,7 @@ TEST_F(PulsePlay, AStopAskedForEndsThePlayWithinAUnit) {
   SampleRate = 48000;
   TsxBuilder image;
   image.PureTone(729, 20000);
-  Tape tape;
-  LayOutTsxImage(image.bytes(), {}, tape);
+  const Tape tape = LayOutTsxImage(image.bytes(), {}).tape;
   Control.betweenUnits = [] {
     if (KeptUnits.size() == 3) Control.stopWanted = true;
   };

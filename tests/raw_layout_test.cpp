@@ -62,7 +62,9 @@ class CassetteLayout : public FakeAudioTest {
     std::vector<uint8_t> input;
     int error = 0;
     ASSERT_EQ(ReadWholeInput(path, input, error), InputRead::Read) << error;
-    ASSERT_EQ(LayOutRawFile(mode, std::move(input), NameField(path), tape_), LayoutResult::Laid);
+    Layout layout = LayOutRawFile(mode, std::move(input), NameField(path));
+    ASSERT_TRUE(layout.messages.empty());
+    tape_ = std::move(layout.tape);
     ASSERT_TRUE(PlayTape(tape_, RingSink));
   }
 
@@ -291,16 +293,16 @@ TEST_F(CassetteLayout, RawBinaryBeyondTheAddressSpaceIsRefused) {
   // BLOAD's end address is 16 bits: 65537 bytes would announce an end of 0000
   // and load one byte. A disk binary names its own addresses, so its size
   // beyond them is no bar.
-  Tape tape;
-  EXPECT_EQ(LayOutRawFile(BSave, Sequence(65537), NameField("big"), tape), LayoutResult::TooLarge);
-  EXPECT_TRUE(tape.pieces.empty());
+  const Layout big = LayOutRawFile(BSave, Sequence(65537), NameField("big"));
+  EXPECT_EQ(big.messages, std::vector<LayoutMessage>{{LayoutNote::TooLarge}});
+  EXPECT_TRUE(big.tape.pieces.empty());
   Bytes disk = {0xFE, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00};  // 0000..FFFF, the whole space
   const Bytes body = Sequence(65536);
   disk.insert(disk.end(), body.begin(), body.end());
-  EXPECT_EQ(LayOutRawFile(BSave, disk, NameField("whole"), tape), LayoutResult::Laid);
+  EXPECT_TRUE(LayOutRawFile(BSave, disk, NameField("whole")).messages.empty());
   // Other modes have no address block to overflow.
-  EXPECT_EQ(LayOutRawFile(CSave, Sequence(65537), NameField("big"), tape), LayoutResult::Laid);
-  EXPECT_EQ(LayOutRawFile(Save, Sequence(65537), NameField("big"), tape), LayoutResult::Laid);
+  EXPECT_TRUE(LayOutRawFile(CSave, Sequence(65537), NameField("big")).messages.empty());
+  EXPECT_TRUE(LayOutRawFile(Save, Sequence(65537), NameField("big")).messages.empty());
 }
 
 TEST_F(CassetteLayout, EveryFrameFollowsTheSettingsOfItsRun) {

@@ -1,5 +1,7 @@
 #include "tests/tsx_builder.h"
 
+#include <algorithm>
+
 TsxBuilder::TsxBuilder(uint8_t major, uint8_t minor)
     : bytes_{'Z', 'X', 'T', 'a', 'p', 'e', '!', 0x1A, major, minor} {}
 
@@ -127,4 +129,11 @@ TsxBuilder& TsxBuilder::Glue() {
 }
 TsxBuilder& TsxBuilder::Extended(uint8_t id, const ImageBytes& body) {
   return Byte(id).Dword(static_cast<uint32_t>(body.size())).Data(body);
+}
+
+bool ReadToTheEnd(const std::vector<LayoutMessage>& messages) {
+  return std::none_of(messages.begin(), messages.end(), [](const LayoutMessage& m) {
+    return m.note == LayoutNote::CutShort || m.note == LayoutNote::NoLength ||
+           m.note == LayoutNote::OverLimit || m.note == LayoutNote::BadVersion;
+  });
 }

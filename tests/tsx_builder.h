@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tape/layout_message.h"
+
 using ImageBytes = std::vector<uint8_t>;
 
 // The timing of an MSX block at 1200 baud in T-states: a pilot and 1-bit
@@ -62,3 +64,7 @@ class TsxBuilder {
  private:
   ImageBytes bytes_;
 };
+
+// Whether the layout read an image to its end: no message says that it
+// stopped before a block, or did not read the image at all.
+bool ReadToTheEnd(const std::vector<LayoutMessage>& messages);

@@ -59,15 +59,60 @@ std::string Describe(const Tape& tape) {
   return text;
 }
 
+// Where the layout stopped reading the image, as its messages say.
+enum class ImageEnd { Whole, CutShort, NoLength, OverLimit, BadVersion };
+
+// The layout's messages, field by field.
+struct Report {
+  ImageEnd end = ImageEnd::Whole;
+  uint32_t block = 0;  // where it stopped
+  uint8_t blockId = 0;
+  uint32_t hours = 0;  // of the limit gone beyond
+  uint32_t skipped = 0;
+  uint32_t firstSkipped = 0;
+  uint32_t endlessLoop = 0;
+  bool nothing = false;  // the image holds no signal
+};
+
+Report ReportOf(const std::vector<LayoutMessage>& messages) {
+  Report report;
+  for (const LayoutMessage& m : messages) {
+    switch (m.note) {
+      case LayoutNote::BlocksSkipped:
+        report.skipped = m.count, report.firstSkipped = m.block;
+        break;
+      case LayoutNote::EndlessLoop:
+        report.endlessLoop = m.block;
+        break;
+      case LayoutNote::NothingToPlay:
+        report.nothing = true;
+        break;
+      case LayoutNote::CutShort:
+      case LayoutNote::NoLength:
+      case LayoutNote::OverLimit:
+      case LayoutNote::BadVersion:
+        report.end = m.note == LayoutNote::CutShort    ? ImageEnd::CutShort
+                     : m.note == LayoutNote::NoLength  ? ImageEnd::NoLength
+                     : m.note == LayoutNote::OverLimit ? ImageEnd::OverLimit
+                                                       : ImageEnd::BadVersion;
+        report.block = m.block, report.blockId = m.id, report.hours = m.hours;
+        break;
+      case LayoutNote::TooLarge:
+        ADD_FAILURE() << "a raw file's message";
+        break;
+    }
+  }
+  return report;
+}
+
 struct Laid {
-  ImageReport report;
+  Report report;
   Tape tape;
 };
 
 Laid LayOut(const TsxBuilder& image) {
-  Laid laid;
-  laid.report = LayOutTsxImage(image.bytes(), {'i', 'm', 'a', 'g', 'e', ' '}, laid.tape);
-  return laid;
+  Layout layout = LayOutTsxImage(image.bytes(), {'i', 'm', 'a', 'g', 'e', ' '});
+  return {ReportOf(layout.messages), std::move(layout.tape)};
 }
 
 struct LayoutCase {
@@ -325,6 +370,9 @@ TEST(TsxLayout, BadImagesAreReportedAndWhatMakesSenseIsLaidOut) {
     EXPECT_EQ(laid.report.skipped, c.skipped);
     EXPECT_EQ(laid.report.firstSkipped, c.firstSkipped);
     EXPECT_EQ(laid.report.endlessLoop, c.endlessLoop);
+    // Only an image read whole with nothing laid out says so.
+    EXPECT_EQ(laid.report.nothing, c.end == ImageEnd::Whole && c.pieces.empty());
+    EXPECT_EQ(laid.report.hours, c.end == ImageEnd::OverLimit ? LongestImageHours : 0u);
     EXPECT_EQ(Describe(laid.tape), c.pieces);
     EXPECT_EQ(laid.tape.files.size(), 1u);
   }

@@ -89,9 +89,9 @@ TEST_F(TsxPlay, AnImageOfAFilesBlocksDecodesToTheFilesRecording) {
         ExpectedRecording(mode, TestFile(600), name, BaudRate, SampleRate);
     std::vector<uint16_t> pauses;
     const TsxBuilder image = ImageOf(recording, pauses);
-    Tape tape;
-    const ImageReport report = LayOutTsxImage(image.bytes(), {}, tape);
-    ASSERT_EQ(report.end, ImageEnd::Whole);
+    const Layout layout = LayOutTsxImage(image.bytes(), {});
+    ASSERT_TRUE(ReadToTheEnd(layout.messages));
+    const Tape& tape = layout.tape;
     // The image starts Low, the program's own recordings High: mirrored, its
     // bits begin High as the decoder reads them. Every pause begins with a
     // millisecond of the last level.
@@ -137,9 +137,9 @@ TEST_F(TsxPlay, AnMsxBlockIsTheProgramsOwnRecordingPulseByPulseAndExactlyItsTSta
   ownRuns.pop_back();
 
   const uint64_t pilotPulses = UnitCount(ShortTone) * 10 * OnesPerPilotPulse;
-  Tape image;
-  LayOutTsxImage(TsxBuilder().MsxBlock(0, static_cast<uint16_t>(pilotPulses), bytes).bytes(), {},
-                 image);
+  const Tape image =
+      LayOutTsxImage(TsxBuilder().MsxBlock(0, static_cast<uint16_t>(pilotPulses), bytes).bytes(), {})
+          .tape;
   const Samples played = Played(image);
   const std::vector<SampleRun> runs = SplitSampleRuns(played);
 
@@ -211,8 +211,9 @@ TEST_F(TsxPlay, EachBaseBlockPlaysAsLongAsItsTStates) {
   for (const LengthCase& c : LengthCases()) {
     SCOPED_TRACE(c.what);
     PulseCarry = 0;
-    Tape tape;
-    ASSERT_EQ(LayOutTsxImage(c.image.bytes(), {}, tape).end, ImageEnd::Whole);
+    const Layout layout = LayOutTsxImage(c.image.bytes(), {});
+    ASSERT_TRUE(ReadToTheEnd(layout.messages));
+    const Tape& tape = layout.tape;
     EXPECT_EQ(Played(tape).size(),
               c.tstates * SampleRate / TStatesPerSecond + c.heldMs * SampleRate / 1000);
   }
@@ -225,8 +226,7 @@ TEST_F(TsxPlay, EachBaseBlockPlaysAsLongAsItsTStates) {
 // even number, so High, Low, Low, High over and over.
 TEST_F(TsxPlay, AHugeLoopOfTinyPulsesPlaysTheLevelsAtTheSamplePoints) {
   SampleRate = 8000;
-  Tape tape;
-  LayOutTsxImage(TsxBuilder().LoopStart(65535).PureTone(1, 65535).LoopEnd().bytes(), {}, tape);
+  const Tape tape = LayOutTsxImage(TsxBuilder().LoopStart(65535).PureTone(1, 65535).LoopEnd().bytes(), {}).tape;
   const uint64_t samples = uint64_t{4294836225} * 8000 / TStatesPerSecond;
   EXPECT_EQ(samples, 9816768u);
   EXPECT_EQ(CountTapeSamples(tape, nullptr), samples);

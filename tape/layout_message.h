@@ -1,0 +1,25 @@
+#pragma once
+// What a layout met that the listener should be told, as values: the driver
+// words them. Blocks are numbered from 1 in the order of the image.
+#include <cstdint>
+
+enum class LayoutNote : uint8_t {
+  TooLarge,       // a raw binary beyond what BLOAD can store: nothing is laid out
+  BlocksSkipped,  // count blocks that cannot play were passed over, the first block, id
+  EndlessLoop,    // the loop that starts at block has no end: it plays once
+  CutShort,       // block, id, of a known kind, runs beyond the end of the file
+  NoLength,       // block, id, of a kind not known, has no length within the file
+  OverLimit,      // block would go beyond what one image may lay out (hours of signal)
+  BadVersion,     // an image of version major.minor, not read: nothing is laid out
+  NothingToPlay,  // the image holds no signal
+};
+
+struct LayoutMessage {
+  LayoutNote note;
+  uint32_t block = 0;
+  uint8_t id = 0;
+  uint32_t count = 0;
+  uint8_t major = 0, minor = 0;
+  uint32_t hours = 0;
+  bool operator==(const LayoutMessage&) const = default;
+};

@@ -197,6 +197,7 @@ bool LayBlock(ImageLayout& layout, uint8_t id, uint64_t body) {
       const uint64_t count = Word(b + 2);
       // No data at all has no flag byte: the longer pilot, as for a header.
       const bool header = count == 0 || b[4] < HeaderFlagLimit;
+      NoteFile(layout, b + 4, count);
       LayPulses(pulses, StandardPilot, header ? HeaderPilotPulses : DataPilotPulses,
                 PieceRole::Header);
       LayPulses(pulses, StandardSync1, 1, PieceRole::Header);

@@ -231,7 +231,9 @@ Layout LayOutTsxImage(std::vector<uint8_t> image, const std::array<uint8_t, 6>& 
   if (reading.loop.open && report.end == ImageEnd::Whole)
     report.endlessLoop = reading.loop.headBlock;
   // A file no MSX header names is of the kind of the block it begins with.
-  if (!layout.fileNamed && !tape.pieces.empty()) tape.files[0].blockId = tape.pieces[0].imageBlockId;
+  if (!layout.fileNamed && !tape.pieces.empty()) {
+    tape.files[0].blockId = tape.pieces[0].imageBlockId;
+  }
   std::vector<LayoutMessage> messages = MessagesOf(report, tape);
   return LaidOut(std::move(tape), std::move(messages));
 }

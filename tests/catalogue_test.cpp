@@ -56,6 +56,8 @@ Bytes CasImage(std::initializer_list<Bytes> blocks) {
   return image;
 }
 
+constexpr uint32_t PauseMs = 2000;  // between the files of a CAS image
+
 const Bytes Program = {0x09, 0x80, 0x0A, 0x00, 0x91, 0x00, 0x00, 0x00};  // 10 PRINT
 const Bytes Text = {'1', '0', ' ', 'E', 'N', 'D', '\r', '\n', 0x1A};
 
@@ -77,35 +79,40 @@ std::vector<CatalogueCase> Cases() {
   std::vector<CatalogueCase> cases;
   // A raw file is one file of the kind its mode records, all pieces its; a
   // raw binary loads at 0000 to its size less one and runs from 0000.
-  cases.push_back({"raw, SAVE", LayOutRawFile(Save, Text, NameOf("text  ")),
+  cases.push_back({"raw, SAVE",
+                   LayOutRawFile(Save, Text, NameOf("text  ")),
                    {{FileKind::Ascii, "text  ", 0, std::nullopt, 0, 0}}});
-  cases.push_back({"raw, CSAVE", LayOutRawFile(CSave, Program, NameOf("prog  ")),
+  cases.push_back({"raw, CSAVE",
+                   LayOutRawFile(CSave, Program, NameOf("prog  ")),
                    {{FileKind::Basic, "prog  ", 0, std::nullopt, 0, 0}}});
-  cases.push_back({"raw, BSAVE", LayOutRawFile(BSave, Bytes(300, 0x11), NameOf("bin   ")),
-                   {{FileKind::Binary, "bin   ", 0, BinaryAddresses{0x0000, 0x012B, 0x0000}, 0, 0}}});
+  cases.push_back(
+      {"raw, BSAVE",
+       LayOutRawFile(BSave, Bytes(300, 0x11), NameOf("bin   ")),
+       {{FileKind::Binary, "bin   ", 0, BinaryAddresses{0x0000, 0x012B, 0x0000}, 0, 0}}});
   // Disk BSAVE's header: 0xFE, start, end, execute; the tape keeps those.
-  cases.push_back({"raw, BSAVE of a disk binary",
-                   LayOutRawFile(BSave, Join({{0xFE}, BinaryBlock(0xC000, 0xC00F, 0xC004)}),
-                                 NameOf("disk  ")),
-                   {{FileKind::Binary, "disk  ", 0, BinaryAddresses{0xC000, 0xC00F, 0xC004}, 0, 0}}});
+  cases.push_back(
+      {"raw, BSAVE of a disk binary",
+       LayOutRawFile(BSave, Join({{0xFE}, BinaryBlock(0xC000, 0xC00F, 0xC004)}), NameOf("disk  ")),
+       {{FileKind::Binary, "disk  ", 0, BinaryAddresses{0xC000, 0xC00F, 0xC004}, 0, 0}}});
   // Each CAS file: the first a long tone and its header (2 pieces), a later
   // one the pause before them (3), each data block a gap, a short tone and
   // its bytes (3). The kind is the header's type byte.
-  cases.push_back({"CAS, three kinds",
-                   LayOutCasImage(CasImage({Header(0xD3, NameOf("prog  ")), Program,
-                                            Header(0xD0, NameOf("bin   ")),
-                                            BinaryBlock(0xD000, 0xD003, 0xD002),
-                                            Header(0xEA, NameOf("text  ")), Text}),
-                                  2000),
-                   {{FileKind::Basic, "prog  ", 0, std::nullopt, 0, 5},
-                    {FileKind::Binary, "bin   ", 0, BinaryAddresses{0xD000, 0xD003, 0xD002}, 5, 11},
-                    {FileKind::Ascii, "text  ", 0, std::nullopt, 11, 17}}});
+  cases.push_back(
+      {"CAS, three kinds",
+       LayOutCasImage(
+           CasImage({Header(0xD3, NameOf("prog  ")), Program, Header(0xD0, NameOf("bin   ")),
+                     BinaryBlock(0xD000, 0xD003, 0xD002), Header(0xEA, NameOf("text  ")), Text}),
+           PauseMs),
+       {{FileKind::Basic, "prog  ", 0, std::nullopt, 0, 5},
+        {FileKind::Binary, "bin   ", 0, BinaryAddresses{0xD000, 0xD003, 0xD002}, 5, 11},
+        {FileKind::Ascii, "text  ", 0, std::nullopt, 11, 17}}});
   // A block before any header: a long tone and its bytes, in a file of the
   // blank name that no header announced.
-  cases.push_back({"CAS, a block before the first header",
-                   LayOutCasImage(CasImage({Program, Header(0xD3, NameOf("prog  ")), Program}), 2000),
-                   {{FileKind::NoHeader, "      ", 0, std::nullopt, 0, 2},
-                    {FileKind::Basic, "prog  ", 0, std::nullopt, 2, 8}}});
+  cases.push_back(
+      {"CAS, a block before the first header",
+       LayOutCasImage(CasImage({Program, Header(0xD3, NameOf("prog  ")), Program}), PauseMs),
+       {{FileKind::NoHeader, "      ", 0, std::nullopt, 0, 2},
+        {FileKind::Basic, "prog  ", 0, std::nullopt, 2, 8}}});
   return cases;
 }
 
@@ -145,21 +152,32 @@ uint64_t BlockPiece(const Tape& tape, uint32_t block) {
 TEST(TapeCatalogue, TsxFilesAreNamedByTheirMsxHeadersOrElseByTheirFirstBlock) {
   {
     SCOPED_TRACE("MSX headers in 0x4B blocks, the binary's addresses in its data block");
-    const Layout layout = LayOutTsxImage(TsxBuilder()
-                                             .MsxBlock(1000, 100, Header(0xD0, NameOf("bin   ")))
-                                             .MsxBlock(1000, 100, BinaryBlock(0x9000, 0x9001, 0x9001))
-                                             .MsxBlock(1000, 100, Header(0xEA, NameOf("text  ")))
-                                             .MsxBlock(1000, 100, Text)
-                                             .bytes(),
-                                         NameOf("image "));
+    const Layout layout =
+        LayOutTsxImage(TsxBuilder()
+                           .MsxBlock(1000, 100, Header(0xD0, NameOf("bin   ")))
+                           .MsxBlock(1000, 100, BinaryBlock(0x9000, 0x9001, 0x9001))
+                           .MsxBlock(1000, 100, Header(0xEA, NameOf("text  ")))
+                           .MsxBlock(1000, 100, Text)
+                           .bytes(),
+                       NameOf("image "));
     const uint64_t second = BlockPiece(layout.tape, 3);
-    ExpectFiles(layout, {{FileKind::Binary, "bin   ", 0, BinaryAddresses{0x9000, 0x9001, 0x9001}, 0, second},
+    ExpectFiles(layout, {{FileKind::Binary, "bin   ", 0, BinaryAddresses{0x9000, 0x9001, 0x9001}, 0,
+                          second},
                          {FileKind::Ascii, "text  ", 0, std::nullopt, second, 0}});
   }
   {
+    SCOPED_TRACE("an MSX header in a standard-speed block");
+    const Layout layout = LayOutTsxImage(TsxBuilder()
+                                             .StandardData(1000, Header(0xD3, NameOf("prog  ")))
+                                             .StandardData(1000, Program)
+                                             .bytes(),
+                                         NameOf("image "));
+    ExpectFiles(layout, {{FileKind::Basic, "prog  ", 0, std::nullopt, 0, 0}});
+  }
+  {
     SCOPED_TRACE("no MSX header: the image's name, the kind of its first block");
-    const Layout layout =
-        LayOutTsxImage(TsxBuilder().PureTone(100, 2).MsxBlock(0, 10, Program).bytes(), NameOf("image "));
+    const Layout layout = LayOutTsxImage(
+        TsxBuilder().PureTone(100, 2).MsxBlock(0, 10, Program).bytes(), NameOf("image "));
     ExpectFiles(layout, {{FileKind::ImageBlock, "image ", 0x12, std::nullopt, 0, 0}});
   }
   {
@@ -189,7 +207,7 @@ TEST(TapeCatalogue, EachInputIsLaidOutAsWhatItIs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Layout layout = LayOutInput(c.mode, c.input, NameOf("given "), 2000);
+    const Layout layout = LayOutInput(c.mode, c.input, NameOf("given "), PauseMs);
     ASSERT_EQ(layout.catalogue.size(), 1u);
     EXPECT_EQ(layout.catalogue[0].file.kind, c.kind);
     EXPECT_EQ(Text6(layout.catalogue[0].file.name), c.name);

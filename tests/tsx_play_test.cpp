@@ -137,9 +137,8 @@ TEST_F(TsxPlay, AnMsxBlockIsTheProgramsOwnRecordingPulseByPulseAndExactlyItsTSta
   ownRuns.pop_back();
 
   const uint64_t pilotPulses = UnitCount(ShortTone) * 10 * OnesPerPilotPulse;
-  const Tape image =
-      LayOutTsxImage(TsxBuilder().MsxBlock(0, static_cast<uint16_t>(pilotPulses), bytes).bytes(), {})
-          .tape;
+  const TsxBuilder msxBlock = TsxBuilder().MsxBlock(0, static_cast<uint16_t>(pilotPulses), bytes);
+  const Tape image = LayOutTsxImage(msxBlock.bytes(), {}).tape;
   const Samples played = Played(image);
   const std::vector<SampleRun> runs = SplitSampleRuns(played);
 
@@ -226,7 +225,8 @@ TEST_F(TsxPlay, EachBaseBlockPlaysAsLongAsItsTStates) {
 // even number, so High, Low, Low, High over and over.
 TEST_F(TsxPlay, AHugeLoopOfTinyPulsesPlaysTheLevelsAtTheSamplePoints) {
   SampleRate = 8000;
-  const Tape tape = LayOutTsxImage(TsxBuilder().LoopStart(65535).PureTone(1, 65535).LoopEnd().bytes(), {}).tape;
+  const Tape tape =
+      LayOutTsxImage(TsxBuilder().LoopStart(65535).PureTone(1, 65535).LoopEnd().bytes(), {}).tape;
   const uint64_t samples = uint64_t{4294836225} * 8000 / TStatesPerSecond;
   EXPECT_EQ(samples, 9816768u);
   EXPECT_EQ(CountTapeSamples(tape, nullptr), samples);

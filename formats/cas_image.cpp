@@ -11,8 +11,6 @@ namespace {
 // Images that pad put every mark at an offset that is a multiple of this.
 constexpr uint64_t MarkAlignment = 8;
 
-constexpr uint64_t TextBlockLength = 256;  // LOAD "CAS:" reads each block whole
-constexpr uint8_t EndOfText = 0x1A;        // the block that holds it is the text's last
 constexpr uint64_t ProgramEndZeros = 10;   // CLOAD stops after ten zeros in a row
 
 // Pieces a block gives at most: its gap or pause, its tone, its bytes.

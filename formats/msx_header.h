@@ -1,7 +1,8 @@
 #pragma once
 // The MSX's own tape file format, shared by every layout: a file header is
 // ten times the file-type byte, then the six-byte name; a binary's data
-// block begins with its addresses. Fields are little-endian words.
+// block begins with its addresses; a text goes in blocks of 256 bytes, the
+// last ending in 0x1A. Fields are little-endian words.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,8 @@ constexpr uint64_t TypeIdRepeats = 10;
 constexpr uint64_t NameLength = 6;
 constexpr uint64_t FileHeaderLength = TypeIdRepeats + NameLength;
 constexpr uint64_t AddressBlockLength = 6;  // start, end, execute
+constexpr uint64_t TextBlockLength = 256;   // LOAD "CAS:" reads each block of a text whole
+constexpr uint8_t EndOfText = 0x1A;         // the block that holds it is the text's last
 
 enum FileTypeId : uint8_t { TokenizedId = 0xD3, BinaryId = 0xD0, TextId = 0xEA };
 

@@ -5,8 +5,6 @@
 #include "formats/disk_formats.h"
 #include "formats/msx_header.h"
 
-constexpr uint64_t SaveBlockSize = 256;  // LOAD "CAS:" reads ASCII in 256-byte blocks
-constexpr uint8_t SaveFillByte = 0x1A;   // end of text for the MSX
 constexpr int CSaveTrailerLength = 7;    // CLOAD stops after ten zeros: line end, end link, these
 
 // BLOAD stores from start to end inclusive, so the end is the last address;
@@ -54,11 +52,11 @@ Layout LayOutRawFile(TapeMode mode, std::vector<uint8_t> file, const std::array<
       // whole blocks ends with a block of fill alone.
       for (uint64_t at = 0;;) {
         AddBlockStart(tape);
-        const uint64_t take = std::min(SaveBlockSize, body - at);
+        const uint64_t take = std::min(TextBlockLength, body - at);
         AddStoredBytes(tape, begin + at, take, PieceRole::Data);
         at += take;
-        if (take < SaveBlockSize) {
-          AddRepeatedByte(tape, SaveFillByte, SaveBlockSize - take, PieceRole::Data);
+        if (take < TextBlockLength) {
+          AddRepeatedByte(tape, EndOfText, TextBlockLength - take, PieceRole::Data);
           break;
         }
       }

@@ -3,26 +3,26 @@
 #include "driver/messages.h"
 #include "formats/pulse_layout.h"
 
-bool ReportTsxLayout(const ImageReport& report, const Tape& tape) {
+bool ReportTsxLayout(const ImageReport& report, const Tape& tape, const MessagePrinter& printer) {
   if (report.skipped > 0) {
-    PrintMessage(MsgTsxSkipped, report.skipped, report.firstSkipped, report.firstSkippedId);
+    printer.Print(Text::TsxSkipped, report.skipped, report.firstSkipped, report.firstSkippedId);
   }
-  if (report.endlessLoop != 0) PrintMessage(MsgTsxEndlessLoop, report.endlessLoop);
+  if (report.endlessLoop != 0) printer.Print(Text::TsxEndlessLoop, report.endlessLoop);
   switch (report.end) {
     case ImageEnd::Whole:
-      if (tape.pieces.empty()) PrintMessage(MsgTsxNothing);
+      if (tape.pieces.empty()) printer.Print(Text::TsxNothing);
       break;
     case ImageEnd::CutShort:
-      PrintMessage(MsgTsxCutShort, report.block, report.blockId);
+      printer.Print(Text::TsxCutShort, report.block, report.blockId);
       break;
     case ImageEnd::NoLength:
-      PrintMessage(MsgTsxNoLength, report.block, report.blockId);
+      printer.Print(Text::TsxNoLength, report.block, report.blockId);
       break;
     case ImageEnd::OverLimit:
-      PrintMessage(MsgTsxOverLimit, report.block, static_cast<unsigned>(LongestImageHours));
+      printer.Print(Text::TsxOverLimit, report.block, static_cast<unsigned>(LongestImageHours));
       break;
     case ImageEnd::BadVersion:
-      PrintMessage(MsgTsxVersion, report.major, report.minor);
+      printer.Print(Text::TsxVersion, report.major, report.minor);
       return false;
   }
   return !tape.pieces.empty();

@@ -12,7 +12,7 @@ struct ReportCase {
   ImageReport report;
   bool laidOut;  // whether the tape holds a piece
   bool plays;
-  std::string printed;  // in the C locale, as the tests run
+  std::string printed;  // in UTF-8, as in the C locale
 };
 
 ImageReport Report(ImageEnd end, uint32_t block, uint8_t id) {
@@ -56,8 +56,9 @@ TEST(ImageReport, PrintsWhatTheLayoutMetAndPlaysWhatWasLaidOut) {
     SCOPED_TRACE(c.what);
     Tape tape;
     if (c.laidOut) tape.pieces.push_back({PieceKind::Pulses, PieceRole::Header, true, 0, 0, 0});
+    const ConsoleEncoding encoding("UTF-8");
     ::testing::internal::CaptureStdout();
-    const bool plays = ReportTsxLayout(c.report, tape);
+    const bool plays = ReportTsxLayout(c.report, tape, MessagePrinter(stdout, encoding));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.printed);
     EXPECT_EQ(plays, c.plays);
   }

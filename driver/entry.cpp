@@ -30,7 +30,7 @@ static ExitStatus ListDevicesAndEnd(const MessagePrinter& printer) {
 
 // Everything after the banner: the command line's way out, or the run.
 static ExitStatus Follow(const CommandLine& line, const MessagePrinter& printer) {
-  const char* mode = ModeNames[line.mode];
+  const char* mode = ModeName(line.mode);
   switch (line.outcome) {
     case CommandOutcome::Run:
       return RunTape(line.mode, line.path, line.settings, line.target, printer);
@@ -73,10 +73,10 @@ static ExitStatus Run(int argumentCount, char** arguments) {
   const MessagePrinter printer(wavOnStandardOutput ? stderr : stdout, encoding);
   // One line, so that a script can take the version from it.
   if (line.outcome == CommandOutcome::Version) {
-    printer.Print(Text::Version, ModeNames[line.mode], ProgramVersion);
+    printer.Print(Text::Version, ModeName(line.mode), ProgramVersion);
     return ExitStatus::Done;
   }
-  printer.Print(Text::Banner, ModeNames[line.mode]);
+  printer.Print(Text::Banner, ModeName(line.mode));
   return Follow(line, printer);
 }
 

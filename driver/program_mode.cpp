@@ -2,8 +2,6 @@
 
 #include "driver/os.h"
 
-const char* const ModeNames[3] = {"SAVE", "BSAVE", "CSAVE"};
-
 // The words that pick a mode in the program's lowered file name.
 static constexpr char BSaveWord[] = "bsave";
 static constexpr char CSaveWord[] = "csave";
@@ -19,4 +17,16 @@ TapeMode ModeOfProgramPath(std::string path) {
 
 TapeMode DetectMode(const char* startedAs) {
   return ModeOfProgramPath(OwnProgramPath(startedAs));
+}
+
+const char* ModeName(TapeMode mode) {
+  switch (mode) {
+    case Save:
+      return "SAVE";
+    case BSave:
+      return "BSAVE";
+    case CSave:
+      return "CSAVE";
+  }
+  return "";  // not reached: every mode has its case
 }

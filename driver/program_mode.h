@@ -3,8 +3,8 @@
 
 #include "tape/tape_mode.h"
 
-// Display names, indexed by TapeMode.
-extern const char* const ModeNames[3];
+// The display name of a mode: "SAVE", "BSAVE", "CSAVE".
+const char* ModeName(TapeMode mode);
 
 // The mode that a program path selects: "bsave" in its lowered file name
 // gives BSave, "csave" gives CSave (and wins over "bsave"), anything else Save.

@@ -47,10 +47,10 @@ TEST(DetectMode, UsesThePathStartedUnder) {
   EXPECT_EQ(DetectMode(nullptr), Save);  // started with an empty argv
 }
 
-TEST(ModeNames, AreTheDisplayNames) {
-  EXPECT_STREQ(ModeNames[Save], "SAVE");
-  EXPECT_STREQ(ModeNames[BSave], "BSAVE");
-  EXPECT_STREQ(ModeNames[CSave], "CSAVE");
+TEST(ModeName, IsTheDisplayName) {
+  EXPECT_STREQ(ModeName(Save), "SAVE");
+  EXPECT_STREQ(ModeName(BSave), "BSAVE");
+  EXPECT_STREQ(ModeName(CSave), "CSAVE");
 }
 
 TEST(ReadCommandLine, TakesTheModeFromTheProgramsName) {

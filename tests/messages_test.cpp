@@ -173,10 +173,10 @@ const ModeLines ModeCases[] = {
 TEST(MessagePrinter, PrintsBannerAndUsageOfEachMode) {
   for (const ModeLines& c : ModeCases) {
     const std::string printed = Printed([&c](const MessagePrinter& printer) {
-      printer.Print(Text::Banner, ModeNames[c.mode]);
-      printer.Print(Text::Usage, ModeNames[c.mode]);
+      printer.Print(Text::Banner, ModeName(c.mode));
+      printer.Print(Text::Usage, ModeName(c.mode));
     });
-    EXPECT_EQ(printed, c.banner + c.usage) << ModeNames[c.mode];
+    EXPECT_EQ(printed, c.banner + c.usage) << ModeName(c.mode);
   }
 }
 

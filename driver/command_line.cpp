@@ -170,8 +170,7 @@ bool IsVolume(const std::optional<int64_t>& word) {
 
 // FILE and the words after it, from arguments[fileWord]; the volume is
 // checked first, so that with both wrong it is the one reported.
-CommandLine ReadFileWords(Reading& reading, int argumentCount, char** arguments, int fileWord) {
-  CommandLine& line = reading.line;
+CommandLine ReadFileWords(CommandLine line, int argumentCount, char** arguments, int fileWord) {
   if (argumentCount <= fileWord) {
     line.outcome = CommandOutcome::NoFile;
     return line;
@@ -239,5 +238,5 @@ CommandLine ReadCommandLine(int argumentCount, char** arguments) {
     reading.line.outcome = CommandOutcome::ListDevices;
     return reading.line;
   }
-  return ReadFileWords(reading, argumentCount, arguments, word);
+  return ReadFileWords(reading.line, argumentCount, arguments, word);
 }

@@ -1,35 +1,46 @@
 #pragma once
-#include <cstdint>
-#include <optional>
+// The command line, read once into one value:
+//   qelcsave [OPTIONS] FILE [RATE [VOLUME]]
+// The options are the words before FILE that begin with '-' ("-" alone is
+// FILE), up to "--"; FILE and the two words after it that are present are
+// taken by position (later words are ignored).
 #include <string>
 
+#include "driver/run_target.h"
+#include "synth/settings.h"
 #include "tape/tape_mode.h"
 
-// Display names, indexed by TapeMode.
-extern const char* const ModeNames[3];
-
-// The mode that a program path selects: "bsave" in its lowered file name
-// gives BSave, "csave" gives CSave (and wins over "bsave"), anything else Save.
-TapeMode ModeOfProgramPath(std::string path);
-
-// The mode of the running program, from its own file name.
-TapeMode DetectMode(const char* startedAs);
-
-// FILE and the two words after it that are present (later words are
-// ignored): the rate and the volume as plain decimal numbers, their defaults
-// when absent, nothing when a word is not one.
-struct FileWords {
-  std::string path;
-  std::optional<int64_t> rate;
-  std::optional<int64_t> volume;
+enum class CommandOutcome {
+  Run,            // play or export FILE
+  ListDevices,    // --list-devices: FILE and the words after it are not read
+  Help,           // --help
+  Version,        // --version
+  UnknownOption,  // a word that begins with '-' and names no option
+  MissingValue,   // the last word is an option that takes a value
+  BadValue,       // a value the option does not accept, or one given to a flag
+  NoFile,         // no word for FILE
+  BadVolume,      // VOLUME is not a plain number from 0 to 30
+  BadRate,        // RATE is not 1, 2 or a plain number from 150 to 9600
 };
 
-// Takes FILE from arguments[fileWord] and the words after it; nothing when
-// there is no word at fileWord.
-std::optional<FileWords> ReadArguments(int argumentCount, char** arguments, int fileWord);
+struct CommandLine {
+  CommandOutcome outcome = CommandOutcome::Run;
+  // UnknownOption, MissingValue, BadValue: the option at fault, as named in
+  // its word; BadValue: the value refused.
+  std::string option;
+  std::string value;
+  TapeMode mode = Save;  // from the program's own file name
+  std::string path;      // FILE
+  // Baud and volume from RATE and VOLUME, the polarity from --invert and the
+  // pause from --pause SECONDS, to the millisecond; the sample rate is the
+  // device's or the WAV file's, 0 here.
+  SignalSettings settings;
+  RunTarget target;
+};
 
-enum class SettingsCheck { Valid, BadVolume, BadRate };
-
-// Tests the volume, then the rate; when both are right sets Volume and
-// BaudRate, the rate codes 1 and 2 turned into 1200 and 2400.
-SettingsCheck CheckSettings(const FileWords& words);
+// Reads the whole command line. The options are read in order; the first
+// that ends the run (--help, --version, a fault) stops the reading, and the
+// value keeps what was read before it (a WAV file on standard output moves
+// the texts to standard error even then). With the options taken, FILE must
+// be there; then the volume is checked, then the rate.
+CommandLine ReadCommandLine(int argumentCount, char** arguments);

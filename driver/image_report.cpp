@@ -1,37 +1,35 @@
 #include "driver/image_report.h"
 
-#include "driver/messages.h"
-
-static void Print(const LayoutMessage& m) {
+static void Print(const LayoutMessage& m, const MessagePrinter& printer) {
   switch (m.note) {
     case LayoutNote::TooLarge:
-      PrintMessage(MsgTooLarge);
+      printer.Print(Text::TooLarge);
       break;
     case LayoutNote::BlocksSkipped:
-      PrintMessage(MsgTsxSkipped, m.count, m.block, m.id);
+      printer.Print(Text::TsxSkipped, m.count, m.block, m.id);
       break;
     case LayoutNote::EndlessLoop:
-      PrintMessage(MsgTsxEndlessLoop, m.block);
+      printer.Print(Text::TsxEndlessLoop, m.block);
       break;
     case LayoutNote::CutShort:
-      PrintMessage(MsgTsxCutShort, m.block, m.id);
+      printer.Print(Text::TsxCutShort, m.block, m.id);
       break;
     case LayoutNote::NoLength:
-      PrintMessage(MsgTsxNoLength, m.block, m.id);
+      printer.Print(Text::TsxNoLength, m.block, m.id);
       break;
     case LayoutNote::OverLimit:
-      PrintMessage(MsgTsxOverLimit, m.block, m.hours);
+      printer.Print(Text::TsxOverLimit, m.block, m.hours);
       break;
     case LayoutNote::BadVersion:
-      PrintMessage(MsgTsxVersion, m.major, m.minor);
+      printer.Print(Text::TsxVersion, m.major, m.minor);
       break;
     case LayoutNote::NothingToPlay:
-      PrintMessage(MsgTsxNothing);
+      printer.Print(Text::TsxNothing);
       break;
   }
 }
 
-bool ReportLayout(const Layout& layout) {
-  for (const LayoutMessage& message : layout.messages) Print(message);
+bool ReportLayout(const Layout& layout, const MessagePrinter& printer) {
+  for (const LayoutMessage& message : layout.messages) Print(message, printer);
   return !layout.tape.pieces.empty();
 }

@@ -39,16 +39,13 @@ uint64_t QueryFileSize(NativeFile file);
 void CloseFile(NativeFile file);
 
 // Readies standard output and error for the catalogue's texts (Windows:
-// binary mode, so that a CR LF is written as it stands).
+// binary mode, so that a CR LF is written as it stands); their encoding is
+// driver/console_encoding.h's.
 void PrepareConsole();
 
 // Makes a write into a pipe or FIFO that no one reads any more fail with an
 // error, as on Windows, rather than end the program by a signal (POSIX).
 void KeepOnAtClosedPipes();
-
-// A catalogue text (Shift-JIS) as the console must receive it: unchanged on
-// Windows; in the locale's codeset elsewhere (UTF-8 for the C locale).
-std::string ConsoleText(const char* shiftJisText);
 
 // The end of the run, with the status main has for it. POSIX: returns it, for
 // main to return. Windows: does the exit's own work (the exit handlers, the

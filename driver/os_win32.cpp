@@ -108,9 +108,6 @@ void PrepareConsole() {
 // A write into a closed pipe fails here with ERROR_NO_DATA; there is no signal.
 void KeepOnAtClosedPipes() {}
 
-// The console takes the Shift-JIS bytes as they are.
-std::string ConsoleText(const char* shiftJisText) { return std::string(shiftJisText); }
-
 // The system's exit unloads every library, the sound drivers among them,
 // while their own threads may still run: winmm's, and under wine the pulse
 // driver's, which stays inside the driver for the life of the process and

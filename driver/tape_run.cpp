@@ -6,9 +6,9 @@
 #include "driver/input_file.h"
 #include "driver/messages.h"
 #include "driver/name_field.h"
-#include "driver/options.h"
 #include "driver/os.h"
 #include "driver/play_watch.h"
+#include "output/device_choice.h"
 #include "output/file_identity.h"
 #include "output/ring_sink.h"
 #include "output/wav_file.h"
@@ -22,16 +22,17 @@ constexpr uint64_t SecondsPerMinute = 60;  // the gap message gives m:ss
 
 // Reads the input and lays it out; nothing after a message when there is
 // nothing to play.
-static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, uint32_t pauseMs) {
+static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, uint32_t pauseMs,
+                                     const MessagePrinter& printer) {
   std::vector<uint8_t> input;
   int error = 0;
   switch (ReadWholeInput(path, input, error)) {
     case InputRead::OpenFailed:
     case InputRead::ReadFailed:
-      PrintMessage(MsgFileOpenFailed, path.c_str(), error);
+      printer.Print(Text::FileOpenFailed, path.c_str(), error);
       return std::nullopt;
     case InputRead::TooLarge:
-      PrintMessage(MsgTooLarge);
+      printer.Print(Text::TooLarge);
       return std::nullopt;
     case InputRead::Read:
       break;
@@ -39,16 +40,18 @@ static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, uint
   // Standard input has no name to give the tape.
   const std::array<uint8_t, 6> name = path == StandardInputPath ? BlankName : NameField(path);
   Layout layout = LayOutInput(mode, std::move(input), name, pauseMs);
-  if (!ReportLayout(layout)) return std::nullopt;
+  if (!ReportLayout(layout, printer)) return std::nullopt;
   return layout;
 }
 
-static ExitStatus Play(const Tape& tape) {
+static ExitStatus Play(const Tape& tape, const std::string& device, const MessagePrinter& printer) {
+  // The sound layer reads the choice when it opens the device.
+  DeviceChoice = device;
   const MMRESULT result = OpenDevice();
   if (SampleRate == 0) {
     char text[MAXERRORLENGTH] = {};
     DeviceErrorText(result, text);
-    PrintMessage(MsgDeviceOpenFailed, text);
+    printer.Print(Text::DeviceOpenFailed, text);
     return ExitStatus::Failed;
   }
   AllocateSlots();
@@ -62,7 +65,7 @@ static ExitStatus Play(const Tape& tape) {
     // The listener wants silence now, not the rest of the ring.
     EndWatch(false);
     CloseDevice();
-    PrintMessage(MsgStoppedByUser);
+    printer.Print(Text::StoppedByUser);
     return ExitStatus::Stopped;
   }
   DrainSlots();
@@ -70,10 +73,10 @@ static ExitStatus Play(const Tape& tape) {
   EndWatch(whole);
   if (SoundGap) {
     const uint64_t second = GapSample / SampleRate;
-    PrintMessage(MsgSoundGap, static_cast<unsigned>(second / SecondsPerMinute),
-                 static_cast<unsigned>(second % SecondsPerMinute));
+    printer.Print(Text::SoundGap, static_cast<unsigned>(second / SecondsPerMinute),
+                  static_cast<unsigned>(second % SecondsPerMinute));
   } else if (DeviceFailed) {
-    PrintMessage(MsgDeviceFailed);
+    printer.Print(Text::DeviceFailed);
   }
   CloseDevice();
   return whole ? ExitStatus::Done : ExitStatus::Failed;
@@ -82,50 +85,54 @@ static ExitStatus Play(const Tape& tape) {
 // Whether the WAV file would be the input itself, however the two are
 // written (another path, a link, a redirection): writing it would destroy
 // the file the user keeps.
-static bool WavIsInput(const std::string& path) {
+static bool WavIsInput(const std::string& path, const std::string& wavPath) {
   const std::optional<StoredFile> input =
       path == StandardInputPath ? StoredFileOf(stdin) : StoredFileAt(path.c_str());
   const std::optional<StoredFile> output =
-      WavPath == WavToStandardOutput ? StoredFileOf(stdout) : StoredFileAt(WavPath.c_str());
+      wavPath == WavToStandardOutput ? StoredFileOf(stdout) : StoredFileAt(wavPath.c_str());
   return input && input == output;
 }
 
 // The same recording into a WAV file, as fast as it can be made.
-static ExitStatus Export(const std::string& path, const Tape& tape) {
-  if (WavIsInput(path)) {
-    PrintMessage(MsgWavIsInput, WavPath.c_str());
+static ExitStatus Export(const std::string& path, const Tape& tape, const RunTarget& target,
+                         const MessagePrinter& printer) {
+  const std::string& wavPath = target.wavPath;
+  if (WavIsInput(path, wavPath)) {
+    printer.Print(Text::WavIsInput, wavPath.c_str());
     return ExitStatus::Failed;
   }
   // As the sound output never takes a rate that gives a quarter of a 1-bit
   // less than one sample, no file is made at one.
-  if (WavSampleRate < MinimumSampleRate()) {
-    const std::string rate = std::to_string(WavSampleRate);
-    PrintMessage(MsgBadOptionValue, "--sample-rate", rate.c_str());
+  if (target.wavSampleRate < MinimumSampleRate()) {
+    const std::string rate = std::to_string(target.wavSampleRate);
+    printer.Print(Text::BadOptionValue, "--sample-rate", rate.c_str());
     return ExitStatus::BadCommandLine;
   }
-  SampleRate = WavSampleRate;
+  SampleRate = target.wavSampleRate;
   KeepOnAtClosedPipes();
   int error = 0;
-  if (!CreateWavFile(WavPath, CountTapeSamples(tape, nullptr), error)) {
-    PrintMessage(MsgWavCreateFailed, WavPath.c_str(), error);
+  if (!CreateWavFile(wavPath, CountTapeSamples(tape, nullptr), error)) {
+    printer.Print(Text::WavCreateFailed, wavPath.c_str(), error);
     return ExitStatus::Failed;
   }
   PlayTape(tape, WavSink);
   if (!FinishWavFile(error)) {
-    PrintMessage(MsgWavWriteFailed, WavPath.c_str(), error);
+    printer.Print(Text::WavWriteFailed, wavPath.c_str(), error);
     return ExitStatus::Failed;
   }
   return ExitStatus::Done;
 }
 
-ExitStatus RunTape(TapeMode mode, const std::string& path, const SignalSettings& settings) {
+ExitStatus RunTape(TapeMode mode, const std::string& path, const SignalSettings& settings,
+                   const RunTarget& target, const MessagePrinter& printer) {
   BaudRate = settings.baud;
   Volume = settings.volume;
   InvertedPolarity = settings.inverted;
   FilePauseMs = settings.pauseMs;
   ExitStatus status = ExitStatus::Failed;
-  if (const std::optional<Layout> layout = LayOut(mode, path, settings.pauseMs)) {
-    status = WavPath.empty() ? Play(layout->tape) : Export(path, layout->tape);
+  if (const std::optional<Layout> layout = LayOut(mode, path, settings.pauseMs, printer)) {
+    status = target.wavPath.empty() ? Play(layout->tape, target.device, printer)
+                                    : Export(path, layout->tape, target, printer);
   }
   ReleaseSlots();
   return status;

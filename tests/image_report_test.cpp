@@ -12,7 +12,7 @@ struct ReportCase {
   std::vector<LayoutMessage> messages;
   bool laidOut;  // whether the tape holds a piece
   bool plays;
-  std::string printed;  // in the C locale, as the tests run
+  std::string printed;  // in UTF-8, as in the C locale
 };
 
 std::vector<ReportCase> ReportCases() {
@@ -54,8 +54,9 @@ TEST(ImageReport, PrintsWhatTheLayoutMetAndPlaysWhatWasLaidOut) {
     if (c.laidOut) {
       layout.tape.pieces.push_back({PieceKind::Pulses, PieceRole::Header, true, 0, 0, 0});
     }
+    const ConsoleEncoding encoding("UTF-8");
     ::testing::internal::CaptureStdout();
-    const bool plays = ReportLayout(layout);
+    const bool plays = ReportLayout(layout, MessagePrinter(stdout, encoding));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.printed);
     EXPECT_EQ(plays, c.plays);
   }

@@ -1,18 +1,19 @@
 #include "driver/messages.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "driver/command_line.h"
-#include "driver/os.h"
+#include "driver/console_encoding.h"
+#include "driver/program_mode.h"
+#include "driver/texts.h"
 
 namespace {
 
-// The console conversion reads the locale once: fix it to C for this whole
-// test program before any test runs, so that the expected output is UTF-8.
+// The console's encoding reads the locale when it is made: fix it to C for
+// this whole test program before any test runs, so that the texts come out
+// in UTF-8.
 class CLocale : public ::testing::Environment {
  public:
   void SetUp() override { setenv("LC_ALL", "C", 1); }
@@ -20,187 +21,73 @@ class CLocale : public ::testing::Environment {
 const ::testing::Environment* const ForcedLocale =
     ::testing::AddGlobalTestEnvironment(new CLocale);
 
-// The texts as a reader sees them (UTF-8), with CR LF line ends.
-const std::string BannerTail = " ファイルをMSXのカセット信号として再生します\r\n";
-const std::string UsageText =
-    "使用法:qel%s <ファイル名>[,転送速度[,音量]]\r\n"
-    "転送速度:1...1200baud 2...2400baud (1200)\r\n"
-    "音量:0 ... 30 (10)\r\n";
-const std::string BadVolumeText = "音量の指定が異常です\r\n";
-const std::string BadRateText = "転送速度の指定が異常です\r\n";
-const std::string FileOpenFailedText = "指定のファイルを開けません。[%s]\r\n(%d):\r\n";
-const std::string DeviceOpenFailedText = "サウンドデバイスを開けません.%s\r\n";
-const std::string DeviceFailedText = "サウンドデバイスへの出力が途中で止まりました\r\n";
-const std::string HelpText =
-    "使用法:qel%s [オプション] <ファイル名> [転送速度 [音量]]\r\n"
-    "転送速度:1...1200baud 2...2400baud 150...9600 (1200)\r\n"
-    "音量:0 ... 30 (10)\r\n"
-    "オプション:\r\n"
-    "  -o, --wav 出力先      再生せずWAVファイルに書き出します (-:標準出力)\r\n"
-    "  --sample-rate 周波数  WAVの周波数 48000,44100,32000,16000,8000 (48000)\r\n"
-    "  --device 名前         出力先のサウンドデバイス\r\n"
-    "                        (Linux:ALSAのPCM名 Windows:番号か名前の先頭)\r\n"
-    "  --list-devices        選べるサウンドデバイスの一覧を表示します\r\n"
-    "  --invert              信号の極性を反転します\r\n"
-    "  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\r\n"
-    "  --help                この説明を表示します\r\n"
-    "  --version             バージョンを表示します\r\n"
-    "  --                    オプションの終わり (-で始まるファイル名の前に)\r\n"
-    "終了コード:\r\n"
-    "  0                     再生を終えた (WAVの書き出し、--help なども)\r\n"
-    "  1                     再生できなかった (ファイル、デバイス、音の途切れ、WAV)\r\n"
-    "  2                     コマンドラインの誤り (ファイル名なし、オプション、値)\r\n"
-    "  3                     q か Esc で中止した\r\n"
-    "  130                   Ctrl-C で終了した\r\n";
-const std::string VersionText = "QEL%s バージョン %s\r\n";
-const std::string UnknownOptionText = "不明なオプションです。[%s]\r\n";
-const std::string MissingValueText = "オプションの値がありません。[%s]\r\n";
-const std::string BadOptionValueText = "オプションの指定が異常です。[%s %s]\r\n";
-const std::string TooLargeText = "ファイルが大きすぎてMSXのメモリに入りません\r\n";
-const std::string WavCreateFailedText = "WAVファイルを作れません。[%s]\r\n(%d):\r\n";
-const std::string WavWriteFailedText = "WAVファイルへの書き込みが途中で失敗しました。[%s]\r\n(%d):\r\n";
-const std::string WavIsInputText = "出力先が入力ファイルと同じです。[%s]\r\n";
-const std::string TsxVersionText = "TSXイメージの版%u.%02uには対応していません\r\n";
-const std::string TsxCutShortText =
-    "TSXイメージのブロック%u(ID %02X)がファイルの終わりで切れています。その前までを再生します\r\n";
-const std::string TsxNoLengthText =
-    "TSXイメージのブロック%u(ID %02X)は長さのわからない種類です。その前までを再生します\r\n";
-const std::string TsxOverLimitText =
-    "TSXイメージがブロック%uで再生できる限度(繰り返しを含めて%u時間)を越えます。"
-    "その前までを再生します\r\n";
-const std::string TsxSkippedText =
-    "TSXイメージの再生できないブロック%u個を飛ばします(最初はブロック%u、ID %02X)\r\n";
-const std::string TsxEndlessLoopText =
-    "TSXイメージのブロック%uのループに終わりがありません。一度だけ再生します\r\n";
-const std::string TsxNothingText = "TSXイメージに再生する信号がありません\r\n";
+// The code page of a Japanese Windows console, by its iconv name.
+const char ShiftJis[] = "CP932";
 
-const std::string StoppedByUserText = "ユーザーの操作で再生を中止しました\r\n";
-const std::string SoundGapText =
-    "音が途切れたので再生を止めました(%u:%02u付近)。もう一度再生してください\r\n";
+Text TextAt(size_t index) { return static_cast<Text>(index); }
 
-struct CatalogueCase {
-  const char* name;
-  const char* text;      // the catalogue's bytes
-  std::string readable;  // what they must say
+// A few texts as a Japanese console must receive them, written out from the
+// JIS X 0208 table in Shift-JIS (kana, kanji, the ideographic full stop and
+// comma, the long vowel mark), with the ASCII among them as it stands.
+struct ShiftJisCase {
+  Text text;
+  std::string bytes;
 };
 
-const CatalogueCase Catalogue[] = {
-    {"Banner", Banner, "QEL%s" + BannerTail},
-    {"MsgUsage", MsgUsage, UsageText},
-    {"MsgBadVolume", MsgBadVolume, BadVolumeText},
-    {"MsgBadRate", MsgBadRate, BadRateText},
-    {"MsgFileOpenFailed", MsgFileOpenFailed, FileOpenFailedText},
-    {"MsgDeviceOpenFailed", MsgDeviceOpenFailed, DeviceOpenFailedText},
-    {"MsgDeviceFailed", MsgDeviceFailed, DeviceFailedText},
-    {"MsgHelp", MsgHelp, HelpText},
-    {"MsgVersion", MsgVersion, VersionText},
-    {"MsgUnknownOption", MsgUnknownOption, UnknownOptionText},
-    {"MsgMissingValue", MsgMissingValue, MissingValueText},
-    {"MsgBadOptionValue", MsgBadOptionValue, BadOptionValueText},
-    {"MsgTooLarge", MsgTooLarge, TooLargeText},
-    {"MsgWavCreateFailed", MsgWavCreateFailed, WavCreateFailedText},
-    {"MsgWavWriteFailed", MsgWavWriteFailed, WavWriteFailedText},
-    {"MsgWavIsInput", MsgWavIsInput, WavIsInputText},
-    {"MsgTsxVersion", MsgTsxVersion, TsxVersionText},
-    {"MsgTsxCutShort", MsgTsxCutShort, TsxCutShortText},
-    {"MsgTsxNoLength", MsgTsxNoLength, TsxNoLengthText},
-    {"MsgTsxOverLimit", MsgTsxOverLimit, TsxOverLimitText},
-    {"MsgTsxSkipped", MsgTsxSkipped, TsxSkippedText},
-    {"MsgTsxEndlessLoop", MsgTsxEndlessLoop, TsxEndlessLoopText},
-    {"MsgTsxNothing", MsgTsxNothing, TsxNothingText},
-    {"MsgStoppedByUser", MsgStoppedByUser, StoppedByUserText},
-    {"MsgSoundGap", MsgSoundGap, SoundGapText},
+const ShiftJisCase ShiftJisCases[] = {
+    // "QEL%s ファイルをMSXのカセット信号として再生します"
+    {Text::Banner,
+     "QEL%s \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0MSX\x82\xcc\x83\x4a\x83\x5a\x83\x62\x83\x67"
+     "\x90\x4d\x8d\x86\x82\xc6\x82\xb5\x82\xc4\x8d\xc4\x90\xb6\x82\xb5\x82\xdc\x82\xb7\r\n"},
+    // "音量の指定が異常です"
+    {Text::BadVolume,
+     "\x89\xb9\x97\xca\x82\xcc\x8e\x77\x92\xe8\x82\xaa\x88\xd9\x8f\xed\x82\xc5\x82\xb7\r\n"},
+    // "指定のファイルを開けません。[%s]" and the system's code
+    {Text::FileOpenFailed,
+     "\x8e\x77\x92\xe8\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8a\x4a\x82\xaf\x82\xdc"
+     "\x82\xb9\x82\xf1\x81\x42[%s]\r\n(%d):\r\n"},
+    // "TSXイメージの再生できないブロック%u個を飛ばします(最初はブロック%u、ID %02X)"
+    {Text::TsxSkipped,
+     "TSX\x83\x43\x83\x81\x81\x5b\x83\x57\x82\xcc\x8d\xc4\x90\xb6\x82\xc5\x82\xab\x82\xc8\x82\xa2"
+     "\x83\x75\x83\x8d\x83\x62\x83\x4e%u\x8c\xc2\x82\xf0\x94\xf2\x82\xce\x82\xb5\x82\xdc\x82\xb7("
+     "\x8d\xc5\x8f\x89\x82\xcd\x83\x75\x83\x8d\x83\x62\x83\x4e%u\x81\x41ID %02X)\r\n"},
+    // "QEL%s バージョン %s"
+    {Text::Version, "QEL%s \x83\x6f\x81\x5b\x83\x57\x83\x87\x83\x93 %s\r\n"},
+    // ASCII alone
+    {Text::DeviceListEntry, "  %s\r\n"},
 };
 
-// Code page 932 bytes of a UTF-8 text, by the system's own converter.
-std::string ToCodePage932(const std::string& utf8) {
-  iconv_t converter = iconv_open("CP932", "UTF-8");
-  EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1));
-  std::string input = utf8;
-  std::string output(input.size() * 2, '\0');
-  char* in = input.data();
-  size_t inLeft = input.size();
-  char* out = output.data();
-  size_t outLeft = output.size();
-  EXPECT_NE(iconv(converter, &in, &inLeft, &out, &outLeft), static_cast<size_t>(-1));
-  iconv_close(converter);
-  output.resize(output.size() - outLeft);
-  return output;
+TEST(Catalogue, GivesAJapaneseConsoleItsShiftJis) {
+  const ConsoleEncoding encoding(ShiftJis);
+  for (const ShiftJisCase& c : ShiftJisCases) {
+    EXPECT_EQ(encoding.Encode(JapaneseText(c.text)), c.bytes) << static_cast<int>(c.text);
+  }
 }
 
-TEST(Catalogue, HoldsTheShiftJisBytes) {
-  for (const CatalogueCase& c : Catalogue)
-    EXPECT_EQ(std::string(c.text), ToCodePage932(c.readable)) << c.name;
+// Every text converts whole: no character of the catalogue is missing from
+// code page 932 (it would come out as '?'), and the line ends stay.
+TEST(Catalogue, HasNothingShiftJisLacks) {
+  const ConsoleEncoding encoding(ShiftJis);
+  for (size_t i = 0; i < TextCount; ++i) {
+    const std::string text = JapaneseText(TextAt(i));
+    const std::string converted = encoding.Encode(text);
+    EXPECT_EQ(converted.find('?'), std::string::npos) << i;
+    EXPECT_EQ(converted.substr(converted.size() - 2), "\r\n") << i;
+  }
 }
 
 TEST(Catalogue, EveryLineEndsInOneCrLf) {
-  for (const CatalogueCase& c : Catalogue) {
-    const std::string text = c.text;
-    ASSERT_GE(text.size(), 2u) << c.name;
-    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << c.name;
+  for (size_t index = 0; index < TextCount; ++index) {
+    const std::string text = JapaneseText(TextAt(index));
+    ASSERT_GE(text.size(), 2u) << index;
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << index;
     for (size_t i = 0; i < text.size(); ++i) {
       const bool lineFeedAfterCr = text[i] != '\n' || (i > 0 && text[i - 1] == '\r');
       const bool crBeforeLineFeed =
           text[i] != '\r' || (i + 1 < text.size() && text[i + 1] == '\n');
-      EXPECT_TRUE(lineFeedAfterCr && crBeforeLineFeed) << c.name << " at " << i;
+      EXPECT_TRUE(lineFeedAfterCr && crBeforeLineFeed) << index << " at " << i;
     }
   }
-}
-
-TEST(ConsoleText, GivesUtf8InTheCLocale) {
-  for (const CatalogueCase& c : Catalogue)
-    EXPECT_EQ(ConsoleText(c.text), c.readable) << c.name;
-}
-
-TEST(ConsoleText, KeepsAsciiAsItIs) {
-  // Backslash and tilde: plain Shift-JIS tables would give yen and overline.
-  EXPECT_EQ(ConsoleText("a\\b~c %s\r\n"), "a\\b~c %s\r\n");
-  EXPECT_EQ(ConsoleText(""), "");
-}
-
-TEST(ConsoleText, MarksBytesThatAreNotShiftJis) {
-  // 0x81 0x20: a lead byte without a valid trail byte, then a lone lead byte.
-  EXPECT_EQ(ConsoleText("x\x81 y\x81"), "x? y?");
-}
-
-std::string Printed(void (*print)()) {
-  ::testing::internal::CaptureStdout();
-  print();
-  return ::testing::internal::GetCapturedStdout();
-}
-
-struct ModeLines {
-  TapeMode mode;
-  std::string banner;
-  std::string usage;
-};
-
-const ModeLines ModeCases[] = {
-    {Save, "QELSAVE" + BannerTail,
-     "使用法:qelSAVE <ファイル名>[,転送速度[,音量]]\r\n"
-     "転送速度:1...1200baud 2...2400baud (1200)\r\n音量:0 ... 30 (10)\r\n"},
-    {BSave, "QELBSAVE" + BannerTail,
-     "使用法:qelBSAVE <ファイル名>[,転送速度[,音量]]\r\n"
-     "転送速度:1...1200baud 2...2400baud (1200)\r\n音量:0 ... 30 (10)\r\n"},
-    {CSave, "QELCSAVE" + BannerTail,
-     "使用法:qelCSAVE <ファイル名>[,転送速度[,音量]]\r\n"
-     "転送速度:1...1200baud 2...2400baud (1200)\r\n音量:0 ... 30 (10)\r\n"},
-};
-
-TEST(PrintMessage, PrintsBannerAndUsageOfEachMode) {
-  for (const ModeLines& c : ModeCases) {
-    ::testing::internal::CaptureStdout();
-    PrintMessage(Banner, ModeNames[c.mode]);
-    PrintMessage(MsgUsage, ModeNames[c.mode]);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.banner + c.usage)
-        << ModeNames[c.mode];
-  }
-}
-
-TEST(PrintMessage, PrintsTheTextsWithoutArguments) {
-  EXPECT_EQ(Printed([] { PrintMessage(MsgBadVolume); }), BadVolumeText);
-  EXPECT_EQ(Printed([] { PrintMessage(MsgBadRate); }), BadRateText);
-  EXPECT_EQ(Printed([] { PrintMessage(MsgDeviceFailed); }), DeviceFailedText);
 }
 
 // The help's columns line up on a console: every line within 80 columns
@@ -208,7 +95,7 @@ TEST(PrintMessage, PrintsTheTextsWithoutArguments) {
 // heading (options, exit codes) or an entry under one, whose text starts at
 // column 25.
 TEST(Catalogue, HelpFitsEightyColumnsAndLinesUp) {
-  const std::string help = MsgHelp;
+  const std::string help = ConsoleEncoding(ShiftJis).Encode(JapaneseText(Text::Help));
   constexpr size_t Columns = 80, TextColumn = 24, EntriesFrom = 3, Headings = 2;
   size_t start = 0, headings = 0;
   for (int line = 0; start < help.size(); ++line) {
@@ -230,31 +117,111 @@ TEST(Catalogue, HelpFitsEightyColumnsAndLinesUp) {
   EXPECT_EQ(headings, Headings);
 }
 
-// Messages go where MessageStream points: standard error while standard
-// output carries a WAV file.
-TEST(PrintMessage, WritesToTheMessageStream) {
+// The C locale's ASCII has no Japanese: the texts go out in UTF-8 as the
+// catalogue holds them, not as question marks.
+TEST(ConsoleEncoding, GivesUtf8InTheCLocale) {
+  const ConsoleEncoding encoding;
+  for (size_t i = 0; i < TextCount; ++i)
+    EXPECT_EQ(encoding.Encode(JapaneseText(TextAt(i))), JapaneseText(TextAt(i))) << i;
+}
+
+TEST(ConsoleEncoding, KeepsAsciiAsItIs) {
+  // Backslash and tilde: plain Shift-JIS tables would give yen and overline.
+  for (const char* codeset : {ShiftJis, "UTF-8"}) {
+    const ConsoleEncoding encoding(codeset);
+    EXPECT_EQ(encoding.Encode("a\\b~c %s\r\n"), "a\\b~c %s\r\n") << codeset;
+    EXPECT_EQ(encoding.Encode(""), "") << codeset;
+  }
+}
+
+TEST(ConsoleEncoding, MarksBytesThatAreNotUtf8) {
+  // 0xE3 0x20: a lead byte without its continuation, then a lone lead byte.
+  EXPECT_EQ(ConsoleEncoding(ShiftJis).Encode("x\xe3 y\xe3"), "x? y?");
+  EXPECT_EQ(ConsoleEncoding().Encode("x\xe3 y\xe3"), "x? y?");
+}
+
+// What a printer on standard output (in the C locale, or in Shift-JIS) prints.
+template <typename Print>
+std::string Printed(Print print, const char* codeset = nullptr) {
+  const ConsoleEncoding encoding = codeset ? ConsoleEncoding(codeset) : ConsoleEncoding();
+  const MessagePrinter printer(stdout, encoding);
+  ::testing::internal::CaptureStdout();
+  print(printer);
+  return ::testing::internal::GetCapturedStdout();
+}
+
+const std::string BannerTail = " ファイルをMSXのカセット信号として再生します\r\n";
+
+struct ModeLines {
+  TapeMode mode;
+  std::string banner;
+  std::string usage;
+};
+
+const ModeLines ModeCases[] = {
+    {Save, "QELSAVE" + BannerTail,
+     "使用法:qelSAVE <ファイル名>[,転送速度[,音量]]\r\n"
+     "転送速度:1...1200baud 2...2400baud (1200)\r\n音量:0 ... 30 (10)\r\n"},
+    {BSave, "QELBSAVE" + BannerTail,
+     "使用法:qelBSAVE <ファイル名>[,転送速度[,音量]]\r\n"
+     "転送速度:1...1200baud 2...2400baud (1200)\r\n音量:0 ... 30 (10)\r\n"},
+    {CSave, "QELCSAVE" + BannerTail,
+     "使用法:qelCSAVE <ファイル名>[,転送速度[,音量]]\r\n"
+     "転送速度:1...1200baud 2...2400baud (1200)\r\n音量:0 ... 30 (10)\r\n"},
+};
+
+TEST(MessagePrinter, PrintsBannerAndUsageOfEachMode) {
+  for (const ModeLines& c : ModeCases) {
+    const std::string printed = Printed([&c](const MessagePrinter& printer) {
+      printer.Print(Text::Banner, ModeName(c.mode));
+      printer.Print(Text::Usage, ModeName(c.mode));
+    });
+    EXPECT_EQ(printed, c.banner + c.usage) << ModeName(c.mode);
+  }
+}
+
+TEST(MessagePrinter, PrintsTheTextsWithoutArguments) {
+  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::BadVolume); }),
+            "音量の指定が異常です\r\n");
+  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::BadRate); }),
+            "転送速度の指定が異常です\r\n");
+  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::DeviceFailed); }),
+            "サウンドデバイスへの出力が途中で止まりました\r\n");
+}
+
+// A printer on standard error, as while standard output carries a WAV file,
+// writes nothing to standard output.
+TEST(MessagePrinter, WritesToItsStream) {
+  const ConsoleEncoding encoding;
+  const MessagePrinter printer(stderr, encoding);
   ::testing::internal::CaptureStderr();
   ::testing::internal::CaptureStdout();
-  MessageStream = stderr;
-  PrintMessage(MsgUnknownOption, "--x");
-  MessageStream = stdout;
+  printer.Print(Text::UnknownOption, "--x");
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "不明なオプションです。[--x]\r\n");
 }
 
-TEST(PrintMessage, PassesArgumentBytesThrough) {
+TEST(MessagePrinter, PassesArgumentBytesThrough) {
   // A Shift-JIS file name and a stray byte: only the format is converted.
-  EXPECT_EQ(Printed([] { PrintMessage(MsgFileOpenFailed, "/m/\x83\x5c\xff.bin", 2); }),
+  EXPECT_EQ(Printed([](const MessagePrinter& p) {
+              p.Print(Text::FileOpenFailed, "/m/\x83\x5c\xff.bin", 2);
+            }),
             "指定のファイルを開けません。[/m/\x83\x5c\xff.bin]\r\n(2):\r\n");
-  EXPECT_EQ(Printed([] { PrintMessage(MsgFileOpenFailed, "", -5); }),
+  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::FileOpenFailed, "", -5); }),
             "指定のファイルを開けません。[]\r\n(-5):\r\n");
-  EXPECT_EQ(Printed([] { PrintMessage(MsgDeviceOpenFailed, "no device"); }),
+  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::DeviceOpenFailed, "no device"); }),
             "サウンドデバイスを開けません.no device\r\n");
   // A gap at 0:07 and one at 12:34; seconds always in two digits.
-  EXPECT_EQ(Printed([] { PrintMessage(MsgSoundGap, 0u, 7u); }),
+  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::SoundGap, 0u, 7u); }),
             "音が途切れたので再生を止めました(0:07付近)。もう一度再生してください\r\n");
-  EXPECT_EQ(Printed([] { PrintMessage(MsgSoundGap, 12u, 34u); }),
+  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::SoundGap, 12u, 34u); }),
             "音が途切れたので再生を止めました(12:34付近)。もう一度再生してください\r\n");
+  // The same to a Japanese console: the format in Shift-JIS, the name's
+  // bytes as they came (here a UTF-8 name).
+  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::FileOpenFailed, "/m/日本.bin", 2); },
+                    ShiftJis),
+            "\x8e\x77\x92\xe8\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8a\x4a\x82\xaf\x82\xdc"
+            "\x82\xb9\x82\xf1\x81\x42[/m/日本.bin]\r\n(2):\r\n");
 }
 
 }  // namespace

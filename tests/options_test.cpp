@@ -1,48 +1,40 @@
-#include "driver/options.h"
-#include "output/device_choice.h"
-
+// The options of the command line: what each takes into the run's value,
+// where FILE is after them, and the options that end the run.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "synth/settings.h"
+#include "driver/command_line.h"
 
 namespace {
 
-// Reads the options of a command line: the program's name, then words.
-OptionsRead Read(std::vector<std::string> words) {
+// Reads a command line: the program's name, then words.
+CommandLine Read(std::vector<std::string> words) {
   words.insert(words.begin(), "qelcsave");
   std::vector<char*> pointers;
   for (std::string& w : words) pointers.push_back(w.data());
   pointers.push_back(nullptr);
-  return ReadOptions(static_cast<int>(words.size()), pointers.data());
+  return ReadCommandLine(static_cast<int>(words.size()), pointers.data());
 }
 
-// What a run's globals hold after its options.
-struct Globals {
+// What the options put into the run's value.
+struct Taken {
   std::string wav;
   uint32_t sampleRate;
   std::string device;
-  bool listDevices;
   uint32_t pause;
   bool inverted;
 };
 
-Globals Now() {
-  return {WavPath, WavSampleRate, DeviceChoice, ListDevices, FilePauseMs, InvertedPolarity};
-}
+const Taken Defaults{"", 48000, "", 2000, false};
 
-const Globals Defaults{"", 48000, "", false, 2000, false};
-
-void ExpectGlobals(const Globals& expected, const std::string& label) {
-  const Globals now = Now();
-  EXPECT_EQ(now.wav, expected.wav) << label;
-  EXPECT_EQ(now.sampleRate, expected.sampleRate) << label;
-  EXPECT_EQ(now.device, expected.device) << label;
-  EXPECT_EQ(now.listDevices, expected.listDevices) << label;
-  EXPECT_EQ(now.pause, expected.pause) << label;
-  EXPECT_EQ(now.inverted, expected.inverted) << label;
+void ExpectTaken(const CommandLine& line, const Taken& expected, const std::string& label) {
+  EXPECT_EQ(line.target.wavPath, expected.wav) << label;
+  EXPECT_EQ(line.target.wavSampleRate, expected.sampleRate) << label;
+  EXPECT_EQ(line.target.device, expected.device) << label;
+  EXPECT_EQ(line.settings.pauseMs, expected.pause) << label;
+  EXPECT_EQ(line.settings.inverted, expected.inverted) << label;
 }
 
 std::string Joined(const std::vector<std::string>& words) {
@@ -51,154 +43,162 @@ std::string Joined(const std::vector<std::string>& words) {
   return text;
 }
 
-// ---- options that are taken: the globals they set, and where FILE is ----
+// ---- options that are taken: what they set, and where FILE is ----
+
+constexpr CommandOutcome Run = CommandOutcome::Run;
+constexpr CommandOutcome NoFile = CommandOutcome::NoFile;
 
 struct TakenCase {
   std::vector<std::string> words;  // after the program's name
-  int fileWord;
-  Globals globals;
+  CommandOutcome outcome;
+  std::string path;  // FILE, when the outcome has one
+  Taken taken;
 };
 
 const TakenCase TakenCases[] = {
     // no option: FILE right after the name, everything at its default
-    {{"GAME.BAS"}, 1, Defaults},
-    {{"GAME.BAS", "2", "20"}, 1, Defaults},
-    {{}, 1, Defaults},                                           // no word at all
-    {{"--wav", "out.wav", "f"}, 3, {"out.wav", 48000, "", false, 2000, false}},
-    {{"--wav=out.wav", "f"}, 2, {"out.wav", 48000, "", false, 2000, false}},
-    {{"-o", "out.wav", "f"}, 3, {"out.wav", 48000, "", false, 2000, false}},
-    {{"-oout.wav", "f"}, 2, {"out.wav", 48000, "", false, 2000, false}},
-    {{"-o", "-", "f"}, 3, {"-", 48000, "", false, 2000, false}},   // standard output
-    {{"-o", "--", "f"}, 3, {"--", 48000, "", false, 2000, false}}, // a value is taken as it is
-    {{"--wav", "a", "--wav", "b", "f"}, 5, {"b", 48000, "", false, 2000, false}},  // last wins
-    {{"--sample-rate", "44100", "f"}, 3, {"", 44100, "", false, 2000, false}},
-    {{"--sample-rate=8000", "f"}, 2, {"", 8000, "", false, 2000, false}},
-    {{"--sample-rate", "32000", "f"}, 3, {"", 32000, "", false, 2000, false}},
-    {{"--sample-rate", "16000", "f"}, 3, {"", 16000, "", false, 2000, false}},
-    {{"--sample-rate", "048000", "f"}, 3, {"", 48000, "", false, 2000, false}},  // leading zero
-    {{"--device", "hw:1,0", "f"}, 3, {"", 48000, "hw:1,0", false, 2000, false}},
-    {{"--device=2", "f"}, 2, {"", 48000, "2", false, 2000, false}},
-    {{"--device", "-x", "f"}, 3, {"", 48000, "-x", false, 2000, false}},  // any non-empty name
-    {{"--list-devices"}, 2, {"", 48000, "", true, 2000, false}},         // needs no FILE
-    {{"--invert", "f"}, 2, {"", 48000, "", false, 2000, true}},
-    {{"--pause", "0", "f"}, 3, {"", 48000, "", false, 0, false}},
-    {{"--pause", "1.5", "f"}, 3, {"", 48000, "", false, 1500, false}},
-    {{"--pause", "0.25", "f"}, 3, {"", 48000, "", false, 250, false}},
-    {{"--pause", "2.001", "f"}, 3, {"", 48000, "", false, 2001, false}},
-    {{"--pause=3600", "f"}, 2, {"", 48000, "", false, 3600000, false}},  // the longest
-    {{"--pause", "3600.000", "f"}, 3, {"", 48000, "", false, 3600000, false}},
-    {{"--invert", "-o", "w", "--pause", "1", "--device", "d", "--sample-rate", "44100", "f"}, 10,
-     {"w", 44100, "d", false, 1000, true}},
+    {{"GAME.BAS"}, Run, "GAME.BAS", Defaults},
+    {{"GAME.BAS", "2", "20"}, Run, "GAME.BAS", Defaults},
+    {{}, NoFile, "", Defaults},                                      // no word at all
+    {{"--wav", "out.wav", "f"}, Run, "f", {"out.wav", 48000, "", 2000, false}},
+    {{"--wav=out.wav", "f"}, Run, "f", {"out.wav", 48000, "", 2000, false}},
+    {{"-o", "out.wav", "f"}, Run, "f", {"out.wav", 48000, "", 2000, false}},
+    {{"-oout.wav", "f"}, Run, "f", {"out.wav", 48000, "", 2000, false}},
+    {{"-o", "-", "f"}, Run, "f", {"-", 48000, "", 2000, false}},      // standard output
+    {{"-o", "--", "f"}, Run, "f", {"--", 48000, "", 2000, false}},    // a value is taken as it is
+    {{"--wav", "a", "--wav", "b", "f"}, Run, "f", {"b", 48000, "", 2000, false}},  // last wins
+    {{"--sample-rate", "44100", "f"}, Run, "f", {"", 44100, "", 2000, false}},
+    {{"--sample-rate=8000", "f"}, Run, "f", {"", 8000, "", 2000, false}},
+    {{"--sample-rate", "32000", "f"}, Run, "f", {"", 32000, "", 2000, false}},
+    {{"--sample-rate", "16000", "f"}, Run, "f", {"", 16000, "", 2000, false}},
+    {{"--sample-rate", "048000", "f"}, Run, "f", {"", 48000, "", 2000, false}},  // leading zero
+    {{"--device", "hw:1,0", "f"}, Run, "f", {"", 48000, "hw:1,0", 2000, false}},
+    {{"--device=2", "f"}, Run, "f", {"", 48000, "2", 2000, false}},
+    {{"--device", "-x", "f"}, Run, "f", {"", 48000, "-x", 2000, false}},  // any non-empty name
+    {{"--list-devices"}, CommandOutcome::ListDevices, "", Defaults},     // needs no FILE
+    // nor reads the words after it
+    {{"--list-devices", "f", "3", "31"}, CommandOutcome::ListDevices, "", Defaults},
+    {{"--invert", "f"}, Run, "f", {"", 48000, "", 2000, true}},
+    {{"--pause", "0", "f"}, Run, "f", {"", 48000, "", 0, false}},
+    {{"--pause", "1.5", "f"}, Run, "f", {"", 48000, "", 1500, false}},
+    {{"--pause", "0.25", "f"}, Run, "f", {"", 48000, "", 250, false}},
+    {{"--pause", "2.001", "f"}, Run, "f", {"", 48000, "", 2001, false}},
+    {{"--pause=3600", "f"}, Run, "f", {"", 48000, "", 3600000, false}},  // the longest
+    {{"--pause", "3600.000", "f"}, Run, "f", {"", 48000, "", 3600000, false}},
+    {{"--invert", "-o", "w", "--pause", "1", "--device", "d", "--sample-rate", "44100", "f"}, Run,
+     "f", {"w", 44100, "d", 1000, true}},
     // "--" ends the options: a FILE that begins with '-'
-    {{"--", "-x"}, 2, Defaults},
-    {{"--invert", "--", "--help"}, 3, {"", 48000, "", false, 2000, true}},
-    {{"--"}, 2, Defaults},                                      // and then no FILE
-    {{"-", "2"}, 1, Defaults},                                  // "-" alone is FILE
-    {{"", "--invert"}, 1, Defaults},                            // so is an empty word
-    // after FILE every word is positional, options or not
-    {{"f", "--invert"}, 1, Defaults},
-    {{"f", "2", "20", "--help", "--bogus"}, 1, Defaults},
-    {{"./-x"}, 1, Defaults},
+    {{"--", "-x"}, Run, "-x", Defaults},
+    {{"--invert", "--", "--help"}, Run, "--help", {"", 48000, "", 2000, true}},
+    {{"--"}, NoFile, "", Defaults},                                  // and then no FILE
+    {{"-", "2"}, Run, "-", Defaults},                                // "-" alone is FILE
+    {{"", "--invert"}, CommandOutcome::BadRate, "", Defaults},       // so is an empty word
+    // after FILE every word is positional, options or not: "--invert" is a rate
+    {{"f", "--invert"}, CommandOutcome::BadRate, "f", Defaults},
+    {{"f", "2", "20", "--help", "--bogus"}, Run, "f", Defaults},
+    {{"./-x"}, Run, "./-x", Defaults},
 };
 
-TEST(ReadOptions, TakesEachOptionIntoItsGlobal) {
+TEST(ReadCommandLine, TakesEachOptionIntoTheValue) {
   for (const TakenCase& c : TakenCases) {
     const std::string label = Joined(c.words);
-    const OptionsRead read = Read(c.words);
-    EXPECT_EQ(read.outcome, OptionsOutcome::Run) << label;
-    EXPECT_EQ(read.fileWord, c.fileWord) << label;
-    ExpectGlobals(c.globals, label);
+    const CommandLine line = Read(c.words);
+    EXPECT_EQ(line.outcome, c.outcome) << label;
+    EXPECT_EQ(line.path, c.path) << label;
+    ExpectTaken(line, c.taken, label);
   }
 }
 
-TEST(ReadOptions, StartsEveryReadFromTheDefaults) {
-  Read({"--invert", "-o", "w", "--pause", "1", "--device", "d", "--list-devices",
-        "--sample-rate", "8000", "f"});
-  ASSERT_TRUE(InvertedPolarity);
-  Read({"f"});
-  ExpectGlobals(Defaults, "after a read with every option");
+TEST(ReadCommandLine, StartsEveryReadFromTheDefaults) {
+  const CommandLine all = Read({"--invert", "-o", "w", "--pause", "1", "--device", "d",
+                                "--sample-rate", "8000", "f"});
+  ASSERT_TRUE(all.settings.inverted);
+  ExpectTaken(Read({"f"}), Defaults, "after a read with every option");
 }
 
 // ---- options that end the run ----
 
 struct EndCase {
   std::vector<std::string> words;
-  OptionsOutcome outcome;
+  CommandOutcome outcome;
   std::string option;  // as the message names it
   std::string value;
 };
 
 const EndCase EndCases[] = {
-    {{"--help"}, OptionsOutcome::Help, "--help", ""},
-    {{"--version"}, OptionsOutcome::Version, "--version", ""},
-    {{"--help", "--bogus"}, OptionsOutcome::Help, "--help", ""},      // the first decides
-    {{"--version", "--help"}, OptionsOutcome::Version, "--version", ""},
-    {{"--invert", "--help", "f"}, OptionsOutcome::Help, "--help", ""},
+    {{"--help"}, CommandOutcome::Help, "--help", ""},
+    {{"--version"}, CommandOutcome::Version, "--version", ""},
+    {{"--help", "--bogus"}, CommandOutcome::Help, "--help", ""},      // the first decides
+    {{"--version", "--help"}, CommandOutcome::Version, "--version", ""},
+    {{"--invert", "--help", "f"}, CommandOutcome::Help, "--help", ""},
     // unknown options
-    {{"--bogus", "f"}, OptionsOutcome::UnknownOption, "--bogus", ""},
-    {{"--bogus=1", "f"}, OptionsOutcome::UnknownOption, "--bogus", ""},
-    {{"-x"}, OptionsOutcome::UnknownOption, "-x", ""},
-    {{"-xyz"}, OptionsOutcome::UnknownOption, "-x", ""},
-    {{"--inv", "f"}, OptionsOutcome::UnknownOption, "--inv", ""},     // no abbreviations
-    {{"--INVERT", "f"}, OptionsOutcome::UnknownOption, "--INVERT", ""},
-    {{"-invert", "f"}, OptionsOutcome::UnknownOption, "-i", ""},      // one dash: short options
-    {{"---", "f"}, OptionsOutcome::UnknownOption, "---", ""},
-    {{"--=x", "f"}, OptionsOutcome::UnknownOption, "--", ""},
-    {{"-h"}, OptionsOutcome::UnknownOption, "-h", ""},
-    {{"--bogus", "--help"}, OptionsOutcome::UnknownOption, "--bogus", ""},
-    {{"-2", "f"}, OptionsOutcome::UnknownOption, "-2", ""},
+    {{"--bogus", "f"}, CommandOutcome::UnknownOption, "--bogus", ""},
+    {{"--bogus=1", "f"}, CommandOutcome::UnknownOption, "--bogus", ""},
+    {{"-x"}, CommandOutcome::UnknownOption, "-x", ""},
+    {{"-xyz"}, CommandOutcome::UnknownOption, "-x", ""},
+    {{"--inv", "f"}, CommandOutcome::UnknownOption, "--inv", ""},     // no abbreviations
+    {{"--INVERT", "f"}, CommandOutcome::UnknownOption, "--INVERT", ""},
+    {{"-invert", "f"}, CommandOutcome::UnknownOption, "-i", ""},      // one dash: short options
+    {{"---", "f"}, CommandOutcome::UnknownOption, "---", ""},
+    {{"--=x", "f"}, CommandOutcome::UnknownOption, "--", ""},
+    {{"-h"}, CommandOutcome::UnknownOption, "-h", ""},
+    {{"--bogus", "--help"}, CommandOutcome::UnknownOption, "--bogus", ""},
+    {{"-2", "f"}, CommandOutcome::UnknownOption, "-2", ""},
     // a missing value: the option is the last word
-    {{"--wav"}, OptionsOutcome::MissingValue, "--wav", ""},
-    {{"-o"}, OptionsOutcome::MissingValue, "-o", ""},
-    {{"--sample-rate"}, OptionsOutcome::MissingValue, "--sample-rate", ""},
-    {{"--device"}, OptionsOutcome::MissingValue, "--device", ""},
-    {{"--invert", "--pause"}, OptionsOutcome::MissingValue, "--pause", ""},
+    {{"--wav"}, CommandOutcome::MissingValue, "--wav", ""},
+    {{"-o"}, CommandOutcome::MissingValue, "-o", ""},
+    {{"--sample-rate"}, CommandOutcome::MissingValue, "--sample-rate", ""},
+    {{"--device"}, CommandOutcome::MissingValue, "--device", ""},
+    {{"--invert", "--pause"}, CommandOutcome::MissingValue, "--pause", ""},
     // values an option refuses
-    {{"--wav", "", "f"}, OptionsOutcome::BadValue, "--wav", ""},
-    {{"--wav=", "f"}, OptionsOutcome::BadValue, "--wav", ""},
-    {{"--device", "", "f"}, OptionsOutcome::BadValue, "--device", ""},
-    {{"--sample-rate", "22050", "f"}, OptionsOutcome::BadValue, "--sample-rate", "22050"},
-    {{"--sample-rate", "48000Hz", "f"}, OptionsOutcome::BadValue, "--sample-rate", "48000Hz"},
-    {{"--sample-rate", " 48000", "f"}, OptionsOutcome::BadValue, "--sample-rate", " 48000"},
-    {{"--sample-rate", "+48000", "f"}, OptionsOutcome::BadValue, "--sample-rate", "+48000"},
-    {{"--sample-rate", "-48000", "f"}, OptionsOutcome::BadValue, "--sample-rate", "-48000"},
-    {{"--sample-rate", "", "f"}, OptionsOutcome::BadValue, "--sample-rate", ""},
+    {{"--wav", "", "f"}, CommandOutcome::BadValue, "--wav", ""},
+    {{"--wav=", "f"}, CommandOutcome::BadValue, "--wav", ""},
+    {{"--device", "", "f"}, CommandOutcome::BadValue, "--device", ""},
+    {{"--sample-rate", "22050", "f"}, CommandOutcome::BadValue, "--sample-rate", "22050"},
+    {{"--sample-rate", "48000Hz", "f"}, CommandOutcome::BadValue, "--sample-rate", "48000Hz"},
+    {{"--sample-rate", " 48000", "f"}, CommandOutcome::BadValue, "--sample-rate", " 48000"},
+    {{"--sample-rate", "+48000", "f"}, CommandOutcome::BadValue, "--sample-rate", "+48000"},
+    {{"--sample-rate", "-48000", "f"}, CommandOutcome::BadValue, "--sample-rate", "-48000"},
+    {{"--sample-rate", "", "f"}, CommandOutcome::BadValue, "--sample-rate", ""},
     // 48000 plus 2^32: not 48000 again
-    {{"--sample-rate", "4295015296", "f"}, OptionsOutcome::BadValue, "--sample-rate", "4295015296"},
-    {{"--pause", "-1", "f"}, OptionsOutcome::BadValue, "--pause", "-1"},
-    {{"--pause", "3600.001", "f"}, OptionsOutcome::BadValue, "--pause", "3600.001"},
-    {{"--pause", "3601", "f"}, OptionsOutcome::BadValue, "--pause", "3601"},
-    {{"--pause", "1.2345", "f"}, OptionsOutcome::BadValue, "--pause", "1.2345"},  // below 1 ms
-    {{"--pause", ".5", "f"}, OptionsOutcome::BadValue, "--pause", ".5"},
-    {{"--pause", "1.", "f"}, OptionsOutcome::BadValue, "--pause", "1."},
-    {{"--pause", "1,5", "f"}, OptionsOutcome::BadValue, "--pause", "1,5"},
-    {{"--pause", "1.5.0", "f"}, OptionsOutcome::BadValue, "--pause", "1.5.0"},
-    {{"--pause", "2s", "f"}, OptionsOutcome::BadValue, "--pause", "2s"},
-    {{"--pause", "", "f"}, OptionsOutcome::BadValue, "--pause", ""},
-    {{"--pause", "99999999999999999999", "f"}, OptionsOutcome::BadValue, "--pause",
+    {{"--sample-rate", "4295015296", "f"}, CommandOutcome::BadValue, "--sample-rate", "4295015296"},
+    {{"--pause", "-1", "f"}, CommandOutcome::BadValue, "--pause", "-1"},
+    {{"--pause", "3600.001", "f"}, CommandOutcome::BadValue, "--pause", "3600.001"},
+    {{"--pause", "3601", "f"}, CommandOutcome::BadValue, "--pause", "3601"},
+    {{"--pause", "1.2345", "f"}, CommandOutcome::BadValue, "--pause", "1.2345"},  // below 1 ms
+    {{"--pause", ".5", "f"}, CommandOutcome::BadValue, "--pause", ".5"},
+    {{"--pause", "1.", "f"}, CommandOutcome::BadValue, "--pause", "1."},
+    {{"--pause", "1,5", "f"}, CommandOutcome::BadValue, "--pause", "1,5"},
+    {{"--pause", "1.5.0", "f"}, CommandOutcome::BadValue, "--pause", "1.5.0"},
+    {{"--pause", "2s", "f"}, CommandOutcome::BadValue, "--pause", "2s"},
+    {{"--pause", "", "f"}, CommandOutcome::BadValue, "--pause", ""},
+    {{"--pause", "99999999999999999999", "f"}, CommandOutcome::BadValue, "--pause",
      "99999999999999999999"},
     // a value given to an option that takes none
-    {{"--invert=yes", "f"}, OptionsOutcome::BadValue, "--invert", "yes"},
-    {{"--help=", "f"}, OptionsOutcome::BadValue, "--help", ""},
-    {{"--list-devices=1"}, OptionsOutcome::BadValue, "--list-devices", "1"},
+    {{"--invert=yes", "f"}, CommandOutcome::BadValue, "--invert", "yes"},
+    {{"--help=", "f"}, CommandOutcome::BadValue, "--help", ""},
+    {{"--list-devices=1"}, CommandOutcome::BadValue, "--list-devices", "1"},
 };
 
-TEST(ReadOptions, EndsAtHelpVersionAndFaults) {
+TEST(ReadCommandLine, EndsAtHelpVersionAndFaults) {
   for (const EndCase& c : EndCases) {
     const std::string label = Joined(c.words);
-    const OptionsRead read = Read(c.words);
-    EXPECT_EQ(read.outcome, c.outcome) << label;
-    EXPECT_EQ(read.option, c.option) << label;
-    EXPECT_EQ(read.value, c.value) << label;
+    const CommandLine line = Read(c.words);
+    EXPECT_EQ(line.outcome, c.outcome) << label;
+    EXPECT_EQ(line.option, c.option) << label;
+    EXPECT_EQ(line.value, c.value) << label;
   }
 }
 
-// A refused value leaves the option's global at its default.
-TEST(ReadOptions, KeepsTheDefaultOfARefusedValue) {
-  Read({"--sample-rate", "22050", "f"});
-  EXPECT_EQ(WavSampleRate, DefaultWavSampleRate);
-  Read({"--pause", "3601", "f"});
-  EXPECT_EQ(FilePauseMs, DefaultFilePauseMs);
+// A refused value leaves the option's setting at its default; what was read
+// before the fault stays (a WAV file on standard output sends the fault's
+// message to standard error).
+TEST(ReadCommandLine, KeepsTheDefaultOfARefusedValue) {
+  EXPECT_EQ(Read({"--sample-rate", "22050", "f"}).target.wavSampleRate, DefaultWavSampleRate);
+  EXPECT_EQ(Read({"--pause", "3601", "f"}).settings.pauseMs, DefaultFilePauseMs);
+  const CommandLine faulty = Read({"-o", "-", "--bogus", "f"});
+  EXPECT_EQ(faulty.outcome, CommandOutcome::UnknownOption);
+  EXPECT_EQ(faulty.target.wavPath, "-");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "driver/os.h"
 #include "driver/plain_number.h"
-#include "synth/settings.h"
+#include "synth/signal_settings.h"
 
 const char* const ModeNames[3] = {"SAVE", "BSAVE", "CSAVE"};
 

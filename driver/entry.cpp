@@ -12,7 +12,7 @@
 #include "driver/version.h"
 #include "output/device_choice.h"
 #include "output/wav_file.h"
-#include "synth/settings.h"
+#include "synth/signal_settings.h"
 
 // The options' ways out, after the banner: the status the run ends with, or
 // nothing when it goes on.
@@ -82,7 +82,8 @@ static ExitStatus Run(int argumentCount, char** arguments) {
       break;
   }
   const SignalSettings settings{BaudRate, Volume, 0, InvertedPolarity, FilePauseMs};
-  return RunTape(mode, words->path, settings);
+  PlayerControl control;
+  return RunTape(mode, words->path, settings, control);
 }
 
 int RunProgram(int argumentCount, char** arguments) {

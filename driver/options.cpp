@@ -9,7 +9,7 @@
 #include "driver/plain_number.h"
 #include "output/device_choice.h"
 #include "output/wave_device.h"
-#include "synth/settings.h"
+#include "synth/signal_settings.h"
 
 std::string WavPath;
 uint32_t WavSampleRate = DefaultWavSampleRate;

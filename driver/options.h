@@ -5,7 +5,7 @@
 // The options of a run: the words before FILE that begin with '-'. ReadOptions
 // first puts every one back to its default, so each call reads one command
 // line alone. --invert sets InvertedPolarity and --pause SECONDS FilePauseMs, to
-// the millisecond (synth/settings.h); --device NAME sets DeviceChoice
+// the millisecond (synth/signal_settings.h); --device NAME sets DeviceChoice
 // (output/device_choice.h).
 extern std::string WavPath;         // --wav OUT, -o OUT: empty plays; "-" is standard output
 extern uint32_t WavSampleRate;      // --sample-rate HZ: one of RateCandidates

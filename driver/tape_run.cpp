@@ -14,8 +14,8 @@
 #include "output/wave_ring.h"
 #include "formats/cas_image.h"
 #include "formats/raw_layout.h"
-#include "synth/settings.h"
-#include "synth/tape_player.h"
+#include "synth/signal_settings.h"
+#include "synth/tape_renderer.h"
 #include "formats/tsx_image.h"
 
 Tape LaidTape;
@@ -24,7 +24,7 @@ constexpr uint64_t SecondsPerMinute = 60;  // the gap message gives m:ss
 
 // Reads the input and lays it out; false after a message when there is
 // nothing to play.
-static bool LayOut(TapeMode mode, const std::string& path) {
+static bool LayOut(TapeMode mode, const std::string& path, uint32_t pauseMs) {
   std::vector<uint8_t> input;
   int error = 0;
   switch (ReadWholeInput(path, input, error)) {
@@ -40,7 +40,7 @@ static bool LayOut(TapeMode mode, const std::string& path) {
   }
   // An image carries its own files and names, whatever the program's name.
   if (IsCasImage(input)) {
-    LayOutCasImage(std::move(input), FilePauseMs, LaidTape);
+    LayOutCasImage(std::move(input), pauseMs, LaidTape);
     return true;
   }
   // Standard input has no name to give the tape.
@@ -57,22 +57,24 @@ static bool LayOut(TapeMode mode, const std::string& path) {
   return true;
 }
 
-static ExitStatus Play() {
-  const MMRESULT result = OpenDevice();
-  if (SampleRate == 0) {
+static ExitStatus Play(SignalSettings settings, PlayerControl& control) {
+  const MMRESULT result = OpenDevice(MinimumSampleRate(settings.baud), settings.rate);
+  if (settings.rate == 0) {
     char text[MAXERRORLENGTH] = {};
     DeviceErrorText(result, text);
     PrintMessage(MsgDeviceOpenFailed, text);
     return ExitStatus::Failed;
   }
-  AllocateSlots();
-  StartWatch(LaidTape);
-  const bool sent = PlayTape(LaidTape, RingSink);
+  AllocateSlots(settings.rate);
+  TapeRenderer renderer(settings, control);
+  StartWatch(LaidTape, settings, renderer, control);
+  RingSink sink;
+  const bool sent = renderer.Play(LaidTape, sink);
   if (sent) {
     FinishSlots();
     WatchPlayOut();
   }
-  if (Control.stopWanted) {
+  if (control.stopWanted) {
     // The listener wants silence now, not the rest of the ring.
     EndWatch(false);
     CloseDevice();
@@ -83,7 +85,7 @@ static ExitStatus Play() {
   const bool whole = sent && !DeviceFailed;
   EndWatch(whole);
   if (SoundGap) {
-    const uint64_t second = GapSample / SampleRate;
+    const uint64_t second = GapSample / settings.rate;
     PrintMessage(MsgSoundGap, static_cast<unsigned>(second / SecondsPerMinute),
                  static_cast<unsigned>(second % SecondsPerMinute));
   } else if (DeviceFailed) {
@@ -105,26 +107,29 @@ static bool WavIsInput(const std::string& path) {
 }
 
 // The same recording into a WAV file, as fast as it can be made.
-static ExitStatus Export(const std::string& path) {
+static ExitStatus Export(const std::string& path, SignalSettings settings) {
   if (WavIsInput(path)) {
     PrintMessage(MsgWavIsInput, WavPath.c_str());
     return ExitStatus::Failed;
   }
   // As the sound output never takes a rate that gives a quarter of a 1-bit
   // less than one sample, no file is made at one.
-  if (WavSampleRate < MinimumSampleRate()) {
+  if (WavSampleRate < MinimumSampleRate(settings.baud)) {
     const std::string rate = std::to_string(WavSampleRate);
     PrintMessage(MsgBadOptionValue, "--sample-rate", rate.c_str());
     return ExitStatus::BadCommandLine;
   }
-  SampleRate = WavSampleRate;
+  settings.rate = WavSampleRate;
   KeepOnAtClosedPipes();
   int error = 0;
-  if (!CreateWavFile(WavPath, CountTapeSamples(LaidTape, nullptr), error)) {
+  const uint64_t samples = CountTapeSamples(LaidTape, settings, false).samples;
+  if (!CreateWavFile(WavPath, settings.rate, samples, error)) {
     PrintMessage(MsgWavCreateFailed, WavPath.c_str(), error);
     return ExitStatus::Failed;
   }
-  PlayTape(LaidTape, WavSink);
+  PlayerControl control;
+  WavSink sink;
+  TapeRenderer(settings, control).Play(LaidTape, sink);
   if (!FinishWavFile(error)) {
     PrintMessage(MsgWavWriteFailed, WavPath.c_str(), error);
     return ExitStatus::Failed;
@@ -132,13 +137,12 @@ static ExitStatus Export(const std::string& path) {
   return ExitStatus::Done;
 }
 
-ExitStatus RunTape(TapeMode mode, const std::string& path, const SignalSettings& settings) {
-  BaudRate = settings.baud;
-  Volume = settings.volume;
-  InvertedPolarity = settings.inverted;
-  FilePauseMs = settings.pauseMs;
+ExitStatus RunTape(TapeMode mode, const std::string& path, const SignalSettings& settings,
+                   PlayerControl& control) {
   ExitStatus status = ExitStatus::Failed;
-  if (LayOut(mode, path)) status = WavPath.empty() ? Play() : Export(path);
+  if (LayOut(mode, path, settings.pauseMs)) {
+    status = WavPath.empty() ? Play(settings, control) : Export(path, settings);
+  }
   ReleaseSlots();
   return status;
 }

@@ -2,7 +2,8 @@
 #include <string>
 
 #include "driver/exit_status.h"
-#include "synth/settings.h"
+#include "synth/player_control.h"
+#include "synth/signal_settings.h"
 #include "tape/tape.h"
 #include "tape/tape_mode.h"
 
@@ -13,5 +14,7 @@ extern Tape LaidTape;
 // mode: reads it, lays it out, opens the device, plays, drains and releases
 // everything. Done once the whole tape has played (or the WAV file is
 // written), Stopped after q or Escape, BadCommandLine for a WAV sample rate
-// too low for the baud rate, Failed on every other way out.
-ExitStatus RunTape(TapeMode mode, const std::string& path, const SignalSettings& settings);
+// too low for the baud rate, Failed on every other way out. The control is
+// the play's: the keys' pause and stop reach the renderer through it.
+ExitStatus RunTape(TapeMode mode, const std::string& path, const SignalSettings& settings,
+                   PlayerControl& control);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "synth/settings.h"
+#include "synth/signal_settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "synth/settings.h"
+#include "synth/signal_settings.h"
 
 namespace {
 

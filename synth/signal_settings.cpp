@@ -1,7 +1,7 @@
-#include "synth/settings.h"
+#include "synth/signal_settings.h"
 
+// written only by the command line until it returns a value
 int32_t BaudRate = DefaultBaudRate;
 int8_t Volume = DefaultVolume;
-uint32_t SampleRate = 0;
 bool InvertedPolarity = false;
 uint32_t FilePauseMs = DefaultFilePauseMs;

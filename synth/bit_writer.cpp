@@ -15,6 +15,7 @@ constexpr double HalfSegment = 0.5;
 constexpr double QuarterSegment = 0.25;
 constexpr int ZeroBitCycles = 1;
 constexpr int OneBitCycles = 2;
+constexpr uint64_t QuartersPerBit = 4;  // a bit's length, whatever its value
 
 // The frame: start bit 0, eight data bits, two stop bits 1.
 constexpr int DataBits = 8;
@@ -196,12 +197,12 @@ inline uint8_t* GridBit(uint8_t* out, uint32_t& carry, const GridSignal& grid, i
   return out;
 }
 
-// Appends what the scratch area holds up to end, in one copy, and stores the
-// carry.
 float CarryOffGrid(uint32_t carry) {
   return static_cast<float>(carry) / GridUnit;  // exact: fewer than 24 bits
 }
 
+// Appends what the scratch area holds up to end, in one copy, and stores the
+// carry.
 void Deliver(AppendTarget& target, const uint8_t* scratch, const uint8_t* end, uint32_t carry,
              float& phaseCarry) {
   const auto count = static_cast<uint32_t>(end - scratch);
@@ -216,7 +217,7 @@ void Deliver(AppendTarget& target, const uint8_t* scratch, const uint8_t* end, u
 // carry plus all their lengths, and the carry what is left.
 uint64_t CountGridBits(const GridSignal& grid, uint32_t gridCarry, uint64_t bits,
                        float& phaseCarry) {
-  const uint64_t sum = gridCarry + bits * (uint64_t{grid.quarter} * (2 * OneBitCycles));
+  const uint64_t sum = gridCarry + bits * (uint64_t{grid.quarter} * QuartersPerBit);
   phaseCarry = CarryOffGrid(static_cast<uint32_t>(sum & GridFraction));
   return sum >> GridBits;
 }

@@ -43,9 +43,8 @@ class TapeRenderer {
   bool Play(const Tape& tape, UnitSink& sink, size_t firstPiece = 0,
             const PieceStart& start = {});
 
-  // The piece it renders and whether it is holding for a pause: for the
-  // progress line.
-  uint64_t currentPiece() const { return currentPiece_; }
+  // Whether it is holding for a pause: for the progress line, which leaves
+  // the pauses out of the tape's time.
   bool holdingForPause() const { return holdingForPause_; }
 
  private:
@@ -64,7 +63,7 @@ class TapeRenderer {
   float phaseCarry_ = 0.0f;
   uint64_t pulseCarry_ = 0;
   KeptFrames frames_;
-  uint64_t currentPiece_ = 0;
+  uint64_t currentPiece_ = 0;  // the piece it renders
   bool holdingForPause_ = false;
 };
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "synth/bit_writer.h"
-#include "synth/settings.h"
+#include "synth/signal_settings.h"
 
 namespace {
 
@@ -13,11 +13,9 @@ namespace {
 constexpr size_t BufferSize = 7326;
 constexpr int ToneBits = 10;  // the 1-bits of one header tone unit
 
-void UseSetting(const benchmark::State& state) {
-  SampleRate = static_cast<uint32_t>(state.range(0));
-  BaudRate = static_cast<int32_t>(state.range(1));
-  Volume = DefaultVolume;
-  PhaseCarry = 0.0f;
+SignalSettings SettingOf(const benchmark::State& state) {
+  return {static_cast<int32_t>(state.range(1)), DefaultVolume,
+          static_cast<uint32_t>(state.range(0)), false, DefaultFilePauseMs};
 }
 
 void CountSamples(benchmark::State& state, uint64_t samples) {
@@ -28,13 +26,14 @@ void CountSamples(benchmark::State& state, uint64_t samples) {
 // Byte frames; the byte changes every time, so that 0- and 1-bits mix as in
 // a real file.
 void FrameSamples(benchmark::State& state) {
-  UseSetting(state);
+  const SignalSettings settings = SettingOf(state);
+  float carry = 0.0f;
   std::vector<uint8_t> buffer(BufferSize);
   uint8_t byte = 0;
   uint64_t samples = 0;
   for (auto _ : state) {
     AppendTarget target{buffer.data(), 0};
-    WriteByteFrame(target, byte);
+    WriteByteFrame(target, settings, carry, byte);
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
     samples += target.length;
@@ -45,12 +44,13 @@ void FrameSamples(benchmark::State& state) {
 
 // Header tone units: ten separate 1-bits.
 void ToneSamples(benchmark::State& state) {
-  UseSetting(state);
+  const SignalSettings settings = SettingOf(state);
+  float carry = 0.0f;
   std::vector<uint8_t> buffer(BufferSize);
   uint64_t samples = 0;
   for (auto _ : state) {
     AppendTarget target{buffer.data(), 0};
-    for (int i = 0; i < ToneBits; ++i) WriteBit(target, 1);
+    for (int i = 0; i < ToneBits; ++i) WriteBit(target, settings, carry, 1);
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
     samples += target.length;

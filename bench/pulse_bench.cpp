@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "synth/pulse_clock.h"
-#include "synth/settings.h"
-#include "synth/tape_player.h"
+#include "synth/signal_settings.h"
+#include "synth/tape_renderer.h"
 #include "formats/tsx_image.h"
 
 namespace {
@@ -36,35 +36,37 @@ std::vector<uint8_t> MsxImage() {
 }
 
 // The units of the play land in scratch and are only measured.
-uint8_t Scratch[LargestUnitSamples];
-uint64_t Rendered = 0;
+class ScratchSink : public UnitSink {
+ public:
+  bool begin(AppendTarget& target) override {
+    target = {scratch_, 0};
+    return true;
+  }
+  void finish(const AppendTarget& target) override {
+    rendered += target.length;
+    benchmark::DoNotOptimize(scratch_);
+  }
+  uint64_t rendered = 0;
 
-bool BeginScratch(AppendTarget& target) {
-  target = {Scratch, 0};
-  return true;
-}
-void FinishScratch(const AppendTarget& target) {
-  Rendered += target.length;
-  benchmark::DoNotOptimize(Scratch);
-}
+ private:
+  uint8_t scratch_[LargestUnitSamples];
+};
 
 // The player renders every unit as the play does, into scratch: the cost of
 // making the image's samples.
 void ImageSamples(benchmark::State& state) {
-  SampleRate = static_cast<uint32_t>(state.range(0));
-  Volume = DefaultVolume;
+  SignalSettings settings;
+  settings.rate = static_cast<uint32_t>(state.range(0));
   const Tape tape = LayOutTsxImage(MsxImage(), {}).tape;
-  const UnitSink scratch{BeginScratch, FinishScratch};
-  Rendered = 0;
-  for (auto _ : state) {
-    PulseCarry = 0;
-    PlayTape(tape, scratch);
-  }
-  const uint64_t samples = Rendered;
+  ScratchSink scratch;
+  PlayerControl control;
+  TapeRenderer renderer(settings, control);
+  for (auto _ : state) renderer.Play(tape, scratch);
+  const uint64_t samples = scratch.rendered;
   state.counters["samples/s"] =
       benchmark::Counter(static_cast<double>(samples), benchmark::Counter::kIsRate);
   state.counters["sound s/CPU s"] = benchmark::Counter(
-      static_cast<double>(samples) / static_cast<double>(SampleRate), benchmark::Counter::kIsRate);
+      static_cast<double>(samples) / static_cast<double>(settings.rate), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(ImageSamples)->ArgName("rate")->Arg(48000)->Arg(44100);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "driver/run_target.h"
-#include "synth/settings.h"
+#include "synth/signal_settings.h"
 #include "tape/tape_mode.h"
 
 enum class CommandOutcome {

@@ -32,8 +32,10 @@ static ExitStatus ListDevicesAndEnd(const MessagePrinter& printer) {
 static ExitStatus Follow(const CommandLine& line, const MessagePrinter& printer) {
   const char* mode = ModeName(line.mode);
   switch (line.outcome) {
-    case CommandOutcome::Run:
-      return RunTape(line.mode, line.path, line.settings, line.target, printer);
+    case CommandOutcome::Run: {
+      PlayerControl control;
+      return RunTape(line.mode, line.path, line.settings, line.target, printer, control);
+    }
     case CommandOutcome::ListDevices:
       return ListDevicesAndEnd(printer);
     case CommandOutcome::Help:

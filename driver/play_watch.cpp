@@ -8,8 +8,6 @@
 #include "driver/terminal.h"
 #include "output/wave_port.h"
 #include "output/wave_ring.h"
-#include "synth/settings.h"
-#include "synth/tape_player.h"
 
 namespace {
 
@@ -30,6 +28,9 @@ struct HeldPause {
 };
 
 const Tape* Watched = nullptr;
+const TapeRenderer* Renderer = nullptr;
+PlayerControl* Control = nullptr;
+uint32_t WatchedRate = 0;  // of the device the tape plays on
 bool LineShown = false;
 uint64_t TotalSamples = 0;
 std::vector<uint64_t> PieceStarts;  // in samples of the tape, one more for its end
@@ -46,11 +47,11 @@ uint64_t LastPlayed = 0;  // what the device last said it had played
 // is noted as it is queued, so that the line can leave it out.
 void NoteUnit() {
   const uint64_t queued = QueuedSampleTotal;
-  if (HoldingForPause) {
+  if (Renderer->holdingForPause()) {
     if (!HeldLastUnit) Pauses.push_back({QueuedBefore, 0});
     Pauses.back().length += queued - QueuedBefore;
   }
-  HeldLastUnit = HoldingForPause;
+  HeldLastUnit = Renderer->holdingForPause();
   QueuedBefore = queued;
 }
 
@@ -83,9 +84,9 @@ ProgressView ViewAt(uint64_t tapeSample, bool paused) {
           static_cast<uint32_t>(Watched->files.size()),
           tapeSample,
           TotalSamples,
-          SampleRate,
+          WatchedRate,
           paused ? Heard::Paused : HeardAs(heard.role),
-          Control.pauseWanted && !paused,
+          Control->pauseWanted && !paused,
           heard.imageBlock,
           heard.imageBlockId};
 }
@@ -124,8 +125,8 @@ void TakeKeys() {
   PlayKey keys[KeyRoom];
   const size_t count = ReadKeys(keys, KeyRoom);
   for (size_t i = 0; i < count; ++i) {
-    if (keys[i] == PlayKey::Pause) Control.pauseWanted = !Control.pauseWanted;
-    if (keys[i] == PlayKey::Stop) Control.stopWanted = true;
+    if (keys[i] == PlayKey::Pause) Control->pauseWanted = !Control->pauseWanted;
+    if (keys[i] == PlayKey::Stop) Control->stopWanted = true;
   }
 }
 
@@ -133,7 +134,7 @@ void Tick() {
   const uint64_t now = MonotonicMilliseconds();
   if (now - LastTick < TickMs) return;
   LastTick = now;
-  if (Control.keysAvailable) TakeKeys();
+  if (Control->keysAvailable) TakeKeys();
   if (LineShown) Draw(ViewNow(), false);
 }
 
@@ -144,8 +145,12 @@ void BetweenUnits() {
 
 }  // namespace
 
-void StartWatch(const Tape& tape) {
+void StartWatch(const Tape& tape, const SignalSettings& settings, const TapeRenderer& renderer,
+                PlayerControl& control) {
   Watched = &tape;
+  Renderer = &renderer;
+  Control = &control;
+  WatchedRate = settings.rate;
   LineShown = ErrorIsTerminal() && !tape.pieces.empty() && !tape.files.empty();
   Pauses.clear();
   QueuedBefore = QueuedSampleTotal;
@@ -157,24 +162,27 @@ void StartWatch(const Tape& tape) {
   LastTick = MonotonicMilliseconds();
   // The keys first: with them a stop of the tape waits as a pause, which
   // the count must know to leave it out.
-  Control.keysAvailable = StartKeys();
+  Control->keysAvailable = StartKeys();
   if (LineShown) {
-    TotalSamples = CountTapeSamples(tape, &PieceStarts);
+    const TapeCount count = CountTapeSamples(tape, settings, Control->keysAvailable);
+    TotalSamples = count.samples;
+    PieceStarts.clear();
+    for (const PieceStart& start : count.starts) PieceStarts.push_back(start.sample);
     Draw(ViewAt(0, false), false);
   }
-  if (LineShown || Control.keysAvailable) Control.betweenUnits = BetweenUnits;
+  if (LineShown || Control->keysAvailable) Control->betweenUnits = BetweenUnits;
 }
 
 // The last tick's worth is left to the drain, which waits as long before it
 // first looks: watched out here, it would only make the end later.
 void WatchPlayOut() {
-  if (!LineShown && !Control.keysAvailable) return;
+  if (!LineShown && !Control->keysAvailable) return;
   const uint64_t end = QueuedSampleTotal;
-  const uint64_t tickSamples = SampleRate * TickMs / MillisecondsPerSecond;
+  const uint64_t tickSamples = WatchedRate * TickMs / MillisecondsPerSecond;
   const uint64_t left = end - PlayedOnDevice();
   const uint64_t until =
-      MonotonicMilliseconds() + left * MillisecondsPerSecond / SampleRate + PlayOutGraceMs;
-  while (!DeviceFailed && !Control.stopWanted && PlayedOnDevice() + tickSamples < end &&
+      MonotonicMilliseconds() + left * MillisecondsPerSecond / WatchedRate + PlayOutGraceMs;
+  while (!DeviceFailed && !Control->stopWanted && PlayedOnDevice() + tickSamples < end &&
          MonotonicMilliseconds() < until) {
     Sleep(TickMs);
     Tick();
@@ -182,17 +190,17 @@ void WatchPlayOut() {
 }
 
 void EndWatch(bool whole) {
-  if (Control.keysAvailable) EndKeys();
+  if (Control->keysAvailable) EndKeys();
   if (LineShown) {
     ProgressView view = whole ? ViewAt(TotalSamples, false) : ViewNow();
     if (whole) {
       view.heard = Heard::End;
-    } else if (Control.stopWanted) {
+    } else if (Control->stopWanted) {
       view.heard = Heard::Stopped;
     }
     view.pauseDue = false;
     Draw(view, true);
   }
-  Control = {};
+  *Control = {};
   LineShown = false;
 }

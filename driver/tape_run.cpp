@@ -15,8 +15,8 @@
 #include "output/wave_device.h"
 #include "output/wave_ring.h"
 #include "formats/lay_out.h"
-#include "synth/settings.h"
-#include "synth/tape_player.h"
+#include "synth/signal_settings.h"
+#include "synth/tape_renderer.h"
 
 constexpr uint64_t SecondsPerMinute = 60;  // the gap message gives m:ss
 
@@ -44,24 +44,27 @@ static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, uint
   return layout;
 }
 
-static ExitStatus Play(const Tape& tape, const std::string& device, const MessagePrinter& printer) {
+static ExitStatus Play(const Tape& tape, SignalSettings settings, const std::string& device,
+                       const MessagePrinter& printer, PlayerControl& control) {
   // The sound layer reads the choice when it opens the device.
   DeviceChoice = device;
-  const MMRESULT result = OpenDevice();
-  if (SampleRate == 0) {
+  const MMRESULT result = OpenDevice(MinimumSampleRate(settings.baud), settings.rate);
+  if (settings.rate == 0) {
     char text[MAXERRORLENGTH] = {};
     DeviceErrorText(result, text);
     printer.Print(Text::DeviceOpenFailed, text);
     return ExitStatus::Failed;
   }
-  AllocateSlots();
-  StartWatch(tape);
-  const bool sent = PlayTape(tape, RingSink);
+  AllocateSlots(settings.rate);
+  TapeRenderer renderer(settings, control);
+  StartWatch(tape, settings, renderer, control);
+  RingSink sink;
+  const bool sent = renderer.Play(tape, sink);
   if (sent) {
     FinishSlots();
     WatchPlayOut();
   }
-  if (Control.stopWanted) {
+  if (control.stopWanted) {
     // The listener wants silence now, not the rest of the ring.
     EndWatch(false);
     CloseDevice();
@@ -72,7 +75,7 @@ static ExitStatus Play(const Tape& tape, const std::string& device, const Messag
   const bool whole = sent && !DeviceFailed;
   EndWatch(whole);
   if (SoundGap) {
-    const uint64_t second = GapSample / SampleRate;
+    const uint64_t second = GapSample / settings.rate;
     printer.Print(Text::SoundGap, static_cast<unsigned>(second / SecondsPerMinute),
                   static_cast<unsigned>(second % SecondsPerMinute));
   } else if (DeviceFailed) {
@@ -94,8 +97,8 @@ static bool WavIsInput(const std::string& path, const std::string& wavPath) {
 }
 
 // The same recording into a WAV file, as fast as it can be made.
-static ExitStatus Export(const std::string& path, const Tape& tape, const RunTarget& target,
-                         const MessagePrinter& printer) {
+static ExitStatus Export(const std::string& path, const Tape& tape, SignalSettings settings,
+                         const RunTarget& target, const MessagePrinter& printer) {
   const std::string& wavPath = target.wavPath;
   if (WavIsInput(path, wavPath)) {
     printer.Print(Text::WavIsInput, wavPath.c_str());
@@ -103,19 +106,22 @@ static ExitStatus Export(const std::string& path, const Tape& tape, const RunTar
   }
   // As the sound output never takes a rate that gives a quarter of a 1-bit
   // less than one sample, no file is made at one.
-  if (target.wavSampleRate < MinimumSampleRate()) {
+  if (target.wavSampleRate < MinimumSampleRate(settings.baud)) {
     const std::string rate = std::to_string(target.wavSampleRate);
     printer.Print(Text::BadOptionValue, "--sample-rate", rate.c_str());
     return ExitStatus::BadCommandLine;
   }
-  SampleRate = target.wavSampleRate;
+  settings.rate = target.wavSampleRate;
   KeepOnAtClosedPipes();
   int error = 0;
-  if (!CreateWavFile(wavPath, CountTapeSamples(tape, nullptr), error)) {
+  const uint64_t samples = CountTapeSamples(tape, settings, false).samples;
+  if (!CreateWavFile(wavPath, settings.rate, samples, error)) {
     printer.Print(Text::WavCreateFailed, wavPath.c_str(), error);
     return ExitStatus::Failed;
   }
-  PlayTape(tape, WavSink);
+  PlayerControl control;
+  WavSink sink;
+  TapeRenderer(settings, control).Play(tape, sink);
   if (!FinishWavFile(error)) {
     printer.Print(Text::WavWriteFailed, wavPath.c_str(), error);
     return ExitStatus::Failed;
@@ -124,15 +130,12 @@ static ExitStatus Export(const std::string& path, const Tape& tape, const RunTar
 }
 
 ExitStatus RunTape(TapeMode mode, const std::string& path, const SignalSettings& settings,
-                   const RunTarget& target, const MessagePrinter& printer) {
-  BaudRate = settings.baud;
-  Volume = settings.volume;
-  InvertedPolarity = settings.inverted;
-  FilePauseMs = settings.pauseMs;
+                   const RunTarget& target, const MessagePrinter& printer, PlayerControl& control) {
   ExitStatus status = ExitStatus::Failed;
   if (const std::optional<Layout> layout = LayOut(mode, path, settings.pauseMs, printer)) {
-    status = target.wavPath.empty() ? Play(layout->tape, target.device, printer)
-                                    : Export(path, layout->tape, target, printer);
+    status = target.wavPath.empty()
+                 ? Play(layout->tape, settings, target.device, printer, control)
+                 : Export(path, layout->tape, settings, target, printer);
   }
   ReleaseSlots();
   return status;

@@ -4,7 +4,8 @@
 #include "driver/exit_status.h"
 #include "driver/messages.h"
 #include "driver/run_target.h"
-#include "synth/settings.h"
+#include "synth/player_control.h"
+#include "synth/signal_settings.h"
 #include "tape/tape_mode.h"
 
 // Plays the file at path (standard input for "-") as a recording of the given
@@ -12,6 +13,7 @@
 // file), plays, drains and releases everything, and tells the printer what
 // went wrong. Done once the whole tape has played (or the WAV file is
 // written), Stopped after q or Escape, BadCommandLine for a WAV sample rate
-// too low for the baud rate, Failed on every other way out.
+// too low for the baud rate, Failed on every other way out. The control is
+// the play's: the keys' pause and stop reach the renderer through it.
 ExitStatus RunTape(TapeMode mode, const std::string& path, const SignalSettings& settings,
-                   const RunTarget& target, const MessagePrinter& printer);
+                   const RunTarget& target, const MessagePrinter& printer, PlayerControl& control);

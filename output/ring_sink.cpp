@@ -3,16 +3,14 @@
 #include "output/wave_ring.h"
 
 // A slot that cannot be had (the device has failed) ends the play.
-static bool BeginSlotUnit(AppendTarget& target) {
+bool RingSink::begin(AppendTarget& target) {
   if (!AcquireSlot()) return false;
   WaveSlot& slot = SlotRing[CurrentSlot];
   target = {slot.SampleData, static_cast<uint32_t>(slot.Header.dwBufferLength)};
   return true;
 }
 
-static void FinishSlotUnit(const AppendTarget& target) {
+void RingSink::finish(const AppendTarget& target) {
   SlotRing[CurrentSlot].Header.dwBufferLength = target.length;
   SubmitSlot();
 }
-
-const UnitSink RingSink{BeginSlotUnit, FinishSlotUnit};

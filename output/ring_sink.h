@@ -1,6 +1,10 @@
 #pragma once
-#include "synth/tape_player.h"
+#include "synth/unit_sink.h"
 
-// The sound output as the player's sink: each unit fills one slot of the
+// The sound output as the renderer's sink: each unit fills one slot of the
 // ring, which is queued on the device as soon as the unit is made.
-extern const UnitSink RingSink;
+class RingSink final : public UnitSink {
+ public:
+  bool begin(AppendTarget& target) override;
+  void finish(const AppendTarget& target) override;
+};

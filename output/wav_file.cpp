@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "output/file_identity.h"
-#include "synth/settings.h"
 
 namespace {
 
@@ -47,23 +46,21 @@ void Flush() {
   Filled = 0;
 }
 
-bool BeginWavUnit(AppendTarget& target) {
+}  // namespace
+
+bool WavSink::begin(AppendTarget& target) {
   if (WriteError != 0) return false;
   if (BufferSize - Filled < LargestUnitSamples) Flush();
   target = {Buffer + Filled, 0};
   return WriteError == 0;
 }
 
-void FinishWavUnit(const AppendTarget& target) {
+void WavSink::finish(const AppendTarget& target) {
   Filled += target.length;
   WrittenSamples += target.length;
 }
 
-}  // namespace
-
-const UnitSink WavSink{BeginWavUnit, FinishWavUnit};
-
-bool CreateWavFile(const std::string& path, uint64_t totalSamples, int& error) {
+bool CreateWavFile(const std::string& path, uint32_t rate, uint64_t totalSamples, int& error) {
   OutputPath = path;
   ExpectedSamples = totalSamples;
   WrittenSamples = 0;
@@ -91,8 +88,8 @@ bool CreateWavFile(const std::string& path, uint64_t totalSamples, int& error) {
   PutLittleEndian(at, FormatChunkSize, 4);
   PutLittleEndian(at, PcmFormat, 2);
   PutLittleEndian(at, MonoChannels, 2);
-  PutLittleEndian(at, SampleRate, 4);
-  PutLittleEndian(at, SampleRate * MonoChannels * BitsPerSample / 8, 4);  // bytes per second
+  PutLittleEndian(at, rate, 4);
+  PutLittleEndian(at, rate * MonoChannels * BitsPerSample / 8, 4);  // bytes per second
   PutLittleEndian(at, MonoChannels * BitsPerSample / 8, 2);               // bytes per frame
   PutLittleEndian(at, BitsPerSample, 2);
   PutTag(at, "data");

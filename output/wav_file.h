@@ -5,18 +5,22 @@
 #include <cstdint>
 #include <string>
 
-#include "synth/tape_player.h"
+#include "synth/unit_sink.h"
 
 // The path that names standard output.
 constexpr char WavToStandardOutput[] = "-";
 
 // Creates the file and writes its header for a recording of totalSamples at
-// SampleRate. False, with the system's error code, when it cannot be created
+// rate. False, with the system's error code, when it cannot be created
 // or the recording would not fit in a WAV file.
-bool CreateWavFile(const std::string& path, uint64_t totalSamples, int& error);
+bool CreateWavFile(const std::string& path, uint32_t rate, uint64_t totalSamples, int& error);
 
 // Takes the units of the recording once the file is created.
-extern const UnitSink WavSink;
+class WavSink final : public UnitSink {
+ public:
+  bool begin(AppendTarget& target) override;
+  void finish(const AppendTarget& target) override;
+};
 
 // Writes what is left and closes the file. False, with the system's error
 // code, when any write failed or fewer samples came than the header

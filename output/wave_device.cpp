@@ -1,7 +1,6 @@
 #include "output/wave_device.h"
 
 #include "output/device_choice.h"
-#include "synth/settings.h"
 
 HWAVEOUT DeviceHandle = nullptr;
 HANDLE DoneEvent = nullptr;
@@ -40,10 +39,9 @@ void FillWaveFormat(WAVEFORMATEX& format, uint32_t rate) {
   format.cbSize = NoExtraFormatBytes;
 }
 
-MMRESULT OpenDevice() {
-  SampleRate = 0;
+MMRESULT OpenDevice(uint32_t lowestRate, uint32_t& openedRate) {
+  openedRate = 0;
   DoneEvent = CreateEventA(nullptr, AutoReset, NotSignalled, nullptr);
-  const uint32_t lowestRate = MinimumSampleRate();
   UINT deviceId = WAVE_MAPPER;
   if (!ChosenDeviceId(deviceId)) return MMSYSERR_BADDEVICEID;
   MMRESULT result = MMSYSERR_NOERROR;
@@ -56,7 +54,7 @@ MMRESULT OpenDevice() {
                            reinterpret_cast<DWORD_PTR>(DoneEvent), NoInstanceValue,
                            CALLBACK_EVENT | conversion);
       if (result == MMSYSERR_NOERROR) {
-        SampleRate = rate;
+        openedRate = rate;
         return result;
       }
     }

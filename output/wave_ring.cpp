@@ -1,7 +1,6 @@
 #include "output/wave_ring.h"
 
 #include "output/wave_device.h"
-#include "synth/settings.h"
 
 WaveSlot SlotRing[SlotCount];
 uint32_t CurrentSlot = 0;
@@ -16,6 +15,10 @@ namespace {
 
 // Set once FinishSlots has told the device that the recording is all queued.
 bool SlotsFinished = false;
+
+// The opened device's rate, given to AllocateSlots: the waits' bounds are
+// the time the queued samples take.
+uint32_t SlotRate = 0;
 
 // Each buffer is played once.
 constexpr DWORD SinglePass = 1;
@@ -46,7 +49,7 @@ bool IsQueued(const WaveSlot& slot) {
 }
 
 DWORD PlayMilliseconds(uint64_t samples) {
-  return static_cast<DWORD>(samples * MillisecondsPerSecond / SampleRate);
+  return static_cast<DWORD>(samples * MillisecondsPerSecond / SlotRate);
 }
 
 DWORD GraceMs() { return DeviceBegun ? WaveOutGraceMs(DeviceHandle) : StartGraceMs; }
@@ -175,8 +178,9 @@ WaveSlot::~WaveSlot() {
   if ((ReadFlags(*this) & WHDR_PREPARED) != 0) FreeSlotMemory(*this);
 }
 
-void AllocateSlots() {
+void AllocateSlots(uint32_t rate) {
   SlotsFinished = false;
+  SlotRate = rate;
   for (WaveSlot& slot : SlotRing) {
     slot.MemoryHandle = GlobalAlloc(GMEM_MOVEABLE, SlotCapacity);
     slot.SampleData = slot.MemoryHandle == nullptr

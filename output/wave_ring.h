@@ -30,7 +30,7 @@ extern bool DeviceFailed;
 // the recording with more to come: the sound has a gap of silence, which an
 // MSX does not read through, and the play was stopped there. GapSample is
 // then the number of samples of the recording played before the gap (over
-// SampleRate: the time into the tape). Both are final once DrainSlots has
+// the rate: the time into the tape). Both are final once DrainSlots has
 // returned.
 extern bool SoundGap;
 extern uint64_t GapSample;
@@ -49,8 +49,9 @@ extern uint64_t QueuedSampleTotal;
 // paused until the ring is full, so that it never runs dry at the start.
 extern uint32_t PrimedSlots;
 
-// Gives every slot its memory; once per run, after the device has opened.
-void AllocateSlots();
+// Gives every slot its memory; once per run, after the device has opened at
+// rate.
+void AllocateSlots(uint32_t rate);
 
 // Makes the slot at CurrentSlot empty and the producer's, waiting while the
 // device still plays it. False when it cannot be filled (no memory, or the

@@ -3,9 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "synth/settings.h"
-
-float PhaseCarry = 0.0f;
+#include "synth/signal_settings.h"
 
 namespace {
 
@@ -17,6 +15,7 @@ constexpr double HalfSegment = 0.5;
 constexpr double QuarterSegment = 0.25;
 constexpr int ZeroBitCycles = 1;
 constexpr int OneBitCycles = 2;
+constexpr uint64_t QuartersPerBit = 4;  // a bit's length, whatever its value
 
 // The frame: start bit 0, eight data bits, two stop bits 1.
 constexpr int DataBits = 8;
@@ -43,10 +42,10 @@ struct Signal {
   double quarter;  // samples in a quarter segment
 };
 
-Signal CurrentSignal() {
-  const int swing = InvertedPolarity ? -Volume : Volume;
+Signal SignalOf(const SignalSettings& settings) {
+  const int swing = settings.inverted ? -settings.volume : settings.volume;
   return {static_cast<uint8_t>(CentreLevel + swing), static_cast<uint8_t>(CentreLevel - swing),
-          static_cast<double>(SampleRate) / BaudRate * QuarterSegment};
+          static_cast<double>(settings.rate) / settings.baud * QuarterSegment};
 }
 
 // The transition sample after a segment at level, towards next, with carry
@@ -62,37 +61,57 @@ inline uint8_t TransitionSample(uint8_t level, uint8_t next, float carry) {
 // Rounds to single precision, as every store of the carry does.
 inline float Stored(double value) { return static_cast<float>(value); }
 
-uint8_t* WriteSegment(uint8_t* out, float& carry, uint8_t level, uint8_t next, double length) {
+// The samples a segment emits at its level before its transition sample;
+// leaves the carry as the transition sample finds it.
+uint64_t SegmentRun(float& carry, double length) {
   carry = Stored(carry + length);
   if (carry >= RunThreshold && carry < ExactCountLimit) {
     // The loop would emit trunc(carry) - 1 samples, subtracting as many exact
     // ones; do both at once.
     const int32_t run = static_cast<int32_t>(carry) - 1;
-    std::memset(out, level, run);
-    out += run;
     carry = Stored(static_cast<double>(carry) - run);
-  } else {
-    while (carry >= RunThreshold) {
-      *out++ = level;
-      carry = Stored(carry - SampleSpent);
-    }
+    return static_cast<uint64_t>(run);
   }
+  uint64_t run = 0;
+  for (; carry >= RunThreshold; ++run) carry = Stored(carry - SampleSpent);
+  return run;
+}
+
+uint8_t* WriteSegment(uint8_t* out, float& carry, uint8_t level, uint8_t next, double length) {
+  const uint64_t run = SegmentRun(carry, length);
+  std::memset(out, level, run);
+  out += run;
   carry = Stored(carry - SampleSpent);
   *out++ = TransitionSample(level, next, carry);
   return out;
 }
 
-void WriteBitStepwise(AppendTarget& target, const Signal& signal, int bit) {
-  const double length = bit == 0 ? signal.quarter * (HalfSegment / QuarterSegment) : signal.quarter;
+double SegmentLength(const Signal& signal, int bit) {
+  return bit == 0 ? signal.quarter * (HalfSegment / QuarterSegment) : signal.quarter;
+}
+
+int CyclesOf(int bit) { return bit == 0 ? ZeroBitCycles : OneBitCycles; }
+
+void WriteBitStepwise(AppendTarget& target, const Signal& signal, float& carry, int bit) {
+  const double length = SegmentLength(signal, bit);
   uint8_t* const start = target.data + target.length;
   uint8_t* out = start;
-  float carry = PhaseCarry;
-  for (int i = 0, cycles = bit == 0 ? ZeroBitCycles : OneBitCycles; i < cycles; ++i) {
+  for (int i = 0, cycles = CyclesOf(bit); i < cycles; ++i) {
     out = WriteSegment(out, carry, signal.high, signal.low, length);
     out = WriteSegment(out, carry, signal.low, signal.high, length);
   }
-  PhaseCarry = carry;
   target.length += static_cast<uint32_t>(out - start);
+}
+
+// The samples WriteBitStepwise appends, with the carry moved on alike.
+uint64_t CountBitStepwise(const Signal& signal, float& carry, int bit) {
+  const double length = SegmentLength(signal, bit);
+  uint64_t samples = 0;
+  for (int segment = 0, segments = 2 * CyclesOf(bit); segment < segments; ++segment) {
+    samples += SegmentRun(carry, length) + 1;
+    carry = Stored(carry - SampleSpent);
+  }
+  return samples;
 }
 
 // --- the usual settings: the same values in exact fixed point ---
@@ -178,44 +197,93 @@ inline uint8_t* GridBit(uint8_t* out, uint32_t& carry, const GridSignal& grid, i
   return out;
 }
 
+float CarryOffGrid(uint32_t carry) {
+  return static_cast<float>(carry) / GridUnit;  // exact: fewer than 24 bits
+}
+
 // Appends what the scratch area holds up to end, in one copy, and stores the
 // carry.
-void Deliver(AppendTarget& target, const uint8_t* scratch, const uint8_t* end, uint32_t carry) {
+void Deliver(AppendTarget& target, const uint8_t* scratch, const uint8_t* end, uint32_t carry,
+             float& phaseCarry) {
   const auto count = static_cast<uint32_t>(end - scratch);
   std::memcpy(target.data + target.length, scratch, count);
   target.length += count;
-  PhaseCarry = static_cast<float>(carry) / GridUnit;  // exact: fewer than 24 bits
+  phaseCarry = CarryOffGrid(carry);
+}
+
+// On the grid every bit, a 0 (two halves) or a 1 (four quarters), is four
+// quarters long, and each segment yields the whole samples of carry plus
+// length: so the samples of any run of bits are the whole samples of the
+// carry plus all their lengths, and the carry what is left.
+uint64_t CountGridBits(const GridSignal& grid, uint32_t gridCarry, uint64_t bits,
+                       float& phaseCarry) {
+  const uint64_t sum = gridCarry + bits * (uint64_t{grid.quarter} * QuartersPerBit);
+  phaseCarry = CarryOffGrid(static_cast<uint32_t>(sum & GridFraction));
+  return sum >> GridBits;
+}
+
+// The samples of a row of bits, each the bit(i) of i, as WriteBit would
+// make them one by one.
+template <typename BitAt>
+uint64_t CountBits(const SignalSettings& settings, float& carry, uint64_t bits, BitAt bitAt) {
+  const Signal signal = SignalOf(settings);
+  uint64_t samples = 0;
+  for (uint64_t i = 0; i < bits; ++i) {
+    GridSignal grid;
+    uint32_t gridCarry;
+    // Once on the grid a carry stays on it: the rest in one step.
+    if (OnGrid(signal, carry, grid, gridCarry)) {
+      return samples + CountGridBits(grid, gridCarry, bits - i, carry);
+    }
+    samples += CountBitStepwise(signal, carry, bitAt(i));
+  }
+  return samples;
 }
 
 }  // namespace
 
-void WriteBit(AppendTarget& target, int bit) {
-  const Signal signal = CurrentSignal();
+void WriteBit(AppendTarget& target, const SignalSettings& settings, float& carry, int bit) {
+  const Signal signal = SignalOf(settings);
   GridSignal grid;
-  uint32_t carry;
-  if (!OnGrid(signal, PhaseCarry, grid, carry)) {
-    WriteBitStepwise(target, signal, bit);
+  uint32_t gridCarry;
+  if (!OnGrid(signal, carry, grid, gridCarry)) {
+    WriteBitStepwise(target, signal, carry, bit);
     return;
   }
   uint8_t scratch[BitScratchSize];
-  const uint8_t* const end = GridBit(scratch, carry, grid, bit);
-  Deliver(target, scratch, end, carry);
+  const uint8_t* const end = GridBit(scratch, gridCarry, grid, bit);
+  Deliver(target, scratch, end, gridCarry, carry);
 }
 
-void WriteByteFrame(AppendTarget& target, uint8_t byte) {
-  const Signal signal = CurrentSignal();
+void WriteByteFrame(AppendTarget& target, const SignalSettings& settings, float& carry,
+                    uint8_t byte) {
+  const Signal signal = SignalOf(settings);
   GridSignal grid;
-  uint32_t carry;
-  if (!OnGrid(signal, PhaseCarry, grid, carry)) {
-    WriteBit(target, 0);
-    for (int i = 0; i < DataBits; ++i) WriteBit(target, (byte >> i) & 1);
-    for (int i = 0; i < StopBits; ++i) WriteBit(target, 1);
+  uint32_t gridCarry;
+  if (!OnGrid(signal, carry, grid, gridCarry)) {
+    WriteBit(target, settings, carry, 0);
+    for (int i = 0; i < DataBits; ++i) WriteBit(target, settings, carry, (byte >> i) & 1);
+    for (int i = 0; i < StopBits; ++i) WriteBit(target, settings, carry, 1);
     return;
   }
   // The same eleven bits, with the settings read once and one copy.
   uint8_t scratch[FrameScratchSize];
-  uint8_t* out = GridBit(scratch, carry, grid, 0);
-  for (int i = 0; i < DataBits; ++i) out = GridBit(out, carry, grid, (byte >> i) & 1);
-  for (int i = 0; i < StopBits; ++i) out = GridBit(out, carry, grid, 1);
-  Deliver(target, scratch, out, carry);
+  uint8_t* out = GridBit(scratch, gridCarry, grid, 0);
+  for (int i = 0; i < DataBits; ++i) out = GridBit(out, gridCarry, grid, (byte >> i) & 1);
+  for (int i = 0; i < StopBits; ++i) out = GridBit(out, gridCarry, grid, 1);
+  Deliver(target, scratch, out, gridCarry, carry);
+}
+
+uint64_t CountOneBits(const SignalSettings& settings, float& carry, uint64_t bits) {
+  return CountBits(settings, carry, bits, [](uint64_t) { return 1; });
+}
+
+uint64_t CountByteFrames(const SignalSettings& settings, float& carry, const uint8_t* bytes,
+                         uint64_t count) {
+  return CountBits(settings, carry, count * FrameBits, [bytes](uint64_t i) {
+    const uint64_t at = i % FrameBits;
+    if (at == 0) return 0;                       // the start bit
+    if (at > DataBits) return 1;                 // the stop bits
+    return (bytes[i / FrameBits] >> (at - 1)) & 1;
+  });
 }

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "synth/pulse_clock.h"
-#include "synth/settings.h"
 
 namespace {
 
@@ -17,8 +16,8 @@ constexpr uint32_t ShortestFill = 4;  // samples up to which stores beat a call 
 
 // With the polarity inverted the swing turns sign, as for the bit
 // synthesizer: every sample is 256 minus the normal one, the centre stays.
-uint8_t LevelSample(PulseLevel level) {
-  const int swing = InvertedPolarity ? -Volume : Volume;
+uint8_t LevelSample(const SignalSettings& settings, PulseLevel level) {
+  const int swing = settings.inverted ? -settings.volume : settings.volume;
   switch (level) {
     case PulseLevel::Low:
       return static_cast<uint8_t>(CentreLevel - swing);
@@ -37,17 +36,19 @@ PulseLevel Opposite(PulseLevel level) {
 // The unit being filled: a pulse may end in one unit and go on in the next.
 // The carry and the levels are the piece's own while it is sent.
 struct UnitWriter {
-  const UnitSink& sink;
+  UnitSink& sink;
+  PlayerControl& control;
+  uint32_t rate;
   uint32_t limit;  // samples per unit
-  uint64_t carry;  // PulseCarry, from the piece's start on
+  uint64_t carry;  // the pulse carry, from the piece's start on
   uint8_t levels[PulseLevels];  // the sample of each PulseLevel
   AppendTarget target{};
   uint32_t filled = 0;
   bool open = false;
 };
 
-uint32_t UnitLimit() {
-  const uint64_t unit = SampleRate * HoldUnitMs / MillisecondsPerSecond;
+uint32_t UnitLimit(uint32_t rate) {
+  const uint64_t unit = uint64_t{rate} * HoldUnitMs / MillisecondsPerSecond;
   return static_cast<uint32_t>(std::clamp<uint64_t>(unit, 1, LargestUnitSamples));
 }
 
@@ -59,8 +60,8 @@ bool CloseUnit(UnitWriter& writer) {
   if (!writer.open) return true;
   writer.sink.finish(writer.target);
   writer.open = false;
-  if (Control.betweenUnits != nullptr) Control.betweenUnits();
-  return !Control.stopWanted;
+  if (writer.control.betweenUnits) writer.control.betweenUnits();
+  return !writer.control.stopWanted;
 }
 
 // Fills the next samples, unit by unit: fill(out, n) writes n of them.
@@ -104,8 +105,9 @@ bool AppendPulse(UnitWriter& writer, PulseLevel level, const PulseStep& step) {
 // is made sample by sample, each the level at its sample point: the work is
 // what is heard, however many pulses the run holds.
 bool AppendShortPulses(UnitWriter& writer, const PulseRun& run) {
-  ShortPulseWalk walk(run.tstates, writer.carry);
-  const uint64_t samples = SpanSamples(uint64_t{run.tstates} * run.count, writer.carry);
+  ShortPulseWalk walk(run.tstates, writer.rate, writer.carry);
+  const uint64_t samples =
+      SpanSamples(uint64_t{run.tstates} * run.count, writer.rate, writer.carry);
   const uint8_t levels[2] = {Sample(writer, run.level), Sample(writer, Opposite(run.level))};
   return Emit(writer, samples, [&walk, &levels](uint8_t* out, uint32_t n) {
     ShortPulseWalk at = walk;  // in registers while the unit is filled
@@ -116,12 +118,15 @@ bool AppendShortPulses(UnitWriter& writer, const PulseRun& run) {
 
 bool SendRun(UnitWriter& writer, const PulseRun& run) {
   if (run.level == PulseLevel::Centre) {
-    const uint64_t samples = SpanSamples(uint64_t{run.tstates} * run.count, writer.carry);
+    const uint64_t samples =
+        SpanSamples(uint64_t{run.tstates} * run.count, writer.rate, writer.carry);
     return Append(writer, CentreLevel, samples);
   }
-  if (uint64_t{run.tstates} * SampleRate < TStatesPerSecond) return AppendShortPulses(writer, run);
+  if (uint64_t{run.tstates} * writer.rate < TStatesPerSecond) {
+    return AppendShortPulses(writer, run);
+  }
   // Each pulse gives a sample or more.
-  const PulseStep step(run.tstates);
+  const PulseStep step(run.tstates, writer.rate);
   PulseLevel level = run.level;
   for (uint32_t i = 0; i < run.count; ++i) {
     if (!AppendPulse(writer, level, step)) return false;
@@ -176,7 +181,8 @@ bool SendData(UnitWriter& writer, const Tape& tape, const PulseBits& bits) {
   const uint8_t* bytes = tape.bytes.data() + bits.firstByte;
   DataSender data{writer,
                   bits,
-                  {PulseStep(bits.pulseTStates[0]), PulseStep(bits.pulseTStates[1])},
+                  {PulseStep(bits.pulseTStates[0], writer.rate),
+                   PulseStep(bits.pulseTStates[1], writer.rate)},
                   bits.firstLevel};
   for (uint64_t i = 0; i < bits.byteCount; ++i) {
     const int dataBits = i + 1 == bits.byteCount ? bits.lastByteBits : BitsPerByte;
@@ -187,26 +193,30 @@ bool SendData(UnitWriter& writer, const Tape& tape, const PulseBits& bits) {
 
 }  // namespace
 
-bool SendPulsePiece(const Tape& tape, const TapePiece& piece, const UnitSink& sink) {
+bool SendPulsePiece(const Tape& tape, const TapePiece& piece, UnitSink& sink,
+                    const SignalSettings& settings, PlayerControl& control, uint64_t& carry) {
   UnitWriter writer{sink,
-                    UnitLimit(),
-                    PulseCarry,
-                    {LevelSample(PulseLevel::Low), LevelSample(PulseLevel::High),
-                     LevelSample(PulseLevel::Centre)}};
+                    control,
+                    settings.rate,
+                    UnitLimit(settings.rate),
+                    carry,
+                    {LevelSample(settings, PulseLevel::Low), LevelSample(settings, PulseLevel::High),
+                     LevelSample(settings, PulseLevel::Centre)}};
   const bool sent = piece.kind == PieceKind::Pulses
                         ? SendRuns(writer, tape.pulses.data() + piece.first, piece.count)
                         : SendData(writer, tape, tape.pulseData[piece.first]);
-  PulseCarry = writer.carry;
+  carry = writer.carry;
   return sent && CloseUnit(writer);
 }
 
-uint64_t PulsePieceSamples(const Tape& tape, const TapePiece& piece) {
+uint64_t PulsePieceSamples(const Tape& tape, const TapePiece& piece, uint32_t rate,
+                           uint64_t& carry) {
   if (piece.kind == PieceKind::PulseData) {
-    return SpanSamples(tape.pulseData[piece.first].tstates, PulseCarry);
+    return SpanSamples(tape.pulseData[piece.first].tstates, rate, carry);
   }
   uint64_t samples = 0;
   for (uint64_t i = piece.first; i < piece.first + piece.count; ++i) {
-    samples += SpanSamples(uint64_t{tape.pulses[i].tstates} * tape.pulses[i].count, PulseCarry);
+    samples += SpanSamples(uint64_t{tape.pulses[i].tstates} * tape.pulses[i].count, rate, carry);
   }
   return samples;
 }

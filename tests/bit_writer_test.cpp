@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "synth/settings.h"
+#include "synth/signal_settings.h"
 #include "tests/sample_list.h"
 
 namespace {
@@ -19,44 +20,29 @@ constexpr uint8_t Untouched = 0xA5;  // marks bytes nothing should write
 
 class BitWriterTest : public testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = {BaudRate, Volume, SampleRate, PhaseCarry};
-    Volume = 10;
-    PhaseCarry = 0.0f;
-  }
-  void TearDown() override {
-    BaudRate = saved_.baud;
-    Volume = saved_.volume;
-    SampleRate = saved_.rate;
-    PhaseCarry = saved_.carry;
-  }
-
-  static void Use(uint32_t rate, int32_t baud) {
-    SampleRate = rate;
-    BaudRate = baud;
+  void Use(uint32_t rate, int32_t baud) {
+    settings_.rate = rate;
+    settings_.baud = baud;
   }
 
   // Writes one bit into an empty target and returns its samples.
   Samples Bit(int bit) {
     AppendTarget target{area_.data(), 0};
-    WriteBit(target, bit);
+    WriteBit(target, settings_, carry_, bit);
     return Samples(area_.begin(), area_.begin() + target.length);
   }
 
   // Writes one frame into an empty target and returns its samples.
   Samples Frame(uint8_t byte) {
     AppendTarget target{area_.data(), 0};
-    WriteByteFrame(target, byte);
+    WriteByteFrame(target, settings_, carry_, byte);
     return Samples(area_.begin(), area_.begin() + target.length);
   }
 
+  SignalSettings settings_{DefaultBaudRate, 10, 0, false, DefaultFilePauseMs};
+  float carry_ = 0.0f;
+
  private:
-  struct Settings {
-    int32_t baud;
-    int8_t volume;
-    uint32_t rate;
-    float carry;
-  } saved_{};
   std::vector<uint8_t> area_ = std::vector<uint8_t>(AreaSize, Untouched);
 };
 
@@ -75,7 +61,7 @@ TEST_P(WholeSegmentBits, MatchSampleForSampleAndKeepNoCarry) {
   const WholeBitCase& c = GetParam();
   Use(48000, c.baud);
   EXPECT_EQ(Bit(c.bit), Expand(c.values));
-  EXPECT_EQ(PhaseCarry, 0.0f);
+  EXPECT_EQ(carry_, 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,7 +84,7 @@ struct ExpectedBit {
   int bit;
   size_t count;
   const char* values;          // nullptr: only the count is known
-  std::optional<float> carry;  // PhaseCarry after the bit, when known
+  std::optional<float> carry;  // the carry after the bit, when known
 };
 
 struct RunCase {
@@ -114,7 +100,7 @@ class CarriedRuns : public BitWriterTest, public testing::WithParamInterface<Run
 TEST_P(CarriedRuns, MatchBitForBit) {
   const RunCase& c = GetParam();
   Use(c.rate, c.baud);
-  Volume = c.volume;
+  settings_.volume = c.volume;
   for (size_t i = 0; i < c.bits.size(); ++i) {
     const ExpectedBit& expected = c.bits[i];
     SCOPED_TRACE("bit " + std::to_string(i + 1));
@@ -124,7 +110,7 @@ TEST_P(CarriedRuns, MatchBitForBit) {
       EXPECT_EQ(samples, Expand(expected.values));
     }
     if (expected.carry) {
-      EXPECT_EQ(PhaseCarry, *expected.carry);
+      EXPECT_EQ(carry_, *expected.carry);
     }
   }
 }
@@ -179,9 +165,9 @@ TEST_F(BitWriterTest, FrameOfD3IsItsElevenBitsAt44100) {
   Use(44100, 1200);
   const Samples frame = Frame(0xD3);
   EXPECT_EQ(frame.size(), 404u);
-  EXPECT_EQ(PhaseCarry, 0.25f);
+  EXPECT_EQ(carry_, 0.25f);
 
-  PhaseCarry = 0.0f;
+  carry_ = 0.0f;
   Samples bits;
   for (int bit : {0, 1, 1, 0, 0, 1, 0, 1, 1, 1, 1}) {
     const Samples one = Bit(bit);
@@ -195,7 +181,7 @@ TEST_F(BitWriterTest, FrameOfD3At48000) {
   const std::string zero = "19 × 138, 20 × 118, 1 × 138, ";
   const std::string one = "9 × 138, 10 × 118, 10 × 138, 10 × 118, 1 × 138, ";
   EXPECT_EQ(Frame(0xD3), Expand(zero + one + one + zero + zero + one + zero + one + one + one + one));
-  EXPECT_EQ(PhaseCarry, 0.0f);
+  EXPECT_EQ(carry_, 0.0f);
 }
 
 // The largest unit at any accepted setting.
@@ -204,7 +190,7 @@ TEST_F(BitWriterTest, EveryFrameAt150BaudIs3520Samples) {
   for (uint8_t byte : {0x00, 0xFF, 0xD3}) {
     EXPECT_EQ(Frame(byte).size(), 3520u) << "byte " << int(byte);
   }
-  EXPECT_EQ(PhaseCarry, 0.0f);
+  EXPECT_EQ(carry_, 0.0f);
 }
 
 // --- the append target ---
@@ -212,12 +198,12 @@ TEST_F(BitWriterTest, EveryFrameAt150BaudIs3520Samples) {
 TEST_F(BitWriterTest, AppendsAfterWhatTheTargetHoldsAndNothingElse) {
   Use(44100, 1200);
   const Samples alone = Bit(1);
-  PhaseCarry = 0.0f;
+  carry_ = 0.0f;
 
   constexpr uint32_t Held = 5;
   Samples area(100, Untouched);
   AppendTarget target{area.data(), Held};
-  WriteBit(target, 1);
+  WriteBit(target, settings_, carry_, 1);
 
   ASSERT_EQ(target.length, Held + alone.size());
   EXPECT_EQ(Samples(area.begin(), area.begin() + Held), Samples(Held, Untouched));
@@ -230,29 +216,29 @@ TEST_F(BitWriterTest, FramesFollowEachOtherInOneTarget) {
   Use(44100, 1200);
   Samples area(AreaSize, Untouched);
   AppendTarget target{area.data(), 0};
-  WriteByteFrame(target, 0xD3);
-  WriteByteFrame(target, 0x00);
+  WriteByteFrame(target, settings_, carry_, 0xD3);
+  WriteByteFrame(target, settings_, carry_, 0x00);
   // 22 bits of 36.75 samples on average: 808 with 0.5 carried
   EXPECT_EQ(target.length, 808u);
-  EXPECT_EQ(PhaseCarry, 0.5f);
+  EXPECT_EQ(carry_, 0.5f);
   EXPECT_EQ(Samples(area.begin() + target.length, area.end()),
             Samples(area.size() - target.length, Untouched));
 }
 
 // --- the carry over a long run ---
 
-// 1200 bits at 1200 baud are one second: exactly SampleRate samples.
+// 1200 bits at 1200 baud are one second: exactly rate samples.
 TEST_F(BitWriterTest, OneSecondOfBitsAt44100IsExactly44100Samples) {
   Use(44100, 1200);
   Samples area(AreaSize, Untouched);
   uint64_t total = 0;
   for (int i = 0; i < 1200; ++i) {
     AppendTarget target{area.data(), 0};
-    WriteBit(target, i % 3 == 0);
+    WriteBit(target, settings_, carry_, i % 3 == 0);
     total += target.length;
   }
   EXPECT_EQ(total, 44100u);
-  EXPECT_EQ(PhaseCarry, 0.0f);
+  EXPECT_EQ(carry_, 0.0f);
 }
 
 // Segments shorter than one sample (quarter segments of 0.8333 samples) still
@@ -261,7 +247,7 @@ TEST_F(BitWriterTest, OneSecondOfBitsAt44100IsExactly44100Samples) {
 TEST_F(BitWriterTest, SegmentsBelowOneSampleYieldOneSampleEach) {
   Use(32000, 9600);
   EXPECT_EQ(Bit(1).size(), 4u);
-  EXPECT_NEAR(PhaseCarry, -2.0 / 3.0, 1e-6);
+  EXPECT_NEAR(carry_, -2.0 / 3.0, 1e-6);
   EXPECT_EQ(Bit(0).size(), 2u);
 }
 
@@ -285,10 +271,10 @@ struct StepByStep {
     samples.push_back(static_cast<uint8_t>(isHigh ? low + t : high - t));
   }
 
-  void Bit(int bit) {
-    const auto high = static_cast<uint8_t>(128 + Volume);
-    const auto low = static_cast<uint8_t>(128 - Volume);
-    const double perBit = static_cast<double>(SampleRate) / static_cast<double>(BaudRate);
+  void Bit(const SignalSettings& settings, int bit) {
+    const auto high = static_cast<uint8_t>(128 + settings.volume);
+    const auto low = static_cast<uint8_t>(128 - settings.volume);
+    const double perBit = static_cast<double>(settings.rate) / static_cast<double>(settings.baud);
     const int segments = bit == 0 ? 2 : 4;
     const double length = perBit * (bit == 0 ? 0.5 : 0.25);
     for (int i = 0; i < segments; ++i) {
@@ -307,32 +293,38 @@ struct SweepCase {
 class EverySetting : public BitWriterTest, public testing::WithParamInterface<SweepCase> {};
 
 // Frames of many byte values, with tone bits between them, sample for sample
-// and carry for carry.
+// and carry for carry; counting each unit gives its length and carry.
 TEST_P(EverySetting, MatchesTheAlgorithmStepByStep) {
   const SweepCase& c = GetParam();
   Use(c.rate, c.baud);
-  PhaseCarry = c.startCarry;
+  carry_ = c.startCarry;
   StepByStep reference{c.startCarry, {}};
   Samples area(AreaSize, Untouched);
   uint8_t byte = 0xD3;
   for (int unit = 0; unit < 40; ++unit) {
-    Volume = static_cast<int8_t>(unit % 4 == 3 ? 30 : 10);
+    settings_.volume = static_cast<int8_t>(unit % 4 == 3 ? 30 : 10);
     AppendTarget target{area.data(), 0};
     reference.samples.clear();
+    float counted = carry_;
+    uint64_t count = 0;
     if (unit % 5 == 4) {
-      WriteBit(target, 1);
-      reference.Bit(1);
+      count = CountOneBits(settings_, counted, 1);
+      WriteBit(target, settings_, carry_, 1);
+      reference.Bit(settings_, 1);
     } else {
-      WriteByteFrame(target, byte);
-      reference.Bit(0);
-      for (int i = 0; i < 8; ++i) reference.Bit((byte >> i) & 1);
-      reference.Bit(1);
-      reference.Bit(1);
+      count = CountByteFrames(settings_, counted, &byte, 1);
+      WriteByteFrame(target, settings_, carry_, byte);
+      reference.Bit(settings_, 0);
+      for (int i = 0; i < 8; ++i) reference.Bit(settings_, (byte >> i) & 1);
+      reference.Bit(settings_, 1);
+      reference.Bit(settings_, 1);
       byte = static_cast<uint8_t>(byte * 37 + 11);
     }
     SCOPED_TRACE("unit " + std::to_string(unit));
     ASSERT_EQ(Samples(area.begin(), area.begin() + target.length), reference.samples);
-    ASSERT_EQ(PhaseCarry, reference.carry);
+    ASSERT_EQ(carry_, reference.carry);
+    ASSERT_EQ(count, reference.samples.size());
+    ASSERT_EQ(std::bit_cast<uint32_t>(counted), std::bit_cast<uint32_t>(reference.carry));
   }
 }
 

@@ -13,8 +13,8 @@
 #include "synth/bit_writer.h"
 #include "formats/cas_image.h"
 #include "formats/raw_layout.h"
-#include "synth/settings.h"
-#include "synth/tape_player.h"
+#include "synth/signal_settings.h"
+#include "synth/tape_renderer.h"
 #include "tests/expected_tape.h"
 #include "tests/fake_wave_out.h"
 #include "tests/tape_decoder.h"
@@ -114,14 +114,15 @@ struct HeardBlock {
   Bytes bytes;  // what goes on tape
 };
 
-// What the blocks must give at BaudRate, from the tape format alone.
-std::string Expected(const std::vector<HeardBlock>& blocks) {
-  ExpectedBlocks expected{BaudRate, DeviceRate, {}};
+// What the blocks must give at the settings' baud rate and pause, from the
+// tape format alone.
+std::string Expected(const std::vector<HeardBlock>& blocks, const SignalSettings& settings) {
+  ExpectedBlocks expected{settings.baud, DeviceRate, {}};
   for (size_t i = 0; i < blocks.size(); ++i) {
     const bool opening = i == 0;
     switch (blocks[i].kind) {
       case Heard::Header:
-        if (!opening) expected.Pause(FilePauseMs);
+        if (!opening) expected.Pause(settings.pauseMs);
         expected.LongTone();
         break;
       case Heard::Data:
@@ -142,37 +143,35 @@ std::string Expected(const std::vector<HeardBlock>& blocks) {
 
 class CasImage : public FakeAudioTest {
  protected:
-  void SetUp() override {
-    FakeAudioTest::SetUp();
-    Volume = 10;
-    FilePauseMs = DefaultFilePauseMs;
-  }
-  void TearDown() override {
-    FilePauseMs = DefaultFilePauseMs;
-    FakeAudioTest::TearDown();
-  }
-
   // Every sample of the tape as a fresh run plays it into the device.
-  static Bytes Play(const Tape& tape) {
+  Bytes Play(const Tape& tape) {
     ResetAudioState();
-    PhaseCarry = 0.0f;
-    EXPECT_EQ(OpenDevice(), MMSYSERR_NOERROR);
-    EXPECT_EQ(SampleRate, DeviceRate);
-    AllocateSlots();
-    EXPECT_TRUE(PlayTape(tape, RingSink));
+    SignalSettings settings = settings_;
+    EXPECT_EQ(OpenDevice(MinimumSampleRate(settings.baud), settings.rate), MMSYSERR_NOERROR);
+    EXPECT_EQ(settings.rate, DeviceRate);
+    AllocateSlots(settings.rate);
+    PlayerControl control;
+    RingSink sink;
+    EXPECT_TRUE(TapeRenderer(settings, control).Play(tape, sink));
     Bytes stream;
     for (const Bytes& buffer : Fake.written) stream.insert(stream.end(), buffer.begin(), buffer.end());
     return stream;
   }
 
-  static std::string Recording(const Tape& tape) {
-    return DescribeTape(DecodeTape(Play(tape), DeviceRate, BaudRate));
+  std::string Recording(const Tape& tape) {
+    return DescribeTape(DecodeTape(Play(tape), DeviceRate, settings_.baud));
   }
 
-  static std::string PlayImage(const Bytes& image) {
-    const Tape tape = LayOutCasImage(image, FilePauseMs).tape;
+  std::string PlayImage(const Bytes& image) {
+    const Tape tape = LayOutCasImage(image, settings_.pauseMs).tape;
     return Recording(tape);
   }
+
+  std::string Expected(const std::vector<HeardBlock>& blocks) const {
+    return ::Expected(blocks, settings_);
+  }
+
+  SignalSettings settings_;  // the rate is the opened device's
 };
 
 TEST(CasImageRecognition, AnInputIsAnImageWhenItBeginsWithABlockMark) {
@@ -217,20 +216,20 @@ TEST_F(CasImage, OneFileImagePlaysSampleForSampleLikeTheRawFile) {
   const std::string name = "game.b";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    BaudRate = c.baud;
+    settings_.baud = c.baud;
     std::vector<Bytes> blocks = {Header(c.type, name)};
     blocks.insert(blocks.end(), c.data.begin(), c.data.end());
     const Layout raw = LayOutRawFile(c.mode, c.file, NameOf(name));
     ASSERT_TRUE(raw.messages.empty());
-    const Tape image = LayOutCasImage(Image(blocks, false), FilePauseMs).tape;
+    const Tape image = LayOutCasImage(Image(blocks, false), settings_.pauseMs).tape;
     const Bytes rawSamples = Play(raw.tape);
     const Bytes imageSamples = Play(image);
     ASSERT_EQ(imageSamples.size(), rawSamples.size());
     const auto differs = std::mismatch(imageSamples.begin(), imageSamples.end(), rawSamples.begin());
     EXPECT_TRUE(differs.first == imageSamples.end())
         << "differs from sample " << differs.first - imageSamples.begin();
-    EXPECT_EQ(DescribeTape(DecodeTape(imageSamples, DeviceRate, BaudRate)),
-              DescribeTape(ExpectedRecording(c.mode, c.file, name, BaudRate, DeviceRate)));
+    EXPECT_EQ(DescribeTape(DecodeTape(imageSamples, DeviceRate, settings_.baud)),
+              DescribeTape(ExpectedRecording(c.mode, c.file, name, settings_.baud, DeviceRate)));
     ASSERT_EQ(image.files.size(), 1u);
     EXPECT_EQ(image.files[0].name, NameOf(name));
   }
@@ -272,7 +271,7 @@ TEST_F(CasImage, SeveralFilesPlayWithTheirTonesPausesAndBytesAlignedOrCompact) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    FilePauseMs = c.pauseMs;
+    settings_.pauseMs = c.pauseMs;
     std::vector<Bytes> blocks;
     for (const HeardBlock& block : c.blocks) blocks.push_back(block.bytes);
     const Bytes aligned = Image(blocks, true), compact = Image(blocks, false);
@@ -287,7 +286,7 @@ TEST_F(CasImage, EachFileIsNamedByItsHeaderAndEachPauseIsABlockStartOfTheFileItL
   const Bytes image = Image({Sequence(5), Header(Binary, "first "), BinaryBlock(0xC000, Sequence(3), 0xC000),
                              Header(Tokenized, "second"), ProgramBlock(EndProgram)},
                             true);
-  const Tape tape = LayOutCasImage(image, FilePauseMs).tape;
+  const Tape tape = LayOutCasImage(image, settings_.pauseMs).tape;
   ASSERT_EQ(tape.files.size(), 3u);
   EXPECT_EQ(tape.files[0].name, BlankName);
   EXPECT_EQ(tape.files[1].name, NameOf("first "));
@@ -351,7 +350,7 @@ TEST_F(CasImage, PaddingIsLeftOutOnlyWhereTheMsxReadsNoFurther) {
 }
 
 TEST_F(CasImage, EveryBlockOfABadImageIsPlayed) {
-  BaudRate = 2400;
+  settings_.baud = 2400;
   const Bytes head = Header(Binary, "game  "), data = BinaryBlock(0xC000, Sequence(4), 0xC000);
   const Bytes text = Header(Ascii, "notes "), program = ProgramBlock(EndProgram);
   const Bytes cutMark(Mark.begin(), Mark.begin() + 5);
@@ -395,7 +394,7 @@ TEST_F(CasImage, AHugeImageIsLaidOutWithoutCopyingItsBytes) {
   {
     Bytes image = Image({Header(Binary, "huge  "), BinaryBlock(0x0000, Sequence(48u << 20), 0x0000)}, false);
     const uint8_t* held = image.data();
-    const Tape tape = LayOutCasImage(std::move(image), FilePauseMs).tape;
+    const Tape tape = LayOutCasImage(std::move(image), DefaultFilePauseMs).tape;
     EXPECT_EQ(tape.bytes.data(), held);
     ASSERT_EQ(tape.pieces.size(), 5u);  // tone, header, gap, tone, data
     EXPECT_EQ(tape.pieces[4].count, (48u << 20) + 6);
@@ -408,7 +407,7 @@ TEST_F(CasImage, AHugeImageIsLaidOutWithoutCopyingItsBytes) {
     image.insert(image.end(), Mark.begin(), Mark.end());
     image.push_back(0x55);
   }
-  const Tape tape = LayOutCasImage(std::move(image), FilePauseMs).tape;
+  const Tape tape = LayOutCasImage(std::move(image), DefaultFilePauseMs).tape;
   EXPECT_EQ(tape.pieces.size(), 3 * Blocks - 1);
   EXPECT_LE(tape.pieces.capacity(), 3 * Blocks);
   ASSERT_EQ(tape.files.size(), 1u);

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "driver/console_encoding.h"
 #include "driver/entry.h"
+#include "driver/tape_run.h"
 #include "output/wave_device.h"
-#include "synth/settings.h"
-#include "synth/tape_player.h"
+#include "synth/signal_settings.h"
+#include "synth/tape_renderer.h"
 #include "tests/fake_wave_out.h"
 #include "tests/tsx_builder.h"
 
@@ -52,10 +54,6 @@ class ExitStatusTest : public FakeAudioTest {
   ~ExitStatusTest() override {
     for (const std::string& path : made_) std::remove(path.c_str());
   }
-  void TearDown() override {
-    InvertedPolarity = false;
-    FakeAudioTest::TearDown();
-  }
   std::string Path(const std::string& name) const { return dir_ + name; }
   void Write(const std::string& name, const ImageBytes& bytes) {
     std::ofstream file(Path(name), std::ios::binary);
@@ -66,8 +64,6 @@ class ExitStatusTest : public FakeAudioTest {
   // script sets it; what it prints is kept in printed_.
   int Run(std::vector<std::string> words, const Script& device) {
     ResetAudioState();
-    BaudRate = DefaultBaudRate;
-    Volume = DefaultVolume;
     device();
     words.insert(words.begin(), "qelcsave");
     std::vector<char*> arguments;
@@ -99,13 +95,6 @@ void FallsWith(WaveOutHealth health) {
 }
 void StopsResponding() { FallsWith(WaveOutLost); }
 void RunsDry() { FallsWith(WaveOutRanDry); }
-// q or Escape, as the keys set it, while the ring is full.
-void KeyStops() {
-  Fake.onWait = [](DWORD) {
-    Control.stopWanted = true;
-    Fake.FinishOldest();
-  };
-}
 
 struct StatusCase {
   const char* label;
@@ -157,8 +146,6 @@ TEST_F(ExitStatusTest, TellsAScriptHowTheRunEnded) {
       {"a TSX image with nothing to play", {Path("nothing.tsx")}, Plays, Failed,
        "TSXイメージに再生する信号がありません"},
       {"a TSX image of another version", {Path("v2.tsx")}, Plays, Failed, "TSXイメージの版2.21には対応していません"},
-      // 3: the listener stopped it
-      {"q or Escape", {file}, KeyStops, Stopped, "ユーザーの操作で再生を中止しました"},
   };
   for (const StatusCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -171,6 +158,23 @@ TEST_F(ExitStatusTest, TellsAScriptHowTheRunEnded) {
       EXPECT_NE(printed_.find(c.said), std::string::npos) << printed_;
     }
   }
+}
+
+// 3: the listener stopped it. q or Escape, as the keys set it in the run's
+// control, while the ring is full.
+TEST_F(ExitStatusTest, TellsAScriptThatTheListenerStoppedThePlay) {
+  PlayerControl control;
+  Fake.onWait = [&control](DWORD) {
+    control.stopWanted = true;
+    Fake.FinishOldest();
+  };
+  ::testing::internal::CaptureStdout();
+  const ConsoleEncoding encoding("UTF-8");
+  const ExitStatus status = RunTape(CSave, Path("game.bin"), SignalSettings{}, RunTarget{},
+                                    MessagePrinter(stdout, encoding), control);
+  printed_ = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(static_cast<int>(status), Stopped) << printed_;
+  EXPECT_NE(printed_.find("ユーザーの操作で再生を中止しました"), std::string::npos) << printed_;
 }
 
 }  // namespace

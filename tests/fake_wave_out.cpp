@@ -10,7 +10,7 @@
 
 #include "output/wave_device.h"
 #include "output/wave_ring.h"
-#include "synth/settings.h"
+#include "synth/signal_settings.h"
 
 struct FakeBlock {
   uint32_t number;
@@ -121,10 +121,7 @@ FakeWaveOut::FakeWaveOut()
 
 void FakeWaveOut::Reset() { *this = FakeWaveOut{}; }
 
-void FakeAudioTest::SetUp() {
-  ResetAudioState();
-  BaudRate = DefaultBaudRate;
-}
+void FakeAudioTest::SetUp() { ResetAudioState(); }
 
 void FakeAudioTest::TearDown() { SetUp(); }
 
@@ -139,7 +136,6 @@ void ResetAudioState() {
   PrimedSlots = 0;
   DeviceHandle = nullptr;
   DoneEvent = nullptr;
-  SampleRate = 0;
   Fake.Reset();
 }
 

@@ -115,7 +115,7 @@ constexpr MMRESULT InexactRefusal = 32;
 extern FakeWaveOut& Fake;
 
 // Back to the start of a process: the ring's slots released and its run state,
-// the device globals and SampleRate cleared, then Fake.Reset().
+// the device globals cleared, then Fake.Reset().
 void ResetAudioState();
 
 // A test on the fake: every one starts and ends with a fresh process's audio

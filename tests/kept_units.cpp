@@ -8,18 +8,18 @@ namespace {
 
 uint8_t UnitArea[LargestUnitSamples];
 
-bool BeginKept(AppendTarget& target) {
+}  // namespace
+
+bool KeepingSink::begin(AppendTarget& target) {
   target = {UnitArea, 0};
   return true;
 }
-void FinishKept(const AppendTarget& target) {
+void KeepingSink::finish(const AppendTarget& target) {
   EXPECT_LE(target.length, LargestUnitSamples);
   KeptUnits.emplace_back(UnitArea, UnitArea + target.length);
 }
 
-}  // namespace
-
-const UnitSink KeptUnitSink{BeginKept, FinishKept};
+KeepingSink KeptUnitSink;
 
 Samples KeptSamples() {
   Samples all;

@@ -4,11 +4,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "synth/tape_player.h"
+#include "synth/tape_renderer.h"
 #include "tests/sample_list.h"
 
 extern std::vector<Samples> KeptUnits;
-extern const UnitSink KeptUnitSink;
+
+// Keeps every unit in KeptUnits.
+class KeepingSink : public UnitSink {
+ public:
+  bool begin(AppendTarget& target) override;
+  void finish(const AppendTarget& target) override;
+};
+extern KeepingSink KeptUnitSink;
 
 // Every kept sample, in order.
 Samples KeptSamples();

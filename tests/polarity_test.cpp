@@ -14,8 +14,8 @@
 #include "synth/bit_writer.h"
 #include "synth/kept_frames.h"
 #include "synth/pulse_clock.h"
-#include "synth/settings.h"
-#include "synth/tape_player.h"
+#include "synth/signal_settings.h"
+#include "synth/tape_renderer.h"
 #include "formats/tsx_image.h"
 #include "tests/sample_list.h"
 #include "tests/fake_wave_out.h"
@@ -31,58 +31,52 @@ constexpr size_t AreaSize = 8192;  // the largest frame is 3520 samples
 
 class Polarity : public ::testing::Test {
  protected:
-  void SetUp() override { saved_ = {BaudRate, Volume, SampleRate, PhaseCarry}; }
-  void TearDown() override {
-    BaudRate = saved_.baud;
-    Volume = saved_.volume;
-    SampleRate = saved_.rate;
-    PhaseCarry = saved_.carry;
-    InvertedPolarity = false;
-  }
-
-  // What append writes from carry on, at one polarity; the carry it leaves.
+  // What append(target, settings, carry) writes from carry on, at one
+  // polarity; the carry it leaves.
   template <typename Append>
   Samples Written(bool inverted, float carry, Append append, float& carryAfter) {
-    InvertedPolarity = inverted;
-    PhaseCarry = carry;
+    SignalSettings settings = settings_;
+    settings.inverted = inverted;
     Samples area(AreaSize);
     AppendTarget target{area.data(), 0};
-    append(target);
-    carryAfter = PhaseCarry;
+    append(target, settings, carry);
+    carryAfter = carry;
     area.resize(target.length);
     return area;
   }
 
- private:
-  struct {
-    int32_t baud;
-    int8_t volume;
-    uint32_t rate;
-    float carry;
-  } saved_{};
+  void Use(uint32_t rate, int32_t baud, int8_t volume) {
+    settings_.rate = rate;
+    settings_.baud = baud;
+    settings_.volume = volume;
+  }
+
+  SignalSettings settings_;
 };
+
+// A writer of one bit as Written calls it.
+auto BitOf(int bit) {
+  return [bit](AppendTarget& t, const SignalSettings& settings, float& carry) {
+    WriteBit(t, settings, carry, bit);
+  };
+}
 
 // The first one-bit of the 44100 Hz table in bit_writer_test (quarter segments
 // of 9.1875 samples), mirrored by hand: the transition samples 121, 131, 129,
 // 123 become 135, 125, 127, 133.
 TEST_F(Polarity, MirrorsTheTransitionSamplesOfAOneBit) {
-  SampleRate = 44100;
-  BaudRate = 1200;
-  Volume = 10;
+  Use(44100, 1200, 10);
   float carry = 0;
-  const Samples bit =
-      Written(true, 0.0f, [](AppendTarget& t) { WriteBit(t, 1); }, carry);
+  const Samples bit = Written(true, 0.0f, BitOf(1), carry);
   EXPECT_EQ(bit, Expand("8 × 118, 135, 8 × 138, 125, 8 × 118, 127, 8 × 138, 133"));
   EXPECT_EQ(carry, 0.75f);
 }
 
 // 48000 Hz, 1200 baud: a 0-bit is 20 samples below the line, 20 above.
 TEST_F(Polarity, StartsEachCycleBelowTheCentreLine) {
-  SampleRate = 48000;
-  BaudRate = 1200;
-  Volume = 30;
+  Use(48000, 1200, 30);
   float carry = 0;
-  const Samples bit = Written(true, 0.0f, [](AppendTarget& t) { WriteBit(t, 0); }, carry);
+  const Samples bit = Written(true, 0.0f, BitOf(0), carry);
   EXPECT_EQ(bit, Expand("19 × 98, 20 × 158, 1 × 98"));
 }
 
@@ -109,14 +103,14 @@ std::vector<Setting> Settings() {
 // and the stepwise one: the same length and carry, every sample mirrored.
 TEST_F(Polarity, MirrorsEveryFrameAndToneSample) {
   for (const Setting& s : Settings()) {
-    SampleRate = s.rate;
-    BaudRate = s.baud;
-    Volume = s.volume;
+    Use(s.rate, s.baud, s.volume);
     const std::string label = std::to_string(s.rate) + " Hz " + std::to_string(s.baud) +
                               " baud volume " + std::to_string(s.volume) + " carry " +
                               std::to_string(s.carry);
     for (int byte : {0x00, 0xD3, 0xFF}) {
-      auto frame = [byte](AppendTarget& t) { WriteByteFrame(t, static_cast<uint8_t>(byte)); };
+      auto frame = [byte](AppendTarget& t, const SignalSettings& settings, float& carry) {
+        WriteByteFrame(t, settings, carry, static_cast<uint8_t>(byte));
+      };
       float normalCarry = 0, invertedCarry = 0;
       const Samples normal = Written(false, s.carry, frame, normalCarry);
       const Samples inverted = Written(true, s.carry, frame, invertedCarry);
@@ -124,8 +118,8 @@ TEST_F(Polarity, MirrorsEveryFrameAndToneSample) {
       EXPECT_EQ(inverted, Mirrored(normal)) << label << " byte " << byte;
       EXPECT_EQ(invertedCarry, normalCarry) << label;
     }
-    auto tone = [](AppendTarget& t) {
-      for (int bit = 0; bit < 10; ++bit) WriteBit(t, 1);
+    auto tone = [](AppendTarget& t, const SignalSettings& settings, float& carry) {
+      for (int bit = 0; bit < 10; ++bit) WriteBit(t, settings, carry, 1);
     };
     float normalCarry = 0, invertedCarry = 0;
     const Samples normal = Written(false, s.carry, tone, normalCarry);
@@ -134,21 +128,21 @@ TEST_F(Polarity, MirrorsEveryFrameAndToneSample) {
   }
 }
 
-// Kept frames are made again when only the polarity changes: a frame kept at
-// one polarity is never copied into a run at the other.
+// Kept frames follow the polarity of their settings: the copy of a kept
+// frame is mirrored as the frame made first is.
 TEST_F(Polarity, KeptFramesFollowThePolarity) {
-  SampleRate = 48000;
-  BaudRate = 1200;
-  Volume = 10;
-  auto kept = [](AppendTarget& t) {
-    AppendByteFrame(t, 0xD3);
-    AppendByteFrame(t, 0xD3);  // the second a copy where the first was kept
+  Use(48000, 1200, 10);
+  auto kept = [](AppendTarget& t, const SignalSettings& settings, float& carry) {
+    KeptFrames frames(settings);
+    frames.Append(t, carry, 0xD3);
+    frames.Append(t, carry, 0xD3);  // the second a copy where the first was kept
   };
   float carry = 0;
   const Samples normal = Written(false, 0.0f, kept, carry);
   const Samples inverted = Written(true, 0.0f, kept, carry);
+  const size_t frame = normal.size() / 2;
+  EXPECT_EQ(Samples(normal.begin(), normal.begin() + frame), Samples(normal.begin() + frame, normal.end()));
   EXPECT_EQ(inverted, Mirrored(normal));
-  EXPECT_EQ(Written(false, 0.0f, kept, carry), normal);
 }
 
 // A TSX image with every kind of pulse-timed signal: a tone, a pause (its
@@ -170,20 +164,19 @@ TsxBuilder EveryPulseKind() {
 TEST_F(Polarity, MirrorsEveryPulseSampleOfATsxImage) {
   for (uint32_t rate : {48000u, 44100u, 8000u}) {
     SCOPED_TRACE(rate);
-    SampleRate = rate;
-    Volume = 20;
+    Use(rate, DefaultBaudRate, 20);
     const Layout layout = LayOutTsxImage(EveryPulseKind().bytes(), {});
     ASSERT_TRUE(ReadToTheEnd(layout.messages));
     const Tape& tape = layout.tape;
     Samples played[2];
     for (bool inverted : {false, true}) {
-      InvertedPolarity = inverted;
-      PulseCarry = 0;
+      SignalSettings settings = settings_;
+      settings.inverted = inverted;
+      PlayerControl control;
       KeptUnits.clear();
-      ASSERT_TRUE(PlayTape(tape, KeptUnitSink));
+      ASSERT_TRUE(TapeRenderer(settings, control).Play(tape, KeptUnitSink));
       played[inverted] = KeptSamples();
     }
-    PulseCarry = 0;
     const Samples& normal = played[0];
     ASSERT_FALSE(normal.empty());
     EXPECT_EQ(normal.front(), CentreLine - 20);  // the image starts Low
@@ -203,8 +196,6 @@ class WholeRecording : public FakeAudioTest {
  protected:
   void SetUp() override {
     FakeAudioTest::SetUp();
-    Volume = DefaultVolume;
-    PhaseCarry = 0.0f;
     path_ = ::testing::TempDir() + "polarity-" + std::to_string(getpid()) + ".bin";
     std::ofstream file(path_, std::ios::binary);
     for (int i = 0; i < 40; ++i) file.put(static_cast<char>(i * 37));
@@ -218,17 +209,12 @@ class WholeRecording : public FakeAudioTest {
   void TearDown() override {
     std::remove(path_.c_str());
     std::remove(imagePath_.c_str());
-    InvertedPolarity = false;
     FakeAudioTest::TearDown();
   }
 
   // Runs the program as a user does and returns every sample it queued.
   Samples Play(std::vector<std::string> words, uint32_t refusedRate) {
     ResetAudioState();
-    BaudRate = DefaultBaudRate;
-    Volume = DefaultVolume;
-    PhaseCarry = 0.0f;
-    PulseCarry = 0;
     if (refusedRate != 0) Fake.refusedRates[refusedRate] = {RefusedCode, "refused"};
     words.insert(words.begin(), "qelcsave");
     std::vector<char*> arguments;

@@ -8,17 +8,14 @@
 #include <random>
 #include <vector>
 
-#include "synth/settings.h"
+#include "synth/signal_settings.h"
 
 namespace {
 
 class PulseClock : public ::testing::Test {
  protected:
-  void SetUp() override { PulseCarry = 0; }
-  void TearDown() override {
-    PulseCarry = 0;
-    SampleRate = 0;
-  }
+  uint32_t rate_ = 0;
+  uint64_t carry_ = 0;  // the pulse carry
 };
 
 struct Step {
@@ -78,12 +75,12 @@ const ClockCase ClockCases[] = {
 TEST_F(PulseClock, PulsesGiveTheSamplesWorkedOutByHand) {
   for (const ClockCase& c : ClockCases) {
     SCOPED_TRACE(c.what);
-    SampleRate = c.rate;
+    rate_ = c.rate;
     uint64_t spanCarry = 0, stepCarry = 0;
     for (size_t i = 0; i < c.steps.size(); ++i) {
-      EXPECT_EQ(SpanSamples(c.steps[i].tstates, spanCarry), c.steps[i].samples) << "pulse " << i;
+      EXPECT_EQ(SpanSamples(c.steps[i].tstates, rate_, spanCarry), c.steps[i].samples) << "pulse " << i;
       EXPECT_EQ(spanCarry, c.steps[i].carry) << "pulse " << i;
-      const PulseStep step(static_cast<uint32_t>(c.steps[i].tstates));
+      const PulseStep step(static_cast<uint32_t>(c.steps[i].tstates), rate_);
       EXPECT_EQ(step.samples(stepCarry), c.steps[i].samples) << "pulse " << i;
       EXPECT_EQ(stepCarry, c.steps[i].carry) << "pulse " << i;
     }
@@ -93,10 +90,10 @@ TEST_F(PulseClock, PulsesGiveTheSamplesWorkedOutByHand) {
 TEST_F(PulseClock, OneMsxPulseIn437IsAShortOne) {
   // From carry 0 the carry falls by 8,000 a pulse from 3,492,000: pulses 2
   // to 437 are 10 samples, 438 is 9 again, 439 is 10 (4388 in all).
-  SampleRate = 48000;
+  rate_ = 48000;
   std::vector<uint64_t> samples;
-  const PulseStep step(729);
-  for (int i = 0; i < 439; ++i) samples.push_back(step.samples(PulseCarry));
+  const PulseStep step(729, rate_);
+  for (int i = 0; i < 439; ++i) samples.push_back(step.samples(carry_));
   EXPECT_EQ(samples[0], 9u);
   for (int i = 1; i < 437; ++i) ASSERT_EQ(samples[i], 10u) << i;
   EXPECT_EQ(samples[437], 9u);
@@ -111,15 +108,15 @@ TEST_F(PulseClock, ManyPulsesAddUpToTheirTStatesWithoutDrift) {
   // samples are the T-states' length rounded down, at every rate tried.
   for (uint32_t rate : {48000u, 44100u, 32000u, 22050u, 8000u}) {
     SCOPED_TRACE(rate);
-    SampleRate = rate;
-    PulseCarry = 0;
+    rate_ = rate;
+    carry_ = 0;
     std::mt19937 random(rate);
     std::uniform_int_distribution<uint32_t> length(0, 65535);
     uint64_t tstates = 0, samples = 0;
     while (tstates < 600 * TStatesPerSecond) {
       const uint32_t pulse = length(random);
       tstates += pulse;
-      samples += PulseStep(pulse).samples(PulseCarry);
+      samples += PulseStep(pulse, rate_).samples(carry_);
     }
     EXPECT_EQ(samples, tstates * rate / TStatesPerSecond);
   }
@@ -145,12 +142,12 @@ const SpanCase SpanCases[] = {
 TEST_F(PulseClock, AStretchGivesWhatItsPulsesGiveOneByOne) {
   for (const SpanCase& c : SpanCases) {
     SCOPED_TRACE(c.what);
-    SampleRate = c.rate;
+    rate_ = c.rate;
     uint64_t stepCarry = c.carryBefore, spanCarry = c.carryBefore;
     uint64_t oneByOne = 0;
-    const PulseStep step(c.pulse);
+    const PulseStep step(c.pulse, rate_);
     for (uint64_t i = 0; i < c.pulses; ++i) oneByOne += step.samples(stepCarry);
-    EXPECT_EQ(SpanSamples(uint64_t{c.pulse} * c.pulses, spanCarry), oneByOne);
+    EXPECT_EQ(SpanSamples(uint64_t{c.pulse} * c.pulses, rate_, spanCarry), oneByOne);
     EXPECT_EQ(spanCarry, stepCarry);
   }
 }
@@ -159,13 +156,13 @@ TEST_F(PulseClock, AStretchOfAnyLengthIsExact) {
   // 2^63 T-states at 48000 Hz: 2^63 x 48000 / 3,500,000 =
   // 126,491,959,362,579,782.03, a remainder of 1,784,000 / 3,500,000
   // sample; the product itself is beyond 64 bits.
-  SampleRate = 48000;
-  EXPECT_EQ(SpanSamples(uint64_t{1} << 63, PulseCarry), 126491959362579782u);
-  EXPECT_EQ(PulseCarry, 1784000u);
+  rate_ = 48000;
+  EXPECT_EQ(SpanSamples(uint64_t{1} << 63, rate_, carry_), 126491959362579782u);
+  EXPECT_EQ(carry_, 1784000u);
   // 439 MSX pulses, as above one by one: 4388.9966 samples.
-  PulseCarry = 0;
-  EXPECT_EQ(SpanSamples(439 * 729, PulseCarry), 4388u);
-  EXPECT_EQ(PulseCarry, 3488000u);
+  carry_ = 0;
+  EXPECT_EQ(SpanSamples(439 * 729, rate_, carry_), 4388u);
+  EXPECT_EQ(carry_, 3488000u);
 }
 
 }  // namespace

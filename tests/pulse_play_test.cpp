@@ -7,8 +7,8 @@
 #include <string>
 
 #include "synth/pulse_clock.h"
-#include "synth/settings.h"
-#include "synth/tape_player.h"
+#include "synth/signal_settings.h"
+#include "synth/tape_renderer.h"
 #include "formats/tsx_image.h"
 #include "tests/kept_units.h"
 #include "tests/tsx_builder.h"
@@ -19,26 +19,25 @@ constexpr uint8_t Low = 118, High = 138, Centre = 128;  // at volume 10
 
 class PulsePlay : public ::testing::Test {
  protected:
-  void SetUp() override {
-    KeptUnits.clear();
-    Control = {};
-    PulseCarry = 0;
-    Volume = 10;
-    SampleRate = 35000;
+  void SetUp() override { KeptUnits.clear(); }
+
+  uint64_t Count(const Tape& tape, std::vector<uint64_t>* starts = nullptr) const {
+    const TapeCount count = CountTapeSamples(tape, settings_, control_.keysAvailable);
+    if (starts != nullptr) {
+      for (const PieceStart& start : count.starts) starts->push_back(start.sample);
+    }
+    return count.samples;
   }
-  void TearDown() override {
-    Control = {};
-    PulseCarry = 0;
-    SampleRate = 0;
-    Volume = DefaultVolume;
-  }
+
+  SignalSettings settings_{DefaultBaudRate, 10, 35000, false, DefaultFilePauseMs};
+  PlayerControl control_;
 
   // Lays the image out and plays it whole.
   Tape Play(const TsxBuilder& image) {
     Layout layout = LayOutTsxImage(image.bytes(), {});
     EXPECT_TRUE(layout.messages.empty());  // read whole, nothing passed over
     Tape tape = std::move(layout.tape);
-    EXPECT_TRUE(PlayTape(tape, KeptUnitSink));
+    EXPECT_TRUE(TapeRenderer(settings_, control_).Play(tape, KeptUnitSink));
     return tape;
   }
 };
@@ -92,11 +91,9 @@ TEST_F(PulsePlay, PulsesShorterThanASampleGiveTheLevelAtEachSamplesEnd) {
   for (const ShortPulseCase& c : ShortPulseCases()) {
     SCOPED_TRACE(c.what);
     KeptUnits.clear();
-    PulseCarry = 0;
     const Tape tape = Play(c.image);
     EXPECT_EQ(KeptSamples(), Samples(c.samples.begin(), c.samples.end()));
-    PulseCarry = 0;
-    EXPECT_EQ(CountTapeSamples(tape, nullptr), c.samples.size());
+    EXPECT_EQ(Count(tape), c.samples.size());
   }
 }
 
@@ -123,7 +120,7 @@ TEST_F(PulsePlay, RunsOfAnyLengthGiveWhatTheirPulsesGiveOneByOne) {
   // at every rate, joined by the layout into long runs.
   for (uint32_t rate : {48000u, 44100u, 32000u, 16000u, 8000u}) {
     SCOPED_TRACE(rate);
-    SampleRate = rate;
+    settings_.rate = rate;
     std::mt19937 random(rate);
     std::uniform_int_distribution<uint32_t> length(1, 600), count(1, 3000);
     TsxBuilder image;
@@ -132,12 +129,10 @@ TEST_F(PulsePlay, RunsOfAnyLengthGiveWhatTheirPulsesGiveOneByOne) {
     }
     image.LoopStart(50).PureTone(3, 999).PureTone(7, 1000).LoopEnd();
     KeptUnits.clear();
-    PulseCarry = 0;
     const Tape tape = Play(image);
     const Samples expected = PulseByPulse(tape, rate);
     EXPECT_EQ(KeptSamples(), expected);
-    PulseCarry = 0;
-    EXPECT_EQ(CountTapeSamples(tape, nullptr), expected.size());
+    EXPECT_EQ(Count(tape), expected.size());
   }
 }
 
@@ -171,7 +166,6 @@ TEST_F(PulsePlay, KansasCityBitsFollowTheCodingBytes) {
   for (const CodingCase& c : CodingCases) {
     SCOPED_TRACE(c.what);
     KeptUnits.clear();
-    PulseCarry = 0;
     // Pilot pulses of 700 T-states, 0-bit pulses of 1400, 1-bit pulses of 700.
     TsxBuilder image;
     image.KansasCity(0, 700, 4, 1400, 700, c.bitCoding, c.byteCoding, {c.byte});
@@ -205,7 +199,7 @@ TEST_F(PulsePlay, DirectRecordingBitsAreLevelsAndItsLastLevelGoesOn) {
 }
 
 TEST_F(PulsePlay, UnitsHoldTwentyMillisecondsAtMost) {
-  SampleRate = 48000;
+  settings_.rate = 48000;
   TsxBuilder image;
   image.PureTone(729, 5000).Pause(1000);  // 5000 x 9.9977 samples, then 48000
   const Tape tape = Play(image);
@@ -217,36 +211,26 @@ TEST_F(PulsePlay, UnitsHoldTwentyMillisecondsAtMost) {
   }
   // 5000 x 729 x 48000 / 3,500,000 = 49988.57 for the tone, 48000 after it.
   EXPECT_EQ(total, 49988u + 48000u);
-  PulseCarry = 0;  // as the play began
-  EXPECT_EQ(CountTapeSamples(tape, nullptr), total);
+  EXPECT_EQ(Count(tape), total);
 }
 
-TEST_F(PulsePlay, CountingKnowsThePlayAndLeavesTheCarry) {
-  SampleRate = 44100;
+TEST_F(PulsePlay, CountingKnowsThePlay) {
+  settings_.rate = 44100;
   TsxBuilder image;
   image.MsxBlock(100, 64, {0x12, 0x34}).PureTone(333, 7);
   const Tape tape = LayOutTsxImage(image.bytes(), {}).tape;
-  PulseCarry = 1234567;
   std::vector<uint64_t> starts;
-  const uint64_t counted = CountTapeSamples(tape, &starts);
-  EXPECT_EQ(PulseCarry, 1234567u);
-  ASSERT_TRUE(PlayTape(tape, KeptUnitSink));
+  const uint64_t counted = Count(tape, &starts);
+  ASSERT_TRUE(TapeRenderer(settings_, control_).Play(tape, KeptUnitSink));
   EXPECT_EQ(KeptSamples().size(), counted);
-  // 64 x 729 + 2 x 11 x 2916 + 100 x 3500 + 7 x 333 = 463,139 T-states, with
-  // the carry: (463,139 x 44100 + 1,234,567) / 3,500,000 = 5835.9.
+  // 64 x 729 + 2 x 11 x 2916 + 100 x 3500 + 7 x 333 = 463,139 T-states:
+  // 463,139 x 44100 / 3,500,000 = 5835.5.
   EXPECT_EQ(counted, 5835u);
   EXPECT_EQ(starts.back(), counted);
 }
 
-// Lifts the pause after this many units held at a stop.
-size_t StopUnits = 0;
-size_t HeldAtStop = 0;
-void LiftAfterStopUnits() {
-  if (HoldingForPause && ++HeldAtStop == StopUnits) Control.pauseWanted = false;
-}
-
 TEST_F(PulsePlay, AStopWaitsForTheKeysOrHoldsTwoSeconds) {
-  SampleRate = 48000;
+  settings_.rate = 48000;
   TsxBuilder image;
   // Two pulses of a millisecond, the stop, one more pulse.
   image.PureTone(3500, 2).Pause(0).PureTone(3500, 1);
@@ -256,49 +240,51 @@ TEST_F(PulsePlay, AStopWaitsForTheKeysOrHoldsTwoSeconds) {
   const std::vector<SampleRun> held = {
       {Low, 48}, {High, 48}, {Low, 48}, {Centre, 96000}, {Low, 48}};
   EXPECT_EQ(SplitSampleRuns(KeptSamples()), held);
-  PulseCarry = 0;
-  EXPECT_EQ(CountTapeSamples(tape, nullptr), 96000u + 4 * 48);
+  EXPECT_EQ(Count(tape), 96000u + 4 * 48);
 
   // With keys the player asks for the pause and holds until it is lifted.
+  // It lifts the pause after five units held at the stop.
   KeptUnits.clear();
-  PulseCarry = 0;
-  StopUnits = 5, HeldAtStop = 0;
-  Control.keysAvailable = true;
-  Control.betweenUnits = LiftAfterStopUnits;
-  ASSERT_TRUE(PlayTape(tape, KeptUnitSink));
+  const size_t StopUnits = 5;
+  size_t heldAtStop = 0;
+  control_.keysAvailable = true;
+  TapeRenderer renderer(settings_, control_);
+  control_.betweenUnits = [&] {
+    if (renderer.holdingForPause() && ++heldAtStop == StopUnits) control_.pauseWanted = false;
+  };
+  ASSERT_TRUE(renderer.Play(tape, KeptUnitSink));
   const std::vector<SampleRun> waited = {
       {Low, 48}, {High, 48}, {Low, 48}, {Centre, 5 * 960}, {Low, 48}};
   EXPECT_EQ(SplitSampleRuns(KeptSamples()), waited);
-  EXPECT_FALSE(Control.pauseWanted);
+  EXPECT_FALSE(control_.pauseWanted);
 
   // Counted as played: the wait is a pause, no part of the tape, so the
   // stop is nothing and the pulse after it starts where the one before
   // ended, 4 pulses of 48 samples in all.
-  PulseCarry = 0;
   std::vector<uint64_t> starts;
-  EXPECT_EQ(CountTapeSamples(tape, &starts), 4u * 48);
+  EXPECT_EQ(Count(tape, &starts), 4u * 48);
   EXPECT_EQ(KeptSamples().size() - 5 * 960, 4u * 48);  // what was played but the pause
   ASSERT_EQ(tape.pieces.size(), 4u);  // the tone, its edge, the stop, the pulse
   ASSERT_EQ(tape.pieces[2].kind, PieceKind::Stop);
   EXPECT_EQ(starts[2], 3u * 48);
   EXPECT_EQ(starts[3], 3u * 48);
-  EXPECT_TRUE(Control.keysAvailable);  // the count leaves the control as it was
+  EXPECT_TRUE(control_.keysAvailable);  // the count leaves the control as it was
 }
 
 TEST_F(PulsePlay, AStopAskedForEndsThePlayWithinAUnit) {
-  SampleRate = 48000;
+  settings_.rate = 48000;
   TsxBuilder image;
   image.PureTone(729, 20000);
   const Tape tape = LayOutTsxImage(image.bytes(), {}).tape;
-  Control.betweenUnits = [] {
-    if (KeptUnits.size() == 3) Control.stopWanted = true;
+  control_.betweenUnits = [this] {
+    if (KeptUnits.size() == 3) control_.stopWanted = true;
   };
-  EXPECT_FALSE(PlayTape(tape, KeptUnitSink));
+  EXPECT_FALSE(TapeRenderer(settings_, control_).Play(tape, KeptUnitSink));
   EXPECT_EQ(KeptUnits.size(), 3u);
 }
 
 TEST_F(PulsePlay, VolumeZeroIsTheCentreLineThroughout) {
-  Volume = 0;
+  settings_.volume = 0;
   TsxBuilder image;
   image.PureTone(200, 3).Pause(1).DirectRecording(100, 0, 8, {0xF0});
   Play(image);

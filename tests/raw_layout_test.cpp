@@ -16,8 +16,8 @@
 #include "output/wave_ring.h"
 #include "synth/bit_writer.h"
 #include "formats/raw_layout.h"
-#include "synth/settings.h"
-#include "synth/tape_player.h"
+#include "synth/signal_settings.h"
+#include "synth/tape_renderer.h"
 #include "synth/tone_units.h"
 #include "tests/fake_wave_out.h"
 #include "tests/tape_decoder.h"
@@ -42,8 +42,6 @@ class CassetteLayout : public FakeAudioTest {
  protected:
   void SetUp() override {
     FakeAudioTest::SetUp();
-    Volume = 10;
-    PhaseCarry = 0.0f;
     dir_ = ::testing::TempDir() + "layout-" + std::to_string(getpid());
     mkdir(dir_.c_str(), 0700);
   }
@@ -57,22 +55,24 @@ class CassetteLayout : public FakeAudioTest {
 
   // Plays the file as a run does, up to the last unit queued.
   void Record(TapeMode mode, const std::string& path) {
-    ASSERT_EQ(OpenDevice(), MMSYSERR_NOERROR);
-    AllocateSlots();
+    ASSERT_EQ(OpenDevice(MinimumSampleRate(settings_.baud), settings_.rate), MMSYSERR_NOERROR);
+    AllocateSlots(settings_.rate);
     std::vector<uint8_t> input;
     int error = 0;
     ASSERT_EQ(ReadWholeInput(path, input, error), InputRead::Read) << error;
     Layout layout = LayOutRawFile(mode, std::move(input), NameField(path));
     ASSERT_TRUE(layout.messages.empty());
     tape_ = std::move(layout.tape);
-    ASSERT_TRUE(PlayTape(tape_, RingSink));
+    PlayerControl control;
+    RingSink sink;
+    ASSERT_TRUE(TapeRenderer(settings_, control).Play(tape_, sink));
   }
 
   // One event per queued buffer: each holds one tone, byte or silence unit.
   std::vector<TapeEvent> Units() const {
     std::vector<TapeEvent> units;
     for (const Bytes& buffer : Fake.written) {
-      const std::vector<TapeEvent> events = DecodeTape(buffer, SampleRate, BaudRate);
+      const std::vector<TapeEvent> events = DecodeTape(buffer, settings_.rate, settings_.baud);
       EXPECT_EQ(events.size(), 1u) << "a buffer holds " << DescribeTape(events);
       if (events.size() != 1) return units;
       const TapeEvent& e = events[0];
@@ -100,7 +100,7 @@ class CassetteLayout : public FakeAudioTest {
   std::string WholeStream() const {
     Bytes stream;
     for (const Bytes& buffer : Fake.written) stream.insert(stream.end(), buffer.begin(), buffer.end());
-    return DescribeTape(DecodeTape(stream, SampleRate, BaudRate));
+    return DescribeTape(DecodeTape(stream, settings_.rate, settings_.baud));
   }
 
   static ExpectedTape Header(uint8_t typeId, const std::string& name) {
@@ -117,6 +117,7 @@ class CassetteLayout : public FakeAudioTest {
 
   std::string dir_;
   Tape tape_;
+  SignalSettings settings_;  // the rate is the opened device's
 };
 
 TEST_F(CassetteLayout, EmptyFileInEachMode) {
@@ -245,12 +246,10 @@ TEST(UnitCount, FollowsTheBaudRate) {
       {9600, 6401, 1601, 801},
   };
   for (const Case& c : cases) {
-    BaudRate = c.baud;
-    EXPECT_EQ(UnitCount(LongTone), c.longTone) << c.baud;
-    EXPECT_EQ(UnitCount(ShortTone), c.shortTone) << c.baud;
-    EXPECT_EQ(UnitCount(100), c.silence) << c.baud;
+    EXPECT_EQ(UnitCount(LongTone, c.baud), c.longTone) << c.baud;
+    EXPECT_EQ(UnitCount(ShortTone, c.baud), c.shortTone) << c.baud;
+    EXPECT_EQ(UnitCount(100, c.baud), c.silence) << c.baud;
   }
-  BaudRate = DefaultBaudRate;
 }
 
 TEST_F(CassetteLayout, WholeRecordingUnitTotals) {
@@ -273,7 +272,7 @@ TEST_F(CassetteLayout, WholeRecordingUnitTotals) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mode << " " << c.baud << " " << c.size);
     ResetAudioState();
-    BaudRate = c.baud;
+    settings_.baud = c.baud;
     Record(c.mode, WriteFile("f", Sequence(c.size)));
     EXPECT_EQ(Fake.written.size(), c.units);
   }
@@ -282,7 +281,7 @@ TEST_F(CassetteLayout, WholeRecordingUnitTotals) {
 TEST_F(CassetteLayout, SilenceUnitCountsWholeSamplesPerBit) {
   Fake.refusedRates[48000] = {1, "busy"};
   Record(CSave, WriteFile("x", {}));
-  ASSERT_EQ(SampleRate, 44100u);
+  ASSERT_EQ(settings_.rate, 44100u);
   const Bytes& silence = Fake.written[LongUnits + 16];
   EXPECT_EQ(silence, Bytes(360, 0x80));  // 36 whole samples per bit, not 36.75
   EXPECT_EQ(Fake.written[LongUnits + 16 + SilenceUnits - 1], Bytes(360, 0x80));
@@ -319,10 +318,10 @@ TEST_F(CassetteLayout, EveryFrameFollowsTheSettingsOfItsRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.baud << " baud, volume " << int{c.volume});
     ResetAudioState();
-    BaudRate = c.baud;
-    Volume = c.volume;
+    settings_.baud = c.baud;
+    settings_.volume = c.volume;
     Record(CSave, WriteFile("frames", data));
-    const size_t firstByte = static_cast<size_t>(BaudRate) * 800 / 1200 + 1;
+    const size_t firstByte = static_cast<size_t>(settings_.baud) * 800 / 1200 + 1;
     for (size_t unit = firstByte; unit < firstByte + 16; ++unit) {
       const Bytes& frame = Fake.written[unit];
       ASSERT_EQ(frame.size(), c.frameSamples);

@@ -10,9 +10,9 @@
 #include "synth/bit_writer.h"
 #include "synth/pulse_clock.h"
 #include "synth/tone_units.h"
-#include "synth/settings.h"
+#include "synth/signal_settings.h"
 #include "tape/tape.h"
-#include "synth/tape_player.h"
+#include "synth/tape_renderer.h"
 #include "formats/tsx_image.h"
 #include "tests/expected_tape.h"
 #include "tests/kept_units.h"
@@ -28,28 +28,16 @@ constexpr uint64_t SamplesPerMs = 48;      // at 48000 Hz
 
 class TsxPlay : public ::testing::Test {
  protected:
-  void SetUp() override {
-    KeptUnits.clear();
-    Control = {};
-    PulseCarry = 0;
-    PhaseCarry = 0.0f;
-    BaudRate = 1200;
-    Volume = 10;
-    SampleRate = 48000;
-  }
-  void TearDown() override {
-    Control = {};
-    PulseCarry = 0;
-    PhaseCarry = 0.0f;
-    BaudRate = DefaultBaudRate;
-    SampleRate = 0;
-  }
+  void SetUp() override { KeptUnits.clear(); }
 
-  static Samples Played(const Tape& tape) {
+  Samples Played(const Tape& tape) {
     KeptUnits.clear();
-    EXPECT_TRUE(PlayTape(tape, KeptUnitSink));
+    PlayerControl control;
+    EXPECT_TRUE(TapeRenderer(settings_, control).Play(tape, KeptUnitSink));
     return KeptSamples();
   }
+
+  SignalSettings settings_{1200, 10, 48000, false, DefaultFilePauseMs};
 };
 
 // The test file: every byte value, in an order that is not a count.
@@ -86,7 +74,7 @@ TEST_F(TsxPlay, AnImageOfAFilesBlocksDecodesToTheFilesRecording) {
   for (TapeMode mode : {Save, BSave, CSave}) {
     SCOPED_TRACE(mode);
     const std::vector<TapeEvent> recording =
-        ExpectedRecording(mode, TestFile(600), name, BaudRate, SampleRate);
+        ExpectedRecording(mode, TestFile(600), name, settings_.baud, settings_.rate);
     std::vector<uint16_t> pauses;
     const TsxBuilder image = ImageOf(recording, pauses);
     const Layout layout = LayOutTsxImage(image.bytes(), {});
@@ -96,7 +84,7 @@ TEST_F(TsxPlay, AnImageOfAFilesBlocksDecodesToTheFilesRecording) {
     // bits begin High as the decoder reads them. Every pause begins with a
     // millisecond of the last level.
     const std::vector<TapeEvent> decoded = DecodeTimedTape(
-        Mirrored(Played(tape)), static_cast<double>(MsxBitTStates * SampleRate) / TStatesPerSecond,
+        Mirrored(Played(tape)), static_cast<double>(MsxBitTStates * settings_.rate) / TStatesPerSecond,
         SamplesPerMs);
     // The same tones and bytes; each silence its pause but the first
     // millisecond, give or take a sample; one more after the last block.
@@ -136,7 +124,7 @@ TEST_F(TsxPlay, AnMsxBlockIsTheProgramsOwnRecordingPulseByPulseAndExactlyItsTSta
   ASSERT_EQ(ownRuns.back().length, 1u);
   ownRuns.pop_back();
 
-  const uint64_t pilotPulses = UnitCount(ShortTone) * 10 * OnesPerPilotPulse;
+  const uint64_t pilotPulses = UnitCount(ShortTone, settings_.baud) * 10 * OnesPerPilotPulse;
   const TsxBuilder msxBlock = TsxBuilder().MsxBlock(0, static_cast<uint16_t>(pilotPulses), bytes);
   const Tape image = LayOutTsxImage(msxBlock.bytes(), {}).tape;
   const Samples played = Played(image);
@@ -154,7 +142,7 @@ TEST_F(TsxPlay, AnMsxBlockIsTheProgramsOwnRecordingPulseByPulseAndExactlyItsTSta
   // 7,914,024 T-states, 108,535.2 samples.
   const uint64_t tstates = pilotPulses * MsxOnePulse + bytes.size() * 11 * MsxBitTStates;
   EXPECT_EQ(tstates, 7914024u);
-  EXPECT_EQ(played.size(), tstates * SampleRate / TStatesPerSecond);
+  EXPECT_EQ(played.size(), tstates * settings_.rate / TStatesPerSecond);
   EXPECT_EQ(played.size(), 108535u);
   uint64_t ownLength = 1;  // the sample dropped above
   for (const SampleRun& run : ownRuns) ownLength += run.length;
@@ -206,15 +194,14 @@ std::vector<LengthCase> LengthCases() {
 }
 
 TEST_F(TsxPlay, EachBaseBlockPlaysAsLongAsItsTStates) {
-  SampleRate = 44100;
+  settings_.rate = 44100;
   for (const LengthCase& c : LengthCases()) {
     SCOPED_TRACE(c.what);
-    PulseCarry = 0;
     const Layout layout = LayOutTsxImage(c.image.bytes(), {});
     ASSERT_TRUE(ReadToTheEnd(layout.messages));
     const Tape& tape = layout.tape;
     EXPECT_EQ(Played(tape).size(),
-              c.tstates * SampleRate / TStatesPerSecond + c.heldMs * SampleRate / 1000);
+              c.tstates * settings_.rate / TStatesPerSecond + c.heldMs * settings_.rate / 1000);
   }
 }
 
@@ -224,12 +211,12 @@ TEST_F(TsxPlay, EachBaseBlockPlaysAsLongAsItsTStates) {
 // 1749: odd, even, even, odd), and every four samples are 1750 pulses, an
 // even number, so High, Low, Low, High over and over.
 TEST_F(TsxPlay, AHugeLoopOfTinyPulsesPlaysTheLevelsAtTheSamplePoints) {
-  SampleRate = 8000;
+  settings_.rate = 8000;
   const Tape tape =
       LayOutTsxImage(TsxBuilder().LoopStart(65535).PureTone(1, 65535).LoopEnd().bytes(), {}).tape;
   const uint64_t samples = uint64_t{4294836225} * 8000 / TStatesPerSecond;
   EXPECT_EQ(samples, 9816768u);
-  EXPECT_EQ(CountTapeSamples(tape, nullptr), samples);
+  EXPECT_EQ(CountTapeSamples(tape, settings_, false).samples, samples);
   const Samples played = Played(tape);
   ASSERT_EQ(played.size(), samples);
   const uint8_t pattern[] = {138, 118, 118, 138};

@@ -15,9 +15,9 @@
 #include <iterator>
 
 #include "output/wav_file.h"
-#include "synth/settings.h"
+#include "synth/signal_settings.h"
 #include "tape/tape.h"
-#include "synth/tape_player.h"
+#include "synth/tape_renderer.h"
 #include "tests/kept_units.h"
 
 namespace {
@@ -40,14 +40,13 @@ class WavFile : public ::testing::Test {
   void SetUp() override {
     dir_ = ::testing::TempDir() + "wav-" + std::to_string(getpid());
     mkdir(dir_.c_str(), 0700);
-    PhaseCarry = 0.0f;
-    Volume = 10;
-    BaudRate = 1200;
   }
-  void TearDown() override {
-    SampleRate = 0;
-    PhaseCarry = 0.0f;
+  // The tape through a fresh renderer into the sink.
+  bool Play(const Tape& tape, UnitSink& sink) const {
+    PlayerControl control;
+    return TapeRenderer(settings_, control).Play(tape, sink);
   }
+  uint64_t Count(const Tape& tape) const { return CountTapeSamples(tape, settings_, false).samples; }
   // A short tape: a tone, two bytes and a hold, which at 44100 Hz is an odd
   // number of samples.
   static Tape Short() {
@@ -59,18 +58,20 @@ class WavFile : public ::testing::Test {
     return tape;
   }
   std::string dir_;
+  SignalSettings settings_{1200, 10, 48000, false, DefaultFilePauseMs};
+  WavSink wav_;
 };
 
 TEST_F(WavFile, HeaderAndSamplesAreTheRecordingAtItsRate) {
   for (uint32_t rate : {44100u, 48000u}) {
     SCOPED_TRACE(rate);
-    SampleRate = rate;
+    settings_.rate = rate;
     const Tape tape = Short();
-    const uint64_t total = CountTapeSamples(tape, nullptr);
+    const uint64_t total = Count(tape);
     const std::string path = dir_ + "/out.wav";
     int error = 0;
-    ASSERT_TRUE(CreateWavFile(path, total, error)) << error;
-    ASSERT_TRUE(PlayTape(tape, WavSink));
+    ASSERT_TRUE(CreateWavFile(path, settings_.rate, total, error)) << error;
+    ASSERT_TRUE(Play(tape, wav_));
     ASSERT_TRUE(FinishWavFile(error)) << error;
     const Bytes wav = ReadAll(path);
     const uint32_t pad = total & 1;
@@ -102,20 +103,19 @@ TEST_F(WavFile, HeaderAndSamplesAreTheRecordingAtItsRate) {
 }
 
 TEST_F(WavFile, ARecordingLongerThanTheBufferArrivesWholeAndInOrder) {
-  SampleRate = 48000;
+  settings_.rate = 48000;
   Tape tape;
   AddFile(tape, {});
   Bytes data(3000);  // 1.3 million samples: the buffer is written more than once
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37);
   AddBytes(tape, data.data(), data.size(), PieceRole::Data);
   KeptUnits.clear();
-  ASSERT_TRUE(PlayTape(tape, KeptUnitSink));
+  ASSERT_TRUE(Play(tape, KeptUnitSink));
   const Bytes played = KeptSamples();
-  PhaseCarry = 0.0f;
   const std::string path = dir_ + "/long.wav";
   int error = 0;
-  ASSERT_TRUE(CreateWavFile(path, played.size(), error));
-  ASSERT_TRUE(PlayTape(tape, WavSink));
+  ASSERT_TRUE(CreateWavFile(path, settings_.rate, played.size(), error));
+  ASSERT_TRUE(Play(tape, wav_));
   ASSERT_TRUE(FinishWavFile(error)) << error;
   const Bytes wav = ReadAll(path);
   ASSERT_EQ(wav.size(), 44 + played.size());
@@ -223,7 +223,7 @@ class WavFileFailure : public WavFile {
 };
 
 TEST_F(WavFileFailure, RemovesOnlyARegularFileThatThePathItselfNames) {
-  SampleRate = 48000;
+  settings_.rate = 48000;
   const Tape tape = Short();
   for (const FailCase& c : FailCases) {
     SCOPED_TRACE(c.what);
@@ -235,9 +235,9 @@ TEST_F(WavFileFailure, RemovesOnlyARegularFileThatThePathItselfNames) {
     struct stat before {};
     ASSERT_EQ(lstat(path_.c_str(), &before) == 0, c.target != Target::NewFile);
     int error = 0;
-    ASSERT_TRUE(CreateWavFile(path_, CountTapeSamples(tape, nullptr), error)) << error;
+    ASSERT_TRUE(CreateWavFile(path_, settings_.rate, Count(tape), error)) << error;
     MakeWritesFail();
-    PlayTape(tape, WavSink);
+    Play(tape, wav_);
     const bool finished = FinishWavFile(error);
     Restore();
     EXPECT_FALSE(finished);
@@ -263,12 +263,12 @@ TEST_F(WavFileFailure, RemovesOnlyARegularFileThatThePathItselfNames) {
 }
 
 TEST_F(WavFile, CannotBeCreatedWhereThereIsNoFolder) {
-  SampleRate = 48000;
+  settings_.rate = 48000;
   int error = 0;
-  EXPECT_FALSE(CreateWavFile(dir_ + "/no/such/out.wav", 100, error));
+  EXPECT_FALSE(CreateWavFile(dir_ + "/no/such/out.wav", settings_.rate, 100, error));
   EXPECT_EQ(error, ENOENT);
   // Beyond the 32-bit sizes of RIFF.
-  EXPECT_FALSE(CreateWavFile(dir_ + "/huge.wav", uint64_t{1} << 32, error));
+  EXPECT_FALSE(CreateWavFile(dir_ + "/huge.wav", settings_.rate, uint64_t{1} << 32, error));
   EXPECT_EQ(error, EFBIG);
   struct stat status;
   EXPECT_NE(stat((dir_ + "/huge.wav").c_str(), &status), 0);

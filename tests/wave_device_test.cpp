@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "synth/settings.h"
+#include "synth/signal_settings.h"
 #include "tests/fake_wave_out.h"
 
 namespace {
@@ -78,15 +78,15 @@ class RateFallbackTest : public WaveDeviceTest,
 
 TEST_P(RateFallbackTest, OpensAtTheFirstAcceptedCandidateExactBeforeConverted) {
   const FallbackCase& c = GetParam();
-  BaudRate = c.baudRate;
   for (uint32_t rate : c.refused) {
     Fake.refusedRates[rate] = {RefusalCode(rate), "refused at " + std::to_string(rate)};
   }
   Fake.inexactRates.insert(c.inexact.begin(), c.inexact.end());
-  const MMRESULT result = OpenDevice();
+  uint32_t rate = 0;
+  const MMRESULT result = OpenDevice(MinimumSampleRate(c.baudRate), rate);
 
   EXPECT_EQ(Tries(), c.expectedTries);
-  EXPECT_EQ(SampleRate, c.expectedRate);
+  EXPECT_EQ(rate, c.expectedRate);
   // The event comes first, whatever the outcome.
   ASSERT_FALSE(Fake.calls.empty());
   EXPECT_EQ(Fake.calls.front().kind, FakeCall::CreateEvent);
@@ -144,12 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WaveDeviceTest, OpenLeavesAStaleSignalTheRingMustNotTrust) {
   // winmm signals the event when it opens; the fake can do the same.
   Fake.signalOnOpen = true;
-  ASSERT_EQ(OpenDevice(), MMSYSERR_NOERROR);
+  uint32_t rate = 0;
+  ASSERT_EQ(OpenDevice(MinimumSampleRate(DefaultBaudRate), rate), MMSYSERR_NOERROR);
   EXPECT_TRUE(Fake.signalled);
 }
 
 TEST_F(WaveDeviceTest, CloseResetsThenClosesTheOpenDevice) {
-  ASSERT_EQ(OpenDevice(), MMSYSERR_NOERROR);
+  uint32_t rate = 0;
+  ASSERT_EQ(OpenDevice(MinimumSampleRate(DefaultBaudRate), rate), MMSYSERR_NOERROR);
   Fake.calls.clear();
   CloseDevice();
   EXPECT_EQ(Fake.Kinds(), (std::vector<FakeCall>{FakeCall::Reset, FakeCall::Close}));

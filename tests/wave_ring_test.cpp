@@ -8,7 +8,7 @@
 
 #include "output/wave_device.h"
 #include "synth/bit_writer.h"
-#include "synth/settings.h"
+#include "synth/signal_settings.h"
 #include "tests/fake_wave_out.h"
 
 namespace {
@@ -22,10 +22,11 @@ constexpr DWORD PositionPollMs = 10;
 
 class WaveRingTest : public FakeAudioTest {};
 
-void StartRun() {
-  ASSERT_EQ(OpenDevice(), MMSYSERR_NOERROR);
-  ASSERT_EQ(SampleRate, OpenedRate);
-  AllocateSlots();
+void StartRun(int32_t baud = DefaultBaudRate) {
+  uint32_t rate = 0;
+  ASSERT_EQ(OpenDevice(MinimumSampleRate(baud), rate), MMSYSERR_NOERROR);
+  ASSERT_EQ(rate, OpenedRate);
+  AllocateSlots(rate);
 }
 
 // Samples that tell the units apart: unit n holds n, n + 1, ...
@@ -229,14 +230,14 @@ TEST_F(WaveRingTest, EmptyUnitTakesASlotLikeAnyOther) {
 
 TEST_F(WaveRingTest, LargestUnitFitsInLessThanHalfASlot) {
   // A byte's frame at the highest candidate rate and the lowest baud rate.
-  BaudRate = 150;
-  StartRun();
+  const SignalSettings settings{150, DefaultVolume, OpenedRate, false, DefaultFilePauseMs};
+  StartRun(settings.baud);
   for (uint8_t byte : {0x00, 0xFF}) {
-    PhaseCarry = 0;
+    float carry = 0;
     ASSERT_TRUE(AcquireSlot());
     WaveSlot& slot = SlotRing[CurrentSlot];
     AppendTarget target{slot.SampleData, slot.Header.dwBufferLength};
-    WriteByteFrame(target, byte);
+    WriteByteFrame(target, settings, carry, byte);
     slot.Header.dwBufferLength = target.length;
     // 11 bits of 48000 / 150 = 320 samples each.
     EXPECT_GE(target.length, 11u * 320 - 1) << int(byte);

@@ -11,7 +11,7 @@
 #   the progress line and the key reader.
 #   side-by-side plays the cases whose names hold one of the words CASE
 #   (1min-1200 1min-9600 5min-1200 5min-9600: "1min", "9600", ...; all by
-#   default, about 13 minutes a run).
+#   default, about 12.5 minutes a run).
 #   BUILD   build folder configured with -DQEL_BENCH=ON (default build-bench)
 #   RUNS    runs per figure (default 5; side-by-side 1)
 set -u

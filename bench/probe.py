@@ -19,7 +19,8 @@
       aplay plays WAV (COMMAND's own export of the same tape) into null sink
       SINK of the same server; both sinks' monitors are recorded. Prints the
       CPU of each process as a percentage of one core over its own wall
-      time, their ratio, and the start and end latency of each.
+      time, their ratio (the program's over aplay's), and the start and end
+      latency of each.
 
   probe.py side-table < LINES
       the side-by-side lines of every case (each led by case=NAME) as one
@@ -321,13 +322,14 @@ def run_side_table(lines):
         if "case" in row and "ratio" in row:
             cases.setdefault(row["case"], []).append(row)
     columns = ["case", "runs", "sound s", "program CPU %", "aplay CPU %", "ratio",
-               "first sound ms", "end ms"]
+               "first sound ms", "end ms", "aplay's first ms", "aplay's end ms"]
     table = [columns]
     for name, rows in cases.items():
         table.append([name, str(len(rows)), f"{float(rows[0]['audio_s']):.1f}",
                       side_median(rows, "cpu_pct"), side_median(rows, "aplay_cpu_pct"),
                       side_median(rows, "ratio"), side_median(rows, "start_ms"),
-                      side_median(rows, "end_ms")])
+                      side_median(rows, "end_ms"), side_median(rows, "aplay_start_ms"),
+                      side_median(rows, "aplay_end_ms")])
     widths = [max(len(row[i]) for row in table) for i in range(len(columns))]
     for row in table:
         print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())

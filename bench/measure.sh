@@ -250,7 +250,7 @@ terminal() {
 # and last sample; each play still has a whole stream of its own in the
 # same server, through the same ALSA plugin.
 side_case() {
-  local name program bytes baud kind file line
+  local name program bytes baud kind file line i
   read -r name program bytes baud kind <<<"$1"
   file=$work/$name.$( [[ $kind == text ]] && echo bas || echo bin )
   if [[ $kind == text ]]; then make_text "$file" "$bytes"; else make_file "$file" "$bytes"; fi

@@ -1,13 +1,19 @@
 #!/bin/bash
 # Measures what the program costs: synthesis speed, CPU time of a real-time
-# play, start and end latency, peak memory. Each figure is the median of RUNS
-# runs (default 5). See bench/README.md for what each figure means.
+# play, start and end latency, peak memory, and the CPU of a live play beside
+# aplay's of the same tape. Each figure is the median of RUNS runs (default
+# 5; 1 for side-by-side, whose plays last minutes). See bench/README.md for
+# what each figure means.
 #
 # Usage: bench/measure.sh [synth|render|wav|tsx|play|terminal|memory|all]   (default all)
+#        bench/measure.sh side-by-side [CASE...]
 #   terminal is the last part of play alone: 1200 baud on a terminal, with
 #   the progress line and the key reader.
+#   side-by-side plays the cases whose names hold one of the words CASE
+#   (1min-1200 1min-9600 5min-1200 5min-9600: "1min", "9600", ...; all by
+#   default, about 12.5 minutes a run).
 #   BUILD   build folder configured with -DQEL_BENCH=ON (default build-bench)
-#   RUNS    runs per figure (default 5)
+#   RUNS    runs per figure (default 5; side-by-side 1)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${BUILD:-$root/build-bench}")
@@ -24,6 +30,19 @@ render_bytes=32768
 # header, then 11 bits per byte).
 play_bytes_1200=2000
 play_bytes_9600=18000
+# The side-by-side figure: the tapes, each the program's live play and aplay
+# of the program's WAV export of it, at the same time, into two null sinks of
+# one server (name, program, bytes, baud, kind of file: a binary of
+# pseudo-random bytes, or a BASIC program's text). BSAVE holds 64 KiB at
+# most, so five minutes at 9600 baud is a text sent with SAVE.
+side_sink=nullu8side
+side_cases=(
+  "1min-1200 qelbsave 5500 1200 binary"    # 59.8 s
+  "1min-9600 qelbsave 44000 9600 binary"   # 59.6 s
+  "5min-1200 qelbsave 32768 1200 binary"   # 309.8 s
+  "5min-9600 qelsave 26624 9600 text"      # 300.2 s: 104 blocks of 256 bytes
+)
+side_runs=${RUNS:-1}
 # Memory: small and large inputs; BSAVE stops at 64 KiB, SAVE takes any size.
 small_bytes=1024
 bsave_large_bytes=65536
@@ -40,6 +59,24 @@ say() { printf '%s\n' "$*"; }
 # File $1 of $2 pseudo-random bytes (seeded, so every run plays the same).
 make_file() {
   python3 -c "import random,sys; random.seed(1); sys.stdout.buffer.write(random.randbytes($2))" >"$1"
+}
+
+# File $1 of $2 bytes of a BASIC program's text: numbered lines of PRINT
+# with seeded pseudo-random words, CR LF after each, cut at $2 bytes.
+make_text() {
+  python3 - "$2" >"$1" <<'PY2'
+import random, sys
+random.seed(1)
+size = int(sys.argv[1])
+text = bytearray()
+number = 10
+while len(text) < size:
+    words = " ".join("".join(random.choices("ABCDEFGHIJKLMNOPQRSTUVWXYZ", k=random.randint(2, 8)))
+                     for _ in range(random.randint(2, 8)))
+    text += f'{number} PRINT "{words}"\r\n'.encode()
+    number += 10
+sys.stdout.buffer.write(text[:size])
+PY2
 }
 
 # Renders with program $2, file $3 and settings after them through the file
@@ -206,6 +243,51 @@ terminal() {
   qel_sound_stop
 }
 
+# Side by side, in one server: the program plays case $1 live into the
+# default sink while aplay plays the program's WAV export of the same tape
+# into the second sink, both started at the same moment; $side_runs runs.
+# Two sinks, so that each capture holds one play alone and shows its first
+# and last sample; each play still has a whole stream of its own in the
+# same server, through the same ALSA plugin.
+side_case() {
+  local name program bytes baud kind file line i
+  read -r name program bytes baud kind <<<"$1"
+  file=$work/$name.$( [[ $kind == text ]] && echo bas || echo bin )
+  if [[ $kind == text ]]; then make_text "$file" "$bytes"; else make_file "$file" "$bytes"; fi
+  "$build/$program" -o "$work/$name.wav" "$file" "$baud" >/dev/null 2>&1 ||
+    { echo "$name: the WAV export failed" >&2; return 1; }
+  say "-- $name: $program, $bytes bytes ($kind) at $baud baud," \
+    "$(python3 -c "print(f'{($(stat -c %s "$work/$name.wav") - 44) / $sample_rate:.1f}')") s of sound"
+  for ((i = 0; i < side_runs; ++i)); do
+    line=$(cd "$work" && $probe side-by-side "$side_sink" "$name.wav" -- \
+      "$build/$program" "$(basename "$file")" "$baud") || say "(this run failed its checks)"
+    say "case=$name $line"
+  done
+}
+
+# The cases whose names hold one of the words $@ (every case when none is
+# given).
+side_by_side() {
+  local chosen=() entry word
+  for entry in "${side_cases[@]}"; do
+    for word in "${@:-}"; do
+      [[ ${entry%% *} == *"$word"* ]] && { chosen+=("$entry"); break; }
+    done
+  done
+  (( ${#chosen[@]} > 0 )) || { echo "no side-by-side case holds any of: $*" >&2; exit 2; }
+  say "== 7. live play beside aplay of its WAV export, at the same time, one PulseAudio server," \
+    "$side_runs run(s) per case"
+  qel_sound_start "$work/sound" || exit 1
+  pactl load-module module-null-sink sink_name="$side_sink" format=u8 rate="$sample_rate" channels=1 \
+    norewinds=1 >/dev/null && pactl set-default-sink "$QEL_SOUND_SINK" || exit 1
+  : >"$work/side.lines"
+  for entry in "${chosen[@]}"; do side_case "$entry" | tee -a "$work/side.lines"; done
+  qel_sound_stop
+  say "load average after: $(cut -d" " -f1-3 /proc/loadavg)"
+  say "-- medians (lowest-highest) over the runs; CPU: user + system time over the play's wall time"
+  $probe side-table <"$work/side.lines"
+}
+
 # Peak RSS of program $1 on file $2 with the settings after them, unpaced,
 # the sound thrown away; from GNU time, whose own RSS is below the program's.
 peak_rss() {
@@ -232,7 +314,9 @@ memory() {
 }
 
 header
-case ${1:-all} in
+what=${1:-all}
+(( $# > 0 )) && shift
+case $what in
   synth) synth ;;
   render) render ;;
   wav) wav ;;
@@ -240,6 +324,7 @@ case ${1:-all} in
   play) play ;;
   terminal) terminal ;;
   memory) memory ;;
-  all) synth; render; wav; tsx; play; memory ;;
-  *) echo "usage: $0 [synth|render|wav|tsx|play|terminal|memory|all]" >&2; exit 2 ;;
+  side-by-side) side_by_side "$@" ;;
+  all) synth; render; wav; tsx; play; memory; side_by_side ;;
+  *) echo "usage: $0 [synth|render|wav|tsx|play|terminal|memory|all] | side-by-side [CASE...]" >&2; exit 2 ;;
 esac

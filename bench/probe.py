@@ -14,6 +14,18 @@
       COMMAND in the foreground), so that the progress line is drawn and the
       keys are read; also prints how many times the line was drawn.
 
+  probe.py side-by-side SINK WAV -- COMMAND...
+      COMMAND plays into the default sink while, started at the same moment,
+      aplay plays WAV (COMMAND's own export of the same tape) into null sink
+      SINK of the same server; both sinks' monitors are recorded. Prints the
+      CPU of each process as a percentage of one core over its own wall
+      time, their ratio (the program's over aplay's), and the start and end
+      latency of each.
+
+  probe.py side-table < LINES
+      the side-by-side lines of every case (each led by case=NAME) as one
+      table: medians, by case.
+
   probe.py frames < CSV
       the frame benchmark's medians (Google Benchmark's CSV on standard
       input) as time per frame and seconds of sound per second of CPU.
@@ -30,7 +42,7 @@ and sample k left the sink at about R + (k + 1) / RATE, R being fixed from the
 fragments within FIT_WINDOW_S of sample k. Start latency: from
 just before the program was spawned to that time of the first signal
 sample; end latency: from that time of the last signal sample to the return
-of wait4. The sink hands out whole fragments, so a sample may have left it
+of wait4, which a thread of its own waits in. The sink hands out whole fragments, so a sample may have left it
 up to one fragment after its estimated time.
 """
 import csv
@@ -47,6 +59,11 @@ import time
 
 RATE = 48000
 SILENCE = 0x80
+# The sink that the sound server makes the default (tests/e2e/sound_env.sh).
+DEFAULT_SINK = "nullu8"
+# A WAV file's header: RIFF, its size and WAVE; then chunks of a name and a size.
+WAV_HEADER_BYTES = 12
+WAV_CHUNK_HEADER_BYTES = 8
 CAPTURE_FRAGMENT_MS = 5
 # Capture before the program starts, and after it has ended, so that the
 # timeline is fixed on both sides of the play.
@@ -72,11 +89,11 @@ def run_cpu(command):
 
 
 class Capture:
-    """parec on the monitor, read as it arrives, each read timestamped."""
+    """parec on a sink's monitor, read as it arrives, each read timestamped."""
 
-    def __init__(self):
+    def __init__(self, sink=DEFAULT_SINK):
         self.process = subprocess.Popen(
-            ["parec", "-d", "nullu8.monitor", "--format=u8", f"--rate={RATE}", "--channels=1",
+            ["parec", "-d", f"{sink}.monitor", "--format=u8", f"--rate={RATE}", "--channels=1",
              f"--latency-msec={CAPTURE_FRAGMENT_MS}"],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, bufsize=0)
         self.data = bytearray()
@@ -120,6 +137,29 @@ def peak_rss_kib(pid, peak):
     except OSError:
         pass
     return peak
+
+
+class Exit:
+    """Waits for a child on a thread of its own, so that its end is stamped
+    the moment wait4 returns rather than at the next look."""
+
+    def __init__(self, child):
+        self.pid = child.pid
+        self.thread = threading.Thread(target=self.wait, daemon=True)
+        self.thread.start()
+
+    def wait(self):
+        _, self.status, self.usage = os.wait4(self.pid, 0)
+        self.ended = time.monotonic()
+
+    def running(self):
+        return self.thread.is_alive()
+
+    def join(self):
+        self.thread.join()
+
+    def cpu(self):
+        return self.usage.ru_utime + self.usage.ru_stime
 
 
 def first_signal(data, start, step):
@@ -173,14 +213,13 @@ def run_play(expected_samples, command, terminal=None):
         child = subprocess.Popen(command, stdout=subprocess.DEVNULL)
     else:
         child = terminal.spawn(command)
+    end = Exit(child)
     peak = 0
-    while True:
-        pid, status, usage = os.wait4(child.pid, os.WNOHANG)
-        if pid != 0:
-            ended = time.monotonic()
-            break
+    while end.running():
         peak = peak_rss_kib(child.pid, peak)
         time.sleep(RSS_POLL_S)
+    end.join()
+    status, usage, ended = end.status, end.usage, end.ended
     time.sleep(TAIL_S)
     capture.stop()
     drawn = ""
@@ -207,6 +246,94 @@ def run_play(expected_samples, command, terminal=None):
           f"cpu_pct={100 * cpu / audio:.4f} start_ms={start_ms:.1f} end_ms={end_ms:.1f} "
           f"peak_rss_kib={peak} jitter_ms={lateness * 1000:.2f}{drawn}")
     return 0 if span == expected_samples else 1
+
+
+def wav_signal_span(path):
+    """Samples from the first to the last signal sample of the WAV file's data."""
+    with open(path, "rb") as wav:
+        content = wav.read()
+    at = WAV_HEADER_BYTES
+    while content[at:at + 4] != b"data":
+        at += WAV_CHUNK_HEADER_BYTES + struct.unpack_from("<I", content, at + 4)[0]
+    size = struct.unpack_from("<I", content, at + 4)[0]
+    data = content[at + WAV_CHUNK_HEADER_BYTES:at + WAV_CHUNK_HEADER_BYTES + size]
+    return first_signal(data, len(data) - 1, -1) - first_signal(data, 0, 1) + 1
+
+
+def play_figures(capture, spawned, end):
+    """Span, start and end latency (ms) of one play as its capture shows it."""
+    first = first_signal(capture.data, 0, 1)
+    if first < 0:
+        return None
+    last = first_signal(capture.data, len(capture.data) - 1, -1)
+    return (last - first + 1, (capture.sample_time(first) - spawned) * 1000,
+            (end.ended - capture.sample_time(last)) * 1000)
+
+
+def run_side_by_side(aplay_sink, wav, command):
+    expected = wav_signal_span(wav)
+    captures = {"": Capture(), "aplay_": Capture(aplay_sink)}
+    time.sleep(LEAD_IN_S)
+    commands = {"": (command, None),
+                "aplay_": (["aplay", "-q", wav], dict(os.environ, PULSE_SINK=aplay_sink))}
+    spawned, exits = {}, {}
+    for who, (argv, env) in commands.items():
+        spawned[who] = time.monotonic()
+        exits[who] = Exit(subprocess.Popen(argv, stdout=subprocess.DEVNULL, env=env))
+    for end in exits.values():
+        end.join()
+    time.sleep(TAIL_S)
+    fields = [f"expected={expected} audio_s={expected / RATE:.3f}"]
+    cpu_pct = {}
+    ok = True
+    for who, capture in captures.items():
+        capture.stop()
+        end = exits[who]
+        figures = play_figures(capture, spawned[who], end)
+        wall = end.ended - spawned[who]
+        cpu_pct[who] = 100 * end.cpu() / wall
+        fields.append(f"{who}status={end.status >> 8} {who}wall_s={wall:.3f} "
+                      f"{who}user={end.usage.ru_utime:.6f} {who}sys={end.usage.ru_stime:.6f} "
+                      f"{who}cpu_pct={cpu_pct[who]:.4f}")
+        if figures is None:
+            fields.append(f"{who}span=0")
+            ok = False
+            continue
+        span, start_ms, end_ms = figures
+        fields.append(f"{who}span={span} {who}start_ms={start_ms:.1f} {who}end_ms={end_ms:.1f}")
+        ok = ok and span == expected and end.status == 0
+    fields.append(f"ratio={cpu_pct[''] / cpu_pct['aplay_']:.3f}")
+    print(" ".join(fields))
+    return 0 if ok else 1
+
+
+def side_median(rows, name):
+    """Median, lowest and highest of field NAME over ROWS, as text."""
+    values = [float(row[name]) for row in rows]
+    if len(values) == 1:
+        return f"{values[0]:.3g}"
+    return f"{statistics.median(values):.3g} ({min(values):.3g}-{max(values):.3g})"
+
+
+def run_side_table(lines):
+    cases = {}
+    for line in lines:
+        row = dict(re.findall(r"(\w+)=(\S+)", line))
+        if "case" in row and "ratio" in row:
+            cases.setdefault(row["case"], []).append(row)
+    columns = ["case", "runs", "sound s", "program CPU %", "aplay CPU %", "ratio",
+               "first sound ms", "end ms", "aplay's first ms", "aplay's end ms"]
+    table = [columns]
+    for name, rows in cases.items():
+        table.append([name, str(len(rows)), f"{float(rows[0]['audio_s']):.1f}",
+                      side_median(rows, "cpu_pct"), side_median(rows, "aplay_cpu_pct"),
+                      side_median(rows, "ratio"), side_median(rows, "start_ms"),
+                      side_median(rows, "end_ms"), side_median(rows, "aplay_start_ms"),
+                      side_median(rows, "aplay_end_ms")])
+    widths = [max(len(row[i]) for row in table) for i in range(len(columns))]
+    for row in table:
+        print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())
+    return 0
 
 
 def run_median(label, values):
@@ -238,6 +365,10 @@ def main(argv):
         return run_play(int(argv[2]), argv[4:])
     if len(argv) >= 4 and argv[1] == "play-terminal" and argv[3] == "--":
         return run_play(int(argv[2]), argv[4:], Terminal())
+    if len(argv) >= 5 and argv[1] == "side-by-side" and argv[4] == "--":
+        return run_side_by_side(argv[2], argv[3], argv[5:])
+    if len(argv) == 2 and argv[1] == "side-table":
+        return run_side_table(sys.stdin)
     if len(argv) == 2 and argv[1] == "frames":
         return run_frames(sys.stdin)
     if len(argv) >= 4 and argv[1] == "median":

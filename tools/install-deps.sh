@@ -12,7 +12,7 @@ play_packages=(g++ cmake ninja-build pkg-config libasound2-dev libasound2-plugin
 package_packages=("${play_packages[@]}" g++-mingw-w64-x86-64 dpkg-dev file)
 test_packages=("${package_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
-  python3 wine wine64 valgrind time lintian man-db tmux)
+  python3 wine wine64 valgrind time lintian man-db tmux alsa-utils)
 case "$what" in
   play) packages=("${play_packages[@]}") ;;
   package) packages=("${package_packages[@]}") ;;

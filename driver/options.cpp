@@ -8,7 +8,7 @@
 
 #include "driver/plain_number.h"
 #include "output/device_choice.h"
-#include "output/wave_device.h"
+#include "output/port_open.h"
 #include "synth/settings.h"
 
 std::string WavPath;

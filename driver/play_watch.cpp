@@ -6,8 +6,6 @@
 
 #include "driver/progress_line.h"
 #include "driver/terminal.h"
-#include "output/wave_port.h"
-#include "output/wave_ring.h"
 #include "synth/settings.h"
 #include "synth/tape_player.h"
 
@@ -22,45 +20,11 @@ constexpr uint64_t MillisecondsPerSecond = 1000;
 // stops reporting must not hold the run (the drain then notices it).
 constexpr uint64_t PlayOutGraceMs = 1000;
 
-// A pause as the device plays it: from which of the samples queued on it,
-// and for how many.
-struct HeldPause {
-  uint64_t start;
-  uint64_t length;
-};
+// The player's hook is a plain function with no room for an object: the
+// watch it reaches, while one lives.
+PlayWatch* Watching = nullptr;
 
-const Tape* Watched = nullptr;
-bool LineShown = false;
-uint64_t TotalSamples = 0;
-std::vector<uint64_t> PieceStarts;  // in samples of the tape, one more for its end
-std::vector<HeldPause> Pauses;
-uint64_t QueuedBefore = 0;  // samples queued on the device before the last unit
-bool HeldLastUnit = false;  // the last unit was a pause's
-uint64_t LastTick = 0;
-size_t DrawnLength = 0;    // of the line on the screen
-std::string DrawnText;     // the line on the screen, before the spaces after it
-int DrawnColumns = 0;      // the terminal's width when it was drawn
-uint64_t LastPlayed = 0;  // what the device last said it had played
-
-// The pauses are in the samples the device plays but not in the tape's: each
-// is noted as it is queued, so that the line can leave it out.
-void NoteUnit() {
-  const uint64_t queued = QueuedSampleTotal;
-  if (HoldingForPause) {
-    if (!HeldLastUnit) Pauses.push_back({QueuedBefore, 0});
-    Pauses.back().length += queued - QueuedBefore;
-  }
-  HeldLastUnit = HoldingForPause;
-  QueuedBefore = queued;
-}
-
-// The samples the device has played; the last known count when it cannot tell.
-uint64_t PlayedOnDevice() {
-  uint64_t position = 0;
-  if (!ReadPlayedPosition(position)) return LastPlayed;
-  LastPlayed = position;
-  return LastPlayed;
-}
+void WatchBetweenUnits() { Watching->BetweenUnits(); }
 
 Heard HeardAs(PieceRole role) {
   switch (role) {
@@ -74,15 +38,36 @@ Heard HeardAs(PieceRole role) {
   return Heard::Silence;
 }
 
-ProgressView ViewAt(uint64_t tapeSample, bool paused) {
-  const auto after = std::upper_bound(PieceStarts.begin(), PieceStarts.end() - 1, tapeSample);
-  const size_t piece = after == PieceStarts.begin() ? 0 : after - PieceStarts.begin() - 1;
-  const TapePiece& heard = Watched->pieces[piece];
-  return {Watched->files[heard.file].name,
+}  // namespace
+
+// The pauses are in the samples the port plays but not in the tape's: each
+// is noted as it is given, so that the line can leave it out.
+void PlayWatch::NoteUnit() {
+  const uint64_t taken = sink_.Taken();
+  if (HoldingForPause) {
+    if (!heldLastUnit_) pauses_.push_back({takenBefore_, 0});
+    pauses_.back().length += taken - takenBefore_;
+  }
+  heldLastUnit_ = HoldingForPause;
+  takenBefore_ = taken;
+}
+
+// The samples the port has played; the last known count when it cannot tell.
+uint64_t PlayWatch::PlayedOnPort() {
+  uint64_t position = 0;
+  if (port_.PlayedPosition(position)) lastPlayed_ = position;
+  return lastPlayed_;
+}
+
+ProgressView PlayWatch::ViewAt(uint64_t tapeSample, bool paused) const {
+  const auto after = std::upper_bound(pieceStarts_.begin(), pieceStarts_.end() - 1, tapeSample);
+  const size_t piece = after == pieceStarts_.begin() ? 0 : after - pieceStarts_.begin() - 1;
+  const TapePiece& heard = tape_.pieces[piece];
+  return {tape_.files[heard.file].name,
           heard.file,
-          static_cast<uint32_t>(Watched->files.size()),
+          static_cast<uint32_t>(tape_.files.size()),
           tapeSample,
-          TotalSamples,
+          totalSamples_,
           SampleRate,
           paused ? Heard::Paused : HeardAs(heard.role),
           Control.pauseWanted && !paused,
@@ -90,11 +75,11 @@ ProgressView ViewAt(uint64_t tapeSample, bool paused) {
           heard.imageBlockId};
 }
 
-// What the device has played, as a place on the tape.
-ProgressView ViewNow() {
-  const uint64_t played = PlayedOnDevice();
+// What the port has played, as a place on the tape.
+ProgressView PlayWatch::ViewNow() {
+  const uint64_t played = PlayedOnPort();
   uint64_t held = 0;
-  for (const HeldPause& pause : Pauses) {
+  for (const HeldPause& pause : pauses_) {
     if (played < pause.start) break;
     if (played < pause.start + pause.length) return ViewAt(pause.start - held, true);
     held += pause.length;
@@ -106,19 +91,21 @@ ProgressView ViewNow() {
 // left of a longer one, never up to the last column. A line that would read
 // as it does, on a terminal as wide, is not written again: most ticks of a
 // long tape change no figure on it.
-void Draw(const ProgressView& view, bool last) {
+void PlayWatch::Draw(const ProgressView& view, bool last) {
   const int columns = ErrorColumns();
   std::string text = FormatProgressLine(view, columns);
-  if (!last && text == DrawnText && columns == DrawnColumns) return;
-  DrawnText = text;
-  DrawnColumns = columns;
+  if (!last && text == drawnText_ && columns == drawnColumns_) return;
+  drawnText_ = text;
+  drawnColumns_ = columns;
   const size_t length = text.size();
   const size_t width = static_cast<size_t>((columns > 0 ? columns : DefaultColumns) - 1);
-  if (length < DrawnLength) text.append(std::min(DrawnLength, width) - length, ' ');
+  if (length < drawnLength_) text.append(std::min(drawnLength_, width) - length, ' ');
   text = "\r" + text + (last ? "\n" : "");
   WriteError(text.data(), text.size());
-  DrawnLength = length;
+  drawnLength_ = length;
 }
+
+namespace {
 
 void TakeKeys() {
   PlayKey keys[KeyRoom];
@@ -129,62 +116,64 @@ void TakeKeys() {
   }
 }
 
-void Tick() {
+}  // namespace
+
+void PlayWatch::Tick() {
   const uint64_t now = MonotonicMilliseconds();
-  if (now - LastTick < TickMs) return;
-  LastTick = now;
+  if (now - lastTick_ < TickMs) return;
+  lastTick_ = now;
   if (Control.keysAvailable) TakeKeys();
-  if (LineShown) Draw(ViewNow(), false);
+  if (lineShown_) Draw(ViewNow(), false);
 }
 
-void BetweenUnits() {
+void PlayWatch::BetweenUnits() {
   NoteUnit();
   Tick();
 }
 
-}  // namespace
-
-void StartWatch(const Tape& tape) {
-  Watched = &tape;
-  LineShown = ErrorIsTerminal() && !tape.pieces.empty() && !tape.files.empty();
-  Pauses.clear();
-  QueuedBefore = QueuedSampleTotal;
-  HeldLastUnit = false;
-  DrawnLength = 0;
-  DrawnText.clear();
-  DrawnColumns = 0;
-  LastPlayed = 0;
-  LastTick = MonotonicMilliseconds();
+PlayWatch::PlayWatch(const Tape& tape, SoundPort& port, const PortSink& sink)
+    : tape_(tape), port_(port), sink_(sink) {
+  lineShown_ = ErrorIsTerminal() && !tape.pieces.empty() && !tape.files.empty();
+  takenBefore_ = sink.Taken();
+  lastTick_ = MonotonicMilliseconds();
   // The keys first: with them a stop of the tape waits as a pause, which
   // the count must know to leave it out.
   Control.keysAvailable = StartKeys();
-  if (LineShown) {
-    TotalSamples = CountTapeSamples(tape, &PieceStarts);
+  if (lineShown_) {
+    totalSamples_ = CountTapeSamples(tape, &pieceStarts_);
     Draw(ViewAt(0, false), false);
   }
-  if (LineShown || Control.keysAvailable) Control.betweenUnits = BetweenUnits;
+  Watching = this;
+  if (lineShown_ || Control.keysAvailable) Control.betweenUnits = WatchBetweenUnits;
+}
+
+PlayWatch::~PlayWatch() {
+  End(false);
+  if (Watching == this) Watching = nullptr;
 }
 
 // The last tick's worth is left to the drain, which waits as long before it
 // first looks: watched out here, it would only make the end later.
-void WatchPlayOut() {
-  if (!LineShown && !Control.keysAvailable) return;
-  const uint64_t end = QueuedSampleTotal;
+void PlayWatch::WatchPlayOut() {
+  if (!lineShown_ && !Control.keysAvailable) return;
+  const uint64_t end = sink_.Taken();
   const uint64_t tickSamples = SampleRate * TickMs / MillisecondsPerSecond;
-  const uint64_t left = end - PlayedOnDevice();
+  const uint64_t left = end - std::min(end, PlayedOnPort());
   const uint64_t until =
       MonotonicMilliseconds() + left * MillisecondsPerSecond / SampleRate + PlayOutGraceMs;
-  while (!DeviceFailed && !Control.stopWanted && PlayedOnDevice() + tickSamples < end &&
-         MonotonicMilliseconds() < until) {
-    Sleep(TickMs);
+  while (port_.Health().state == PortState::Playing && !Control.stopWanted &&
+         PlayedOnPort() + tickSamples < end && MonotonicMilliseconds() < until) {
+    port_.Wait(TickMs);
     Tick();
   }
 }
 
-void EndWatch(bool whole) {
+void PlayWatch::End(bool whole) {
+  if (ended_) return;
+  ended_ = true;
   if (Control.keysAvailable) EndKeys();
-  if (LineShown) {
-    ProgressView view = whole ? ViewAt(TotalSamples, false) : ViewNow();
+  if (lineShown_) {
+    ProgressView view = whole ? ViewAt(totalSamples_, false) : ViewNow();
     if (whole) {
       view.heard = Heard::End;
     } else if (Control.stopWanted) {
@@ -194,5 +183,5 @@ void EndWatch(bool whole) {
     Draw(view, true);
   }
   Control = {};
-  LineShown = false;
+  lineShown_ = false;
 }

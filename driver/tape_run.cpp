@@ -7,11 +7,12 @@
 #include "driver/options.h"
 #include "driver/os.h"
 #include "driver/play_watch.h"
+#include "output/device_choice.h"
 #include "output/file_identity.h"
-#include "output/ring_sink.h"
+#include "output/port_open.h"
+#include "output/port_sink.h"
+#include "output/sound_port.h"
 #include "output/wav_file.h"
-#include "output/wave_device.h"
-#include "output/wave_ring.h"
 #include "formats/cas_image.h"
 #include "formats/raw_layout.h"
 #include "synth/settings.h"
@@ -58,38 +59,40 @@ static bool LayOut(TapeMode mode, const std::string& path) {
 }
 
 static ExitStatus Play() {
-  const MMRESULT result = OpenDevice();
+  const std::unique_ptr<SoundPort> port = MakeSoundPort(DeviceChoice);
+  std::string refusal;
+  // Below four samples a bit, a quarter of a 1-bit would be shorter than
+  // one sample.
+  SampleRate = OpenAtFirstRate(*port, MinimumSampleRate(), refusal);
   if (SampleRate == 0) {
-    char text[MAXERRORLENGTH] = {};
-    DeviceErrorText(result, text);
-    PrintMessage(MsgDeviceOpenFailed, text);
+    PrintMessage(MsgDeviceOpenFailed, refusal.c_str());
     return ExitStatus::Failed;
   }
-  AllocateSlots();
-  StartWatch(LaidTape);
-  const bool sent = PlayTape(LaidTape, RingSink);
+  PortSink sink(*port);
+  PlayWatch watch(LaidTape, *port, sink);
+  const bool sent = PlayTape(LaidTape, sink.Units()) && sink.Flush();
   if (sent) {
-    FinishSlots();
-    WatchPlayOut();
+    port->Finish();
+    watch.WatchPlayOut();
   }
   if (Control.stopWanted) {
-    // The listener wants silence now, not the rest of the ring.
-    EndWatch(false);
-    CloseDevice();
+    // The listener wants silence now, not the rest of what is queued.
+    watch.End(false);
+    port->Abort();
     PrintMessage(MsgStoppedByUser);
     return ExitStatus::Stopped;
   }
-  DrainSlots();
-  const bool whole = sent && !DeviceFailed;
-  EndWatch(whole);
-  if (SoundGap) {
-    const uint64_t second = GapSample / SampleRate;
+  const bool whole = sent && port->Drain();
+  watch.End(whole);
+  const PortHealth health = port->Health();
+  if (health.state == PortState::Gap) {
+    const uint64_t second = health.gapSample / SampleRate;
     PrintMessage(MsgSoundGap, static_cast<unsigned>(second / SecondsPerMinute),
                  static_cast<unsigned>(second % SecondsPerMinute));
-  } else if (DeviceFailed) {
+  } else if (health.state == PortState::Lost) {
     PrintMessage(MsgDeviceFailed);
   }
-  CloseDevice();
+  port->Abort();
   return whole ? ExitStatus::Done : ExitStatus::Failed;
 }
 
@@ -139,6 +142,5 @@ ExitStatus RunTape(TapeMode mode, const std::string& path, const SignalSettings&
   FilePauseMs = settings.pauseMs;
   ExitStatus status = ExitStatus::Failed;
   if (LayOut(mode, path)) status = WavPath.empty() ? Play() : Export(path);
-  ReleaseSlots();
   return status;
 }

@@ -19,14 +19,10 @@ constexpr WORD BytesPerSample = 1;  // one 8-bit channel
 constexpr WORD NoExtraFormatBytes = 0;
 constexpr DWORD_PTR NoInstanceValue = 0;
 
-// Every candidate is first asked for as it is; only when the device takes
-// none of them exactly (hardware fixed at 96000 or 22050 Hz behind ALSA's
-// plug, say) again, with the system's rate conversion allowed. A converted
-// signal has its edges smoothed and rounded off between samples, so an
-// exact rate is worth a lower one.
+// A converted signal has its edges smoothed and rounded off between
+// samples: an exact rate is asked for as it is.
 constexpr DWORD ExactRateOnly = WAVE_FORMAT_DIRECT;
 constexpr DWORD RateConversionAllowed = 0;
-constexpr DWORD OpenPasses[] = {ExactRateOnly, RateConversionAllowed};
 
 }  // namespace
 
@@ -40,27 +36,17 @@ void FillWaveFormat(WAVEFORMATEX& format, uint32_t rate) {
   format.cbSize = NoExtraFormatBytes;
 }
 
-MMRESULT OpenDevice() {
-  SampleRate = 0;
-  DoneEvent = CreateEventA(nullptr, AutoReset, NotSignalled, nullptr);
-  const uint32_t lowestRate = MinimumSampleRate();
+MMRESULT OpenDeviceAt(uint32_t rate, bool exact) {
+  if (DoneEvent == nullptr) DoneEvent = CreateEventA(nullptr, AutoReset, NotSignalled, nullptr);
   UINT deviceId = WAVE_MAPPER;
   if (!ChosenDeviceId(deviceId)) return MMSYSERR_BADDEVICEID;
-  MMRESULT result = MMSYSERR_NOERROR;
-  for (DWORD conversion : OpenPasses) {
-    for (uint32_t rate : RateCandidates) {
-      if (rate < lowestRate) continue;
-      WAVEFORMATEX format;
-      FillWaveFormat(format, rate);
-      result = waveOutOpen(&DeviceHandle, deviceId, &format,
-                           reinterpret_cast<DWORD_PTR>(DoneEvent), NoInstanceValue,
-                           CALLBACK_EVENT | conversion);
-      if (result == MMSYSERR_NOERROR) {
-        SampleRate = rate;
-        return result;
-      }
-    }
-  }
+  WAVEFORMATEX format;
+  FillWaveFormat(format, rate);
+  const DWORD conversion = exact ? ExactRateOnly : RateConversionAllowed;
+  const MMRESULT result =
+      waveOutOpen(&DeviceHandle, deviceId, &format, reinterpret_cast<DWORD_PTR>(DoneEvent),
+                  NoInstanceValue, CALLBACK_EVENT | conversion);
+  if (result == MMSYSERR_NOERROR) SampleRate = rate;
   return result;
 }
 

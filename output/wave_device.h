@@ -6,18 +6,12 @@
 extern HWAVEOUT DeviceHandle;
 extern HANDLE DoneEvent;  // auto-reset; never closed
 
-// Tried in this order; the first the device accepts wins.
-constexpr uint32_t RateCandidates[] = {48000, 44100, 32000, 16000, 8000};
-
 void FillWaveFormat(WAVEFORMATEX& format, uint32_t rate);
 
-// Creates DoneEvent and opens the default output at the first accepted
-// candidate, setting SampleRate: first at a rate the device takes as it is
-// (WAVE_FORMAT_DIRECT), then, if none is, at one it converts. Candidates
-// below 4 x BaudRate are never tried: a quarter of a 1-bit would be shorter
-// than one sample. Returns the result of the last attempt; the device is
-// open exactly when SampleRate is not 0.
-MMRESULT OpenDevice();
+// Creates DoneEvent once and opens the chosen output (output/device_choice.h)
+// at rate, taken as it is (WAVE_FORMAT_DIRECT) when exact, else converted
+// where need be; sets SampleRate when it opens.
+MMRESULT OpenDeviceAt(uint32_t rate, bool exact);
 
 // The platform's text for a device result code, into text[MAXERRORLENGTH].
 void DeviceErrorText(MMRESULT result, char* text);

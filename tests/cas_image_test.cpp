@@ -7,9 +7,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "output/ring_sink.h"
-#include "output/wave_device.h"
-#include "output/wave_ring.h"
 #include "synth/bit_writer.h"
 #include "formats/cas_image.h"
 #include "formats/raw_layout.h"
@@ -17,6 +14,7 @@
 #include "synth/tape_player.h"
 #include "tests/expected_tape.h"
 #include "tests/fake_wave_out.h"
+#include "tests/kept_units.h"
 #include "tests/tape_decoder.h"
 
 namespace {
@@ -156,13 +154,10 @@ class CasImage : public FakeAudioTest {
   static Bytes Play(const Tape& tape) {
     ResetAudioState();
     PhaseCarry = 0.0f;
-    EXPECT_EQ(OpenDevice(), MMSYSERR_NOERROR);
-    EXPECT_EQ(SampleRate, DeviceRate);
-    AllocateSlots();
-    EXPECT_TRUE(PlayTape(tape, RingSink));
-    Bytes stream;
-    for (const Bytes& buffer : Fake.written) stream.insert(stream.end(), buffer.begin(), buffer.end());
-    return stream;
+    SampleRate = DeviceRate;
+    KeptUnits.clear();
+    EXPECT_TRUE(PlayTape(tape, KeptUnitSink));
+    return KeptSamples();
   }
 
   static std::string Recording(const Tape& tape) {

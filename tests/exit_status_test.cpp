@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "driver/entry.h"
-#include "output/wave_device.h"
+#include "output/port_open.h"
 #include "synth/settings.h"
 #include "synth/tape_player.h"
 #include "tests/fake_wave_out.h"

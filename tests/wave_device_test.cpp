@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "output/port_open.h"
+#include "output/ring_port.h"
 #include "synth/settings.h"
 #include "tests/fake_wave_out.h"
 
@@ -83,9 +85,12 @@ TEST_P(RateFallbackTest, OpensAtTheFirstAcceptedCandidateExactBeforeConverted) {
     Fake.refusedRates[rate] = {RefusalCode(rate), "refused at " + std::to_string(rate)};
   }
   Fake.inexactRates.insert(c.inexact.begin(), c.inexact.end());
-  const MMRESULT result = OpenDevice();
+  RingPort port;
+  std::string refusal;
+  const uint32_t rate = OpenAtFirstRate(port, MinimumSampleRate(), refusal);
 
   EXPECT_EQ(Tries(), c.expectedTries);
+  EXPECT_EQ(rate, c.expectedRate);
   EXPECT_EQ(SampleRate, c.expectedRate);
   // The event comes first, whatever the outcome.
   ASSERT_FALSE(Fake.calls.empty());
@@ -96,15 +101,13 @@ TEST_P(RateFallbackTest, OpensAtTheFirstAcceptedCandidateExactBeforeConverted) {
   EXPECT_EQ(Fake.Count(FakeCall::Reset), 0u);
   EXPECT_EQ(Fake.Count(FakeCall::Close), 0u);
   if (c.expectedRate != 0) {
-    EXPECT_EQ(result, MMSYSERR_NOERROR);
     EXPECT_TRUE(Fake.open);
+    EXPECT_EQ(port.Rate(), c.expectedRate);
     return;
   }
+  // The text of the last attempt's refusal.
   const uint32_t lastTried = c.expectedTries.back().rate;
-  EXPECT_EQ(result, RefusalCode(lastTried));
-  char text[MAXERRORLENGTH] = {};
-  DeviceErrorText(result, text);
-  EXPECT_EQ(std::string(text), "refused at " + std::to_string(lastTried));
+  EXPECT_EQ(refusal, "refused at " + std::to_string(lastTried));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,12 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WaveDeviceTest, OpenLeavesAStaleSignalTheRingMustNotTrust) {
   // winmm signals the event when it opens; the fake can do the same.
   Fake.signalOnOpen = true;
-  ASSERT_EQ(OpenDevice(), MMSYSERR_NOERROR);
+  ASSERT_EQ(OpenDeviceAt(RateCandidates[0], true), MMSYSERR_NOERROR);
   EXPECT_TRUE(Fake.signalled);
 }
 
 TEST_F(WaveDeviceTest, CloseResetsThenClosesTheOpenDevice) {
-  ASSERT_EQ(OpenDevice(), MMSYSERR_NOERROR);
+  ASSERT_EQ(OpenDeviceAt(RateCandidates[0], true), MMSYSERR_NOERROR);
   Fake.calls.clear();
   CloseDevice();
   EXPECT_EQ(Fake.Kinds(), (std::vector<FakeCall>{FakeCall::Reset, FakeCall::Close}));

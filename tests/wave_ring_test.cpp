@@ -23,7 +23,7 @@ constexpr DWORD PositionPollMs = 10;
 class WaveRingTest : public FakeAudioTest {};
 
 void StartRun() {
-  ASSERT_EQ(OpenDevice(), MMSYSERR_NOERROR);
+  ASSERT_EQ(OpenDeviceAt(OpenedRate, true), MMSYSERR_NOERROR);
   ASSERT_EQ(SampleRate, OpenedRate);
   AllocateSlots();
 }

@@ -29,7 +29,8 @@
 
 #include "output/header_flags.h"
 #include "output/wave_check.h"
-#include "output/win32/deep_wave_out.h"
+#include "output/win32/winmm_port.h"
+#include "output/ring_port.h"
 #include "output/win32/winmm_within.h"
 
 namespace {
@@ -562,3 +563,5 @@ void DeepSleep(DWORD milliseconds) {
     WaitForSingleObject(ChunkEvent, left);
   }
 }
+
+std::unique_ptr<SoundPort> MakeSoundPort(const std::string&) { return std::make_unique<RingPort>(); }

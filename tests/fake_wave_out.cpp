@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "output/ring_port.h"
 #include "output/wave_device.h"
 #include "output/wave_ring.h"
 #include "synth/settings.h"
@@ -367,6 +366,3 @@ bool ChosenDeviceId(UINT& id) {
 }
 
 std::vector<std::string> ListedDevices() { return {}; }
-
-// The program's port, as on Windows: the ring over this fake device.
-std::unique_ptr<SoundPort> MakeSoundPort(const std::string&) { return std::make_unique<RingPort>(); }

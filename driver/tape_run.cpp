@@ -123,12 +123,13 @@ static ExitStatus Export(const std::string& path) {
   SampleRate = WavSampleRate;
   KeepOnAtClosedPipes();
   int error = 0;
-  if (!CreateWavFile(WavPath, CountTapeSamples(LaidTape, nullptr), error)) {
+  WavWriter wav;
+  if (!wav.Create(WavPath, CountTapeSamples(LaidTape, nullptr), SampleRate, error)) {
     PrintMessage(MsgWavCreateFailed, WavPath.c_str(), error);
     return ExitStatus::Failed;
   }
-  PlayTape(LaidTape, WavSink);
-  if (!FinishWavFile(error)) {
+  PlayTape(LaidTape, wav.Units());
+  if (!wav.Finish(error)) {
     PrintMessage(MsgWavWriteFailed, WavPath.c_str(), error);
     return ExitStatus::Failed;
   }

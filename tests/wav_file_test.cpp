@@ -62,6 +62,7 @@ class WavFile : public ::testing::Test {
 };
 
 TEST_F(WavFile, HeaderAndSamplesAreTheRecordingAtItsRate) {
+  WavWriter writer;
   for (uint32_t rate : {44100u, 48000u}) {
     SCOPED_TRACE(rate);
     SampleRate = rate;
@@ -69,9 +70,9 @@ TEST_F(WavFile, HeaderAndSamplesAreTheRecordingAtItsRate) {
     const uint64_t total = CountTapeSamples(tape, nullptr);
     const std::string path = dir_ + "/out.wav";
     int error = 0;
-    ASSERT_TRUE(CreateWavFile(path, total, error)) << error;
-    ASSERT_TRUE(PlayTape(tape, WavSink));
-    ASSERT_TRUE(FinishWavFile(error)) << error;
+    ASSERT_TRUE(writer.Create(path, total, SampleRate, error)) << error;
+    ASSERT_TRUE(PlayTape(tape, writer.Units()));
+    ASSERT_TRUE(writer.Finish(error)) << error;
     const Bytes wav = ReadAll(path);
     const uint32_t pad = total & 1;
     ASSERT_EQ(wav.size(), 44 + total + pad);
@@ -102,6 +103,7 @@ TEST_F(WavFile, HeaderAndSamplesAreTheRecordingAtItsRate) {
 }
 
 TEST_F(WavFile, ARecordingLongerThanTheBufferArrivesWholeAndInOrder) {
+  WavWriter writer;
   SampleRate = 48000;
   Tape tape;
   AddFile(tape, {});
@@ -114,9 +116,9 @@ TEST_F(WavFile, ARecordingLongerThanTheBufferArrivesWholeAndInOrder) {
   PhaseCarry = 0.0f;
   const std::string path = dir_ + "/long.wav";
   int error = 0;
-  ASSERT_TRUE(CreateWavFile(path, played.size(), error));
-  ASSERT_TRUE(PlayTape(tape, WavSink));
-  ASSERT_TRUE(FinishWavFile(error)) << error;
+  ASSERT_TRUE(writer.Create(path, played.size(), SampleRate, error));
+  ASSERT_TRUE(PlayTape(tape, writer.Units()));
+  ASSERT_TRUE(writer.Finish(error)) << error;
   const Bytes wav = ReadAll(path);
   ASSERT_EQ(wav.size(), 44 + played.size());
   EXPECT_TRUE(std::equal(played.begin(), played.end(), wav.begin() + 44));
@@ -223,6 +225,7 @@ class WavFileFailure : public WavFile {
 };
 
 TEST_F(WavFileFailure, RemovesOnlyARegularFileThatThePathItselfNames) {
+  WavWriter writer;
   SampleRate = 48000;
   const Tape tape = Short();
   for (const FailCase& c : FailCases) {
@@ -235,10 +238,10 @@ TEST_F(WavFileFailure, RemovesOnlyARegularFileThatThePathItselfNames) {
     struct stat before {};
     ASSERT_EQ(lstat(path_.c_str(), &before) == 0, c.target != Target::NewFile);
     int error = 0;
-    ASSERT_TRUE(CreateWavFile(path_, CountTapeSamples(tape, nullptr), error)) << error;
+    ASSERT_TRUE(writer.Create(path_, CountTapeSamples(tape, nullptr), SampleRate, error)) << error;
     MakeWritesFail();
-    PlayTape(tape, WavSink);
-    const bool finished = FinishWavFile(error);
+    PlayTape(tape, writer.Units());
+    const bool finished = writer.Finish(error);
     Restore();
     EXPECT_FALSE(finished);
     EXPECT_EQ(error, c.error);
@@ -263,12 +266,13 @@ TEST_F(WavFileFailure, RemovesOnlyARegularFileThatThePathItselfNames) {
 }
 
 TEST_F(WavFile, CannotBeCreatedWhereThereIsNoFolder) {
+  WavWriter writer;
   SampleRate = 48000;
   int error = 0;
-  EXPECT_FALSE(CreateWavFile(dir_ + "/no/such/out.wav", 100, error));
+  EXPECT_FALSE(writer.Create(dir_ + "/no/such/out.wav", 100, SampleRate, error));
   EXPECT_EQ(error, ENOENT);
   // Beyond the 32-bit sizes of RIFF.
-  EXPECT_FALSE(CreateWavFile(dir_ + "/huge.wav", uint64_t{1} << 32, error));
+  EXPECT_FALSE(writer.Create(dir_ + "/huge.wav", uint64_t{1} << 32, SampleRate, error));
   EXPECT_EQ(error, EFBIG);
   struct stat status;
   EXPECT_NE(stat((dir_ + "/huge.wav").c_str(), &status), 0);

@@ -2,9 +2,9 @@
 
 namespace {
 
-// One write's worth: about a period of the ALSA port, and short enough that
-// a write never holds the keys for long.
-constexpr uint64_t GatherMs = 50;
+// One write's worth: a period of the ALSA port, so that each of its wakes
+// takes one write, and short enough that a write never holds the keys long.
+constexpr uint64_t GatherMs = 125;
 constexpr uint64_t MillisecondsPerSecond = 1000;
 
 // The player's sink is a pair of plain functions with no room for an

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "output/wave_device.h"
-#include "output/wave_ring.h"
 
 namespace {
 
@@ -17,11 +15,11 @@ constexpr uint32_t MillisecondsPerSecond = 1000;
 
 RingPort::~RingPort() {
   Close();
-  ReleaseSlots();
+  if (ring_) ring_->Release();
 }
 
 bool RingPort::Open(uint32_t rate, bool exact, std::string& error) {
-  const MMRESULT result = OpenDeviceAt(rate, exact);
+  const MMRESULT result = OpenDeviceAt(output_, rate, exact);
   if (result != MMSYSERR_NOERROR) {
     char text[MAXERRORLENGTH] = {};
     DeviceErrorText(result, text);
@@ -30,32 +28,39 @@ bool RingPort::Open(uint32_t rate, bool exact, std::string& error) {
   }
   rate_ = rate;
   open_ = true;
-  AllocateSlots();
+  ring_.emplace(output_, rate);
+  ring_->Allocate();
   return true;
 }
 
 bool RingPort::Write(const uint8_t* samples, size_t count) {
+  if (!ring_) return false;
   const size_t slotSamples = std::min<size_t>(SlotCapacity, rate_ * SlotMs / MillisecondsPerSecond);
   while (count > 0) {
-    if (!AcquireSlot()) return false;
-    WaveSlot& slot = SlotRing[CurrentSlot];
+    if (!ring_->AcquireSlot()) return false;
+    WaveSlot& slot = ring_->Current();
     const size_t take = std::min(count, slotSamples);
     std::memcpy(slot.SampleData, samples, take);
     slot.Header.dwBufferLength = static_cast<DWORD>(take);
-    SubmitSlot();
+    ring_->SubmitSlot();
     samples += take;
     count -= take;
   }
-  return !DeviceFailed;
+  return !ring_->Failed();
 }
 
-bool RingPort::PlayedPosition(uint64_t& position) { return ReadPlayedPosition(position); }
+bool RingPort::PlayedPosition(uint64_t& position) {
+  return ring_ && ring_->ReadPlayedPosition(position);
+}
 
-void RingPort::Finish() { FinishSlots(); }
+void RingPort::Finish() {
+  if (ring_) ring_->FinishSlots();
+}
 
 bool RingPort::Drain() {
-  DrainSlots();
-  return !DeviceFailed;
+  if (!ring_) return false;
+  ring_->DrainSlots();
+  return !ring_->Failed();
 }
 
 void RingPort::Wait(uint32_t milliseconds) { Sleep(milliseconds); }
@@ -63,13 +68,14 @@ void RingPort::Wait(uint32_t milliseconds) { Sleep(milliseconds); }
 void RingPort::Abort() { Close(); }
 
 PortHealth RingPort::Health() const {
-  if (SoundGap) return {PortState::Gap, GapSample};
-  if (DeviceFailed) return {PortState::Lost, 0};
+  if (!ring_) return {};
+  if (ring_->Gap()) return {PortState::Gap, ring_->GapSample()};
+  if (ring_->Failed()) return {PortState::Lost, 0};
   return {};
 }
 
 void RingPort::Close() {
   if (!open_) return;
-  CloseDevice();
+  CloseDevice(output_);
   open_ = false;
 }

@@ -2,7 +2,11 @@
 // The sound port over a wave-out device and the ring of 32 buffers in front
 // of it (output/wave_ring.h): a write fills slots, the tape's end is the
 // ring's finish, the drain the ring's drain.
+#include <optional>
+
 #include "output/sound_port.h"
+#include "output/wave_device.h"
+#include "output/wave_ring.h"
 
 class RingPort : public SoundPort {
  public:
@@ -19,6 +23,8 @@ class RingPort : public SoundPort {
 
  private:
   void Close();
+  WaveOutput output_;
+  std::optional<WaveRing> ring_;  // once open
   uint32_t rate_ = 0;
   bool open_ = false;
 };

@@ -1,10 +1,6 @@
 #include "output/wave_device.h"
 
 #include "output/device_choice.h"
-#include "synth/settings.h"
-
-HWAVEOUT DeviceHandle = nullptr;
-HANDLE DoneEvent = nullptr;
 
 namespace {
 
@@ -36,17 +32,18 @@ void FillWaveFormat(WAVEFORMATEX& format, uint32_t rate) {
   format.cbSize = NoExtraFormatBytes;
 }
 
-MMRESULT OpenDeviceAt(uint32_t rate, bool exact) {
-  if (DoneEvent == nullptr) DoneEvent = CreateEventA(nullptr, AutoReset, NotSignalled, nullptr);
+MMRESULT OpenDeviceAt(WaveOutput& output, uint32_t rate, bool exact) {
+  if (output.doneEvent == nullptr) {
+    output.doneEvent = CreateEventA(nullptr, AutoReset, NotSignalled, nullptr);
+  }
   UINT deviceId = WAVE_MAPPER;
   if (!ChosenDeviceId(deviceId)) return MMSYSERR_BADDEVICEID;
   WAVEFORMATEX format;
   FillWaveFormat(format, rate);
   const DWORD conversion = exact ? ExactRateOnly : RateConversionAllowed;
   const MMRESULT result =
-      waveOutOpen(&DeviceHandle, deviceId, &format, reinterpret_cast<DWORD_PTR>(DoneEvent),
+      waveOutOpen(&output.handle, deviceId, &format, reinterpret_cast<DWORD_PTR>(output.doneEvent),
                   NoInstanceValue, CALLBACK_EVENT | conversion);
-  if (result == MMSYSERR_NOERROR) SampleRate = rate;
   return result;
 }
 
@@ -54,7 +51,7 @@ void DeviceErrorText(MMRESULT result, char* text) {
   waveOutGetErrorTextA(result, text, MAXERRORLENGTH);
 }
 
-void CloseDevice() {
-  waveOutReset(DeviceHandle);
-  waveOutClose(DeviceHandle);
+void CloseDevice(WaveOutput& output) {
+  waveOutReset(output.handle);
+  waveOutClose(output.handle);
 }

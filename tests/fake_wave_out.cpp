@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 #include "output/wave_device.h"
-#include "output/wave_ring.h"
 #include "synth/settings.h"
 
 struct FakeBlock {
@@ -129,16 +128,6 @@ void FakeAudioTest::SetUp() {
 void FakeAudioTest::TearDown() { SetUp(); }
 
 void ResetAudioState() {
-  ReleaseSlots();
-  CurrentSlot = 0;
-  DeviceFailed = false;
-  SoundGap = false;
-  GapSample = 0;
-  DeviceBegun = false;
-  QueuedSampleTotal = 0;
-  PrimedSlots = 0;
-  DeviceHandle = nullptr;
-  DoneEvent = nullptr;
   SampleRate = 0;
   Fake.Reset();
 }

@@ -114,8 +114,8 @@ constexpr MMRESULT InexactRefusal = 32;
 // Never destroyed, so that slots freed at the end of the process still find it.
 extern FakeWaveOut& Fake;
 
-// Back to the start of a process: the ring's slots released and its run state,
-// the device globals and SampleRate cleared, then Fake.Reset().
+// Back to the start of a process: SampleRate cleared, then Fake.Reset().
+// A ring over the fake is released before (its blocks are the fake's).
 void ResetAudioState();
 
 // A test on the fake: every one starts and ends with a fresh process's audio

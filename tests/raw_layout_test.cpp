@@ -60,7 +60,8 @@ class CassetteLayout : public FakeAudioTest {
     // The rate as a run opens it.
     RingPort port;
     std::string refusal;
-    ASSERT_NE(OpenAtFirstRate(port, MinimumSampleRate(), refusal), 0u) << refusal;
+    SampleRate = OpenAtFirstRate(port, MinimumSampleRate(), refusal);
+    ASSERT_NE(SampleRate, 0u) << refusal;
     std::vector<uint8_t> input;
     int error = 0;
     ASSERT_EQ(ReadWholeInput(path, input, error), InputRead::Read) << error;

@@ -91,12 +91,11 @@ TEST_P(RateFallbackTest, OpensAtTheFirstAcceptedCandidateExactBeforeConverted) {
 
   EXPECT_EQ(Tries(), c.expectedTries);
   EXPECT_EQ(rate, c.expectedRate);
-  EXPECT_EQ(SampleRate, c.expectedRate);
   // The event comes first, whatever the outcome.
   ASSERT_FALSE(Fake.calls.empty());
   EXPECT_EQ(Fake.calls.front().kind, FakeCall::CreateEvent);
   EXPECT_EQ(Fake.Count(FakeCall::CreateEvent), 1u);
-  EXPECT_NE(DoneEvent, nullptr);
+
   // Nothing closed or reset between attempts, nor after all refused.
   EXPECT_EQ(Fake.Count(FakeCall::Reset), 0u);
   EXPECT_EQ(Fake.Count(FakeCall::Close), 0u);
@@ -147,14 +146,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WaveDeviceTest, OpenLeavesAStaleSignalTheRingMustNotTrust) {
   // winmm signals the event when it opens; the fake can do the same.
   Fake.signalOnOpen = true;
-  ASSERT_EQ(OpenDeviceAt(RateCandidates[0], true), MMSYSERR_NOERROR);
+  WaveOutput output;
+  ASSERT_EQ(OpenDeviceAt(output, RateCandidates[0], true), MMSYSERR_NOERROR);
+  EXPECT_NE(output.doneEvent, nullptr);
   EXPECT_TRUE(Fake.signalled);
 }
 
 TEST_F(WaveDeviceTest, CloseResetsThenClosesTheOpenDevice) {
-  ASSERT_EQ(OpenDeviceAt(RateCandidates[0], true), MMSYSERR_NOERROR);
+  WaveOutput output;
+  ASSERT_EQ(OpenDeviceAt(output, RateCandidates[0], true), MMSYSERR_NOERROR);
   Fake.calls.clear();
-  CloseDevice();
+  CloseDevice(output);
   EXPECT_EQ(Fake.Kinds(), (std::vector<FakeCall>{FakeCall::Reset, FakeCall::Close}));
   EXPECT_FALSE(Fake.open);
 }

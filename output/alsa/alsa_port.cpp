@@ -22,15 +22,19 @@
 
 namespace {
 
-// ALSA's own depth. Room for a period ends a wait at once, so each refill
-// wakes the program and a sound server's thread about four times per buffer:
-// fewer and larger refills cost less, and 150 ms of sound are still ahead
-// when one is due.
-constexpr unsigned int BufferMicroseconds = 200000;
-constexpr unsigned int PeriodMicroseconds = 50000;
+// ALSA's own depth. Room for a period ends a wait, and a sound server asks
+// for more a period at a time, so each period wakes the program and the
+// server's threads once: fewer and larger refills cost less (measured through
+// PulseAudio: at 50 ms periods the play cost about three times the CPU of
+// 125 ms ones), and 375 ms of sound are still ahead when one is due.
+constexpr unsigned int BufferMicroseconds = 500000;
+constexpr unsigned int PeriodMicroseconds = 125000;
 // The longest a write sits on ALSA's poll. Room for a refill ends it at
-// once, so this only bounds how long a server that has gone goes unnoticed.
-constexpr int WaitSliceMs = 100;
+// once, so this only bounds how long a server that has gone goes unnoticed;
+// it is twice a period, so that a stream fed on time never ends a slice
+// without room (which asks the server for its delay, a round trip).
+constexpr unsigned int MicrosecondsPerMillisecond = 1000;
+constexpr int WaitSliceMs = 2 * PeriodMicroseconds / MicrosecondsPerMillisecond;
 constexpr uint64_t MillisecondsPerSecond = 1000;
 constexpr long NanosecondsPerMillisecond = 1000000;
 // How long the calls that can wait on a sound server may take. Opening and

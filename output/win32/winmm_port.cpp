@@ -30,7 +30,6 @@
 #include "output/header_flags.h"
 #include "output/wave_check.h"
 #include "output/win32/winmm_port.h"
-#include "output/ring_port.h"
 #include "output/win32/winmm_within.h"
 
 namespace {
@@ -563,5 +562,3 @@ void DeepSleep(DWORD milliseconds) {
     WaitForSingleObject(ChunkEvent, left);
   }
 }
-
-std::unique_ptr<SoundPort> MakeSoundPort(const std::string&) { return std::make_unique<RingPort>(); }

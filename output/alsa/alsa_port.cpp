@@ -182,6 +182,7 @@ class AlsaPort : public SoundPort {
   uint32_t rate_ = 0;
   snd_pcm_uframes_t bufferFrames_ = 0;
   snd_pcm_uframes_t wakeRoom_ = 0;  // the room a running stream is fed at once
+  snd_pcm_uframes_t roomAtStart_ = 0;  // ALSA's room when the stream was started
   uint64_t framesWritten_ = 0;      // into ALSA since the open
   uint64_t framesPlayed_ = 0;       // the last position reported; never goes back
   bool startedOnce_ = false;        // the first start is held until ALSA's buffer is full
@@ -247,6 +248,8 @@ bool AlsaPort::Open(uint32_t rate, bool exact, std::string& error) {
 }
 
 void AlsaPort::Start() {
+  const snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm_);
+  roomAtStart_ = avail > 0 ? static_cast<snd_pcm_uframes_t>(avail) : 0;
   snd_pcm_t* const pcm = pcm_;
   const int err = Bounded(CallLimitMs, [pcm] { return snd_pcm_start(pcm); });
   if (err < 0) Fail(err);
@@ -341,9 +344,16 @@ bool AlsaPort::AwaitRoom(uint64_t& waitingSince) {
   int err = snd_pcm_wait(pcm_, WaitSliceMs);
   if (err == 0) {
     // No room came: a sound server that has gone away looks just like
-    // this, and only the delay query reports it.
-    err = AskDelay().Error;
+    // this, and only the delay query reports it. A sink that renders ahead
+    // asks for nothing for seconds while it plays what it took: less held
+    // than written shows that it has begun.
+    const DelayAnswer answer = AskDelay();
     if (Failed()) return false;
+    if (answer.Error == 0 && answer.Frames >= 0 &&
+        static_cast<uint64_t>(answer.Frames) < framesWritten_) {
+      begun_ = true;
+    }
+    err = answer.Error;
   }
   // A run dry or a suspend is for the next look to mend.
   if (err >= 0 || IsRunDry(err) || err == -EINTR) return true;
@@ -376,7 +386,10 @@ bool AlsaPort::Write(const uint8_t* samples, size_t count) {
       if (!AwaitRoom(waitingSince)) return false;
       continue;
     }
-    if (waitingSince != 0 && running) begun_ = true;
+    // More room than at the start: the output has taken samples. A sink
+    // that renders ahead takes seconds' worth at once, so this may never
+    // come after a wait.
+    if (running && room > roomAtStart_) begun_ = true;
     waitingSince = 0;
     const snd_pcm_uframes_t take = std::min<snd_pcm_uframes_t>(room, count);
     const snd_pcm_sframes_t written = snd_pcm_writei(pcm_, samples, take);

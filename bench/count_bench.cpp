@@ -16,9 +16,7 @@ constexpr int Letters = 26;
 Tape LongText() {
   std::vector<uint8_t> text(TextBytes);
   for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<uint8_t>('A' + i % Letters);
-  Tape tape;
-  LayOutRawFile(Save, std::move(text), {'t', 'e', 'x', 't', ' ', ' '}, tape);
-  return tape;
+  return LayOutRawFile(Save, std::move(text), {'t', 'e', 'x', 't', ' ', ' '}).tape;
 }
 
 // The count of the whole tape, as the progress line and the WAV header take

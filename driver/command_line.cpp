@@ -8,7 +8,7 @@
 
 #include "driver/plain_number.h"
 #include "driver/program_mode.h"
-#include "output/wave_device.h"
+#include "output/port_open.h"
 
 // The same words on every system, in the form most command lines use: "--name
 // VALUE" or "--name=VALUE", "-o VALUE" or "-oVALUE", "--" ends the options.

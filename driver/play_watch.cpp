@@ -6,8 +6,7 @@
 
 #include "driver/progress_line.h"
 #include "driver/terminal.h"
-#include "output/wave_port.h"
-#include "output/wave_ring.h"
+#include "synth/tape_renderer.h"
 
 namespace {
 
@@ -19,49 +18,6 @@ constexpr uint64_t MillisecondsPerSecond = 1000;
 // How much longer than its sound the play-out may be watched: a device that
 // stops reporting must not hold the run (the drain then notices it).
 constexpr uint64_t PlayOutGraceMs = 1000;
-
-// A pause as the device plays it: from which of the samples queued on it,
-// and for how many.
-struct HeldPause {
-  uint64_t start;
-  uint64_t length;
-};
-
-const Tape* Watched = nullptr;
-const TapeRenderer* Renderer = nullptr;
-PlayerControl* Control = nullptr;
-uint32_t WatchedRate = 0;  // of the device the tape plays on
-bool LineShown = false;
-uint64_t TotalSamples = 0;
-std::vector<uint64_t> PieceStarts;  // in samples of the tape, one more for its end
-std::vector<HeldPause> Pauses;
-uint64_t QueuedBefore = 0;  // samples queued on the device before the last unit
-bool HeldLastUnit = false;  // the last unit was a pause's
-uint64_t LastTick = 0;
-size_t DrawnLength = 0;    // of the line on the screen
-std::string DrawnText;     // the line on the screen, before the spaces after it
-int DrawnColumns = 0;      // the terminal's width when it was drawn
-uint64_t LastPlayed = 0;  // what the device last said it had played
-
-// The pauses are in the samples the device plays but not in the tape's: each
-// is noted as it is queued, so that the line can leave it out.
-void NoteUnit() {
-  const uint64_t queued = QueuedSampleTotal;
-  if (Renderer->holdingForPause()) {
-    if (!HeldLastUnit) Pauses.push_back({QueuedBefore, 0});
-    Pauses.back().length += queued - QueuedBefore;
-  }
-  HeldLastUnit = Renderer->holdingForPause();
-  QueuedBefore = queued;
-}
-
-// The samples the device has played; the last known count when it cannot tell.
-uint64_t PlayedOnDevice() {
-  uint64_t position = 0;
-  if (!ReadPlayedPosition(position)) return LastPlayed;
-  LastPlayed = position;
-  return LastPlayed;
-}
 
 Heard HeardAs(PieceRole role) {
   switch (role) {
@@ -75,27 +31,48 @@ Heard HeardAs(PieceRole role) {
   return Heard::Silence;
 }
 
-ProgressView ViewAt(uint64_t tapeSample, bool paused) {
-  const auto after = std::upper_bound(PieceStarts.begin(), PieceStarts.end() - 1, tapeSample);
-  const size_t piece = after == PieceStarts.begin() ? 0 : after - PieceStarts.begin() - 1;
-  const TapePiece& heard = Watched->pieces[piece];
-  return {Watched->files[heard.file].name,
+}  // namespace
+
+// The pauses are in the samples the port plays but not in the tape's: each
+// is noted as it is given, so that the line can leave it out.
+void PlayWatch::NoteUnit() {
+  const uint64_t taken = sink_.Taken();
+  if (renderer_.holdingForPause()) {
+    if (!heldLastUnit_) pauses_.push_back({takenBefore_, 0});
+    pauses_.back().length += taken - takenBefore_;
+  }
+  heldLastUnit_ = renderer_.holdingForPause();
+  takenBefore_ = taken;
+}
+
+// The samples the port has played; the last known count when it cannot tell.
+uint64_t PlayWatch::PlayedOnPort() {
+  uint64_t position = 0;
+  if (port_.PlayedPosition(position)) lastPlayed_ = position;
+  return lastPlayed_;
+}
+
+ProgressView PlayWatch::ViewAt(uint64_t tapeSample, bool paused) const {
+  const auto after = std::upper_bound(pieceStarts_.begin(), pieceStarts_.end() - 1, tapeSample);
+  const size_t piece = after == pieceStarts_.begin() ? 0 : after - pieceStarts_.begin() - 1;
+  const TapePiece& heard = tape_.pieces[piece];
+  return {tape_.files[heard.file].name,
           heard.file,
-          static_cast<uint32_t>(Watched->files.size()),
+          static_cast<uint32_t>(tape_.files.size()),
           tapeSample,
-          TotalSamples,
-          WatchedRate,
+          totalSamples_,
+          rate_,
           paused ? Heard::Paused : HeardAs(heard.role),
-          Control->pauseWanted && !paused,
+          control_.pauseWanted && !paused,
           heard.imageBlock,
           heard.imageBlockId};
 }
 
-// What the device has played, as a place on the tape.
-ProgressView ViewNow() {
-  const uint64_t played = PlayedOnDevice();
+// What the port has played, as a place on the tape.
+ProgressView PlayWatch::ViewNow() {
+  const uint64_t played = PlayedOnPort();
   uint64_t held = 0;
-  for (const HeldPause& pause : Pauses) {
+  for (const HeldPause& pause : pauses_) {
     if (played < pause.start) break;
     if (played < pause.start + pause.length) return ViewAt(pause.start - held, true);
     held += pause.length;
@@ -107,100 +84,97 @@ ProgressView ViewNow() {
 // left of a longer one, never up to the last column. A line that would read
 // as it does, on a terminal as wide, is not written again: most ticks of a
 // long tape change no figure on it.
-void Draw(const ProgressView& view, bool last) {
+void PlayWatch::Draw(const ProgressView& view, bool last) {
   const int columns = ErrorColumns();
   std::string text = FormatProgressLine(view, columns);
-  if (!last && text == DrawnText && columns == DrawnColumns) return;
-  DrawnText = text;
-  DrawnColumns = columns;
+  if (!last && text == drawnText_ && columns == drawnColumns_) return;
+  drawnText_ = text;
+  drawnColumns_ = columns;
   const size_t length = text.size();
   const size_t width = static_cast<size_t>((columns > 0 ? columns : DefaultColumns) - 1);
-  if (length < DrawnLength) text.append(std::min(DrawnLength, width) - length, ' ');
+  if (length < drawnLength_) text.append(std::min(drawnLength_, width) - length, ' ');
   text = "\r" + text + (last ? "\n" : "");
   WriteError(text.data(), text.size());
-  DrawnLength = length;
+  drawnLength_ = length;
 }
 
-void TakeKeys() {
+namespace {
+
+void TakeKeys(PlayerControl& control) {
   PlayKey keys[KeyRoom];
   const size_t count = ReadKeys(keys, KeyRoom);
   for (size_t i = 0; i < count; ++i) {
-    if (keys[i] == PlayKey::Pause) Control->pauseWanted = !Control->pauseWanted;
-    if (keys[i] == PlayKey::Stop) Control->stopWanted = true;
+    if (keys[i] == PlayKey::Pause) control.pauseWanted = !control.pauseWanted;
+    if (keys[i] == PlayKey::Stop) control.stopWanted = true;
   }
-}
-
-void Tick() {
-  const uint64_t now = MonotonicMilliseconds();
-  if (now - LastTick < TickMs) return;
-  LastTick = now;
-  if (Control->keysAvailable) TakeKeys();
-  if (LineShown) Draw(ViewNow(), false);
-}
-
-void BetweenUnits() {
-  NoteUnit();
-  Tick();
 }
 
 }  // namespace
 
-void StartWatch(const Tape& tape, const SignalSettings& settings, const TapeRenderer& renderer,
-                PlayerControl& control) {
-  Watched = &tape;
-  Renderer = &renderer;
-  Control = &control;
-  WatchedRate = settings.rate;
-  LineShown = ErrorIsTerminal() && !tape.pieces.empty() && !tape.files.empty();
-  Pauses.clear();
-  QueuedBefore = QueuedSampleTotal;
-  HeldLastUnit = false;
-  DrawnLength = 0;
-  DrawnText.clear();
-  DrawnColumns = 0;
-  LastPlayed = 0;
-  LastTick = MonotonicMilliseconds();
+void PlayWatch::Tick() {
+  const uint64_t now = MonotonicMilliseconds();
+  if (now - lastTick_ < TickMs) return;
+  lastTick_ = now;
+  if (control_.keysAvailable) TakeKeys(control_);
+  if (lineShown_) Draw(ViewNow(), false);
+}
+
+void PlayWatch::BetweenUnits() {
+  NoteUnit();
+  Tick();
+}
+
+PlayWatch::PlayWatch(const Tape& tape, const SignalSettings& settings, const TapeRenderer& renderer,
+                     PlayerControl& control, SoundPort& port, const PortSink& sink)
+    : tape_(tape), renderer_(renderer), control_(control), rate_(settings.rate), port_(port),
+      sink_(sink) {
+  lineShown_ = ErrorIsTerminal() && !tape.pieces.empty() && !tape.files.empty();
+  takenBefore_ = sink.Taken();
+  lastTick_ = MonotonicMilliseconds();
   // The keys first: with them a stop of the tape waits as a pause, which
   // the count must know to leave it out.
-  Control->keysAvailable = StartKeys();
-  if (LineShown) {
-    const TapeCount count = CountTapeSamples(tape, settings, Control->keysAvailable);
-    TotalSamples = count.samples;
-    PieceStarts.clear();
-    for (const PieceStart& start : count.starts) PieceStarts.push_back(start.sample);
+  control_.keysAvailable = StartKeys();
+  if (lineShown_) {
+    const TapeCount count = CountTapeSamples(tape, settings, control_.keysAvailable);
+    totalSamples_ = count.samples;
+    for (const PieceStart& start : count.starts) pieceStarts_.push_back(start.sample);
     Draw(ViewAt(0, false), false);
   }
-  if (LineShown || Control->keysAvailable) Control->betweenUnits = BetweenUnits;
+  if (lineShown_ || control_.keysAvailable) control_.betweenUnits = [this] { BetweenUnits(); };
 }
+
+PlayWatch::~PlayWatch() { End(false); }
 
 // The last tick's worth is left to the drain, which waits as long before it
 // first looks: watched out here, it would only make the end later.
-void WatchPlayOut() {
-  if (!LineShown && !Control->keysAvailable) return;
-  const uint64_t end = QueuedSampleTotal;
-  const uint64_t tickSamples = WatchedRate * TickMs / MillisecondsPerSecond;
-  const uint64_t left = end - PlayedOnDevice();
+void PlayWatch::WatchPlayOut() {
+  if (!lineShown_ && !control_.keysAvailable) return;
+  const uint64_t end = sink_.Taken();
+  const uint64_t tickSamples = rate_ * TickMs / MillisecondsPerSecond;
+  const uint64_t left = end - std::min(end, PlayedOnPort());
   const uint64_t until =
-      MonotonicMilliseconds() + left * MillisecondsPerSecond / WatchedRate + PlayOutGraceMs;
-  while (!DeviceFailed && !Control->stopWanted && PlayedOnDevice() + tickSamples < end &&
-         MonotonicMilliseconds() < until) {
-    Sleep(TickMs);
+      MonotonicMilliseconds() + left * MillisecondsPerSecond / rate_ + PlayOutGraceMs;
+  while (port_.Health().state == PortState::Playing && !control_.stopWanted &&
+         PlayedOnPort() + tickSamples < end && MonotonicMilliseconds() < until) {
+    port_.Wait(TickMs);
     Tick();
   }
 }
 
-void EndWatch(bool whole) {
-  if (Control->keysAvailable) EndKeys();
-  if (LineShown) {
-    ProgressView view = whole ? ViewAt(TotalSamples, false) : ViewNow();
+void PlayWatch::End(bool whole) {
+  if (ended_) return;
+  ended_ = true;
+  if (control_.keysAvailable) EndKeys();
+  if (lineShown_) {
+    ProgressView view = whole ? ViewAt(totalSamples_, false) : ViewNow();
     if (whole) {
       view.heard = Heard::End;
-    } else if (Control->stopWanted) {
+    } else if (control_.stopWanted) {
       view.heard = Heard::Stopped;
     }
     view.pauseDue = false;
     Draw(view, true);
   }
-  *Control = {};
-  LineShown = false;
+  control_ = {};
+  lineShown_ = false;
 }

@@ -3,26 +3,74 @@
 // standard error when it is a terminal, and the keys (Space pauses and
 // resumes, q or Escape stops) when standard input is one. Both run from the
 // player's betweenUnits hook, at most ten times a second.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "driver/progress_line.h"
+#include "output/port_sink.h"
+#include "output/sound_port.h"
 #include "synth/player_control.h"
 #include "synth/signal_settings.h"
 #include "synth/tape_renderer.h"
 #include "tape/tape.h"
 
-// Once the device is open (the settings' rate is its) and before the first
-// unit: counts the tape, draws the line's first state and takes the keys.
-// The renderer plays the tape under the control, which the watch sets up;
-// both are the run's until EndWatch.
-void StartWatch(const Tape& tape, const SignalSettings& settings, const TapeRenderer& renderer,
-                PlayerControl& control);
+class PlayWatch {
+ public:
+  // Once the port is open and before the first unit: counts the tape, draws
+  // the line's first state and takes the keys.
+  // The watch sets the control's hook and reads the renderer's pause hold.
+  PlayWatch(const Tape& tape, const SignalSettings& settings, const TapeRenderer& renderer,
+            PlayerControl& control, SoundPort& port, const PortSink& sink);
+  ~PlayWatch();
+  PlayWatch(const PlayWatch&) = delete;
+  PlayWatch& operator=(const PlayWatch&) = delete;
 
-// Once the last unit is queued, while the device plays what it holds (the
-// ring and the device's own buffer, a few tenths of a second): the line
-// goes on and the keys are read, until all but the last tenth of a second
-// has been played or a stop is wanted. Returns at once when there is
-// neither line nor keys.
-void WatchPlayOut();
+  // Once the tape has ended, while the port plays what it holds (a few
+  // tenths of a second): the line goes on and the keys are read, until all
+  // but the last tenth of a second has been played or a stop is wanted.
+  // Returns at once when there is neither line nor keys.
+  void WatchPlayOut();
 
-// After the play: the line is drawn a last time and ended with a newline,
-// and the terminal's mode is given back. whole: the tape was played to its
-// end; otherwise it shows where the play stopped.
-void EndWatch(bool whole);
+  // After the play: the line is drawn a last time and ended with a newline,
+  // and the terminal's mode is given back. whole: the tape was played to its
+  // end; otherwise it shows where the play stopped.
+  void End(bool whole);
+
+  // The player's hook, after every unit.
+  void BetweenUnits();
+
+ private:
+  // A pause as the port plays it: from which of the samples given to it,
+  // and for how many.
+  struct HeldPause {
+    uint64_t start;
+    uint64_t length;
+  };
+
+  void NoteUnit();
+  uint64_t PlayedOnPort();
+  ProgressView ViewAt(uint64_t tapeSample, bool paused) const;
+  ProgressView ViewNow();
+  void Draw(const ProgressView& view, bool last);
+  void Tick();
+
+  const Tape& tape_;
+  const TapeRenderer& renderer_;
+  PlayerControl& control_;
+  uint32_t rate_;
+  SoundPort& port_;
+  const PortSink& sink_;
+  bool lineShown_ = false;
+  bool ended_ = false;
+  uint64_t totalSamples_ = 0;
+  std::vector<uint64_t> pieceStarts_;  // in samples of the tape, one more for its end
+  std::vector<HeldPause> pauses_;
+  uint64_t takenBefore_ = 0;  // samples given to the port before the last unit
+  bool heldLastUnit_ = false;  // the last unit was a pause's
+  uint64_t lastTick_ = 0;
+  size_t drawnLength_ = 0;   // of the line on the screen
+  std::string drawnText_;    // the line on the screen, before the spaces after it
+  int drawnColumns_ = 0;     // the terminal's width when it was drawn
+  uint64_t lastPlayed_ = 0;  // what the port last said it had played
+};

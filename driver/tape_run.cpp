@@ -8,12 +8,11 @@
 #include "driver/name_field.h"
 #include "driver/os.h"
 #include "driver/play_watch.h"
-#include "output/device_choice.h"
 #include "output/file_identity.h"
-#include "output/ring_sink.h"
+#include "output/port_open.h"
+#include "output/port_sink.h"
+#include "output/sound_port.h"
 #include "output/wav_file.h"
-#include "output/wave_device.h"
-#include "output/wave_ring.h"
 #include "formats/lay_out.h"
 #include "synth/signal_settings.h"
 #include "synth/tape_renderer.h"
@@ -46,42 +45,41 @@ static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, uint
 
 static ExitStatus Play(const Tape& tape, SignalSettings settings, const std::string& device,
                        const MessagePrinter& printer, PlayerControl& control) {
-  // The sound layer reads the choice when it opens the device.
-  DeviceChoice = device;
-  const MMRESULT result = OpenDevice(MinimumSampleRate(settings.baud), settings.rate);
+  const std::unique_ptr<SoundPort> port = MakeSoundPort(device);
+  std::string refusal;
+  // Below four samples a bit, a quarter of a 1-bit would be shorter than
+  // one sample.
+  settings.rate = OpenAtFirstRate(*port, MinimumSampleRate(settings.baud), refusal);
   if (settings.rate == 0) {
-    char text[MAXERRORLENGTH] = {};
-    DeviceErrorText(result, text);
-    printer.Print(Text::DeviceOpenFailed, text);
+    printer.Print(Text::DeviceOpenFailed, refusal.c_str());
     return ExitStatus::Failed;
   }
-  AllocateSlots(settings.rate);
   TapeRenderer renderer(settings, control);
-  StartWatch(tape, settings, renderer, control);
-  RingSink sink;
-  const bool sent = renderer.Play(tape, sink);
+  PortSink sink(*port);
+  PlayWatch watch(tape, settings, renderer, control, *port, sink);
+  const bool sent = renderer.Play(tape, sink) && sink.Flush();
   if (sent) {
-    FinishSlots();
-    WatchPlayOut();
+    port->Finish();
+    watch.WatchPlayOut();
   }
   if (control.stopWanted) {
-    // The listener wants silence now, not the rest of the ring.
-    EndWatch(false);
-    CloseDevice();
+    // The listener wants silence now, not the rest of what is queued.
+    watch.End(false);
+    port->Abort();
     printer.Print(Text::StoppedByUser);
     return ExitStatus::Stopped;
   }
-  DrainSlots();
-  const bool whole = sent && !DeviceFailed;
-  EndWatch(whole);
-  if (SoundGap) {
-    const uint64_t second = GapSample / settings.rate;
+  const bool whole = sent && port->Drain();
+  watch.End(whole);
+  const PortHealth health = port->Health();
+  if (health.state == PortState::Gap) {
+    const uint64_t second = health.gapSample / settings.rate;
     printer.Print(Text::SoundGap, static_cast<unsigned>(second / SecondsPerMinute),
                   static_cast<unsigned>(second % SecondsPerMinute));
-  } else if (DeviceFailed) {
+  } else if (health.state == PortState::Lost) {
     printer.Print(Text::DeviceFailed);
   }
-  CloseDevice();
+  port->Abort();
   return whole ? ExitStatus::Done : ExitStatus::Failed;
 }
 
@@ -115,14 +113,14 @@ static ExitStatus Export(const std::string& path, const Tape& tape, SignalSettin
   KeepOnAtClosedPipes();
   int error = 0;
   const uint64_t samples = CountTapeSamples(tape, settings, false).samples;
-  if (!CreateWavFile(wavPath, settings.rate, samples, error)) {
+  WavWriter wav;
+  if (!wav.Create(wavPath, samples, settings.rate, error)) {
     printer.Print(Text::WavCreateFailed, wavPath.c_str(), error);
     return ExitStatus::Failed;
   }
   PlayerControl control;
-  WavSink sink;
-  TapeRenderer(settings, control).Play(tape, sink);
-  if (!FinishWavFile(error)) {
+  TapeRenderer(settings, control).Play(tape, wav);
+  if (!wav.Finish(error)) {
     printer.Print(Text::WavWriteFailed, wavPath.c_str(), error);
     return ExitStatus::Failed;
   }
@@ -137,6 +135,5 @@ ExitStatus RunTape(TapeMode mode, const std::string& path, const SignalSettings&
                  ? Play(layout->tape, settings, target.device, printer, control)
                  : Export(path, layout->tape, settings, target, printer);
   }
-  ReleaseSlots();
   return status;
 }

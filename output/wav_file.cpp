@@ -21,14 +21,6 @@ constexpr uint64_t LargestData = UINT32_MAX - (HeaderSize - 8) - 1;
 // fraction of a system call per unit.
 constexpr size_t BufferSize = 1u << 20;
 
-FILE* Output = nullptr;
-std::string OutputPath;
-uint64_t ExpectedSamples = 0;
-uint64_t WrittenSamples = 0;
-int WriteError = 0;  // the first one; 0 while all went well
-uint8_t Buffer[BufferSize];
-size_t Filled = 0;
-
 void PutLittleEndian(uint8_t*& at, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) *at++ = static_cast<uint8_t>(value >> (8 * i));
 }
@@ -38,41 +30,49 @@ void PutTag(uint8_t*& at, const char (&tag)[5]) {
   at += 4;
 }
 
-bool IsStandardOutput() { return OutputPath == WavToStandardOutput; }
-
-void Flush() {
-  if (Filled == 0 || WriteError != 0) return;
-  if (std::fwrite(Buffer, 1, Filled, Output) != Filled) WriteError = errno != 0 ? errno : EIO;
-  Filled = 0;
-}
 
 }  // namespace
 
-bool WavSink::begin(AppendTarget& target) {
-  if (WriteError != 0) return false;
-  if (BufferSize - Filled < LargestUnitSamples) Flush();
-  target = {Buffer + Filled, 0};
-  return WriteError == 0;
+WavWriter::WavWriter() : buffer_(BufferSize) {}
+
+// A file never finished is closed as it is.
+WavWriter::~WavWriter() {
+  if (output_ != nullptr && !IsStandardOutput()) std::fclose(output_);
 }
 
-void WavSink::finish(const AppendTarget& target) {
-  Filled += target.length;
-  WrittenSamples += target.length;
+void WavWriter::Flush() {
+  if (filled_ == 0 || writeError_ != 0) return;
+  if (std::fwrite(buffer_.data(), 1, filled_, output_) != filled_) {
+    writeError_ = errno != 0 ? errno : EIO;
+  }
+  filled_ = 0;
 }
 
-bool CreateWavFile(const std::string& path, uint32_t rate, uint64_t totalSamples, int& error) {
-  OutputPath = path;
-  ExpectedSamples = totalSamples;
-  WrittenSamples = 0;
-  WriteError = 0;
-  Filled = 0;
+bool WavWriter::begin(AppendTarget& target) {
+  if (writeError_ != 0) return false;
+  if (BufferSize - filled_ < LargestUnitSamples) Flush();
+  target = {buffer_.data() + filled_, 0};
+  return writeError_ == 0;
+}
+
+void WavWriter::finish(const AppendTarget& target) {
+  filled_ += target.length;
+  written_ += target.length;
+}
+
+bool WavWriter::Create(const std::string& path, uint64_t totalSamples, uint32_t rate, int& error) {
+  path_ = path;
+  expected_ = totalSamples;
+  written_ = 0;
+  writeError_ = 0;
+  filled_ = 0;
   if (totalSamples > LargestData) {
     error = EFBIG;
     return false;
   }
   errno = 0;
-  Output = IsStandardOutput() ? stdout : std::fopen(path.c_str(), "wb");
-  if (Output == nullptr) {
+  output_ = IsStandardOutput() ? stdout : std::fopen(path.c_str(), "wb");
+  if (output_ == nullptr) {
     error = errno;
     return false;
   }
@@ -80,7 +80,7 @@ bool CreateWavFile(const std::string& path, uint32_t rate, uint64_t totalSamples
   // size counts.
   const auto data = static_cast<uint32_t>(totalSamples);
   const uint32_t pad = data & 1;
-  uint8_t* at = Buffer;
+  uint8_t* at = buffer_.data();
   PutTag(at, "RIFF");
   PutLittleEndian(at, HeaderSize - 8 + data + pad, 4);
   PutTag(at, "WAVE");
@@ -94,28 +94,28 @@ bool CreateWavFile(const std::string& path, uint32_t rate, uint64_t totalSamples
   PutLittleEndian(at, BitsPerSample, 2);
   PutTag(at, "data");
   PutLittleEndian(at, data, 4);
-  Filled = HeaderSize;
+  filled_ = HeaderSize;
   return true;
 }
 
-bool FinishWavFile(int& error) {
+bool WavWriter::Finish(int& error) {
   Flush();
-  if ((ExpectedSamples & 1) != 0) {
-    Buffer[Filled++] = 0;  // the pad byte
+  if ((expected_ & 1) != 0) {
+    buffer_[filled_++] = 0;  // the pad byte
     Flush();
   }
-  if (WriteError == 0 && WrittenSamples != ExpectedSamples) WriteError = EIO;
-  if (std::fflush(Output) != 0 && WriteError == 0) WriteError = errno != 0 ? errno : EIO;
+  if (writeError_ == 0 && written_ != expected_) writeError_ = EIO;
+  if (std::fflush(output_) != 0 && writeError_ == 0) writeError_ = errno != 0 ? errno : EIO;
   // Only a regular file is removed, and only the one this run opened (and so
   // created or emptied): never a device, a FIFO or a socket that the path
   // names, nor what a link points to. Told while the file is open.
-  const bool removable = !IsStandardOutput() && PathIsOpenRegularFile(OutputPath.c_str(), Output);
-  if (!IsStandardOutput() && std::fclose(Output) != 0 && WriteError == 0) {
-    WriteError = errno != 0 ? errno : EIO;
+  const bool removable = !IsStandardOutput() && PathIsOpenRegularFile(path_.c_str(), output_);
+  if (!IsStandardOutput() && std::fclose(output_) != 0 && writeError_ == 0) {
+    writeError_ = errno != 0 ? errno : EIO;
   }
-  Output = nullptr;
-  if (WriteError == 0) return true;
-  error = WriteError;
-  if (removable) std::remove(OutputPath.c_str());
+  output_ = nullptr;
+  if (writeError_ == 0) return true;
+  error = writeError_;
+  if (removable) std::remove(path_.c_str());
   return false;
 }

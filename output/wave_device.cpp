@@ -2,9 +2,6 @@
 
 #include "output/device_choice.h"
 
-HWAVEOUT DeviceHandle = nullptr;
-HANDLE DoneEvent = nullptr;
-
 namespace {
 
 // The event is reset by each wait that it ends, and starts unsignalled so
@@ -18,14 +15,10 @@ constexpr WORD BytesPerSample = 1;  // one 8-bit channel
 constexpr WORD NoExtraFormatBytes = 0;
 constexpr DWORD_PTR NoInstanceValue = 0;
 
-// Every candidate is first asked for as it is; only when the device takes
-// none of them exactly (hardware fixed at 96000 or 22050 Hz behind ALSA's
-// plug, say) again, with the system's rate conversion allowed. A converted
-// signal has its edges smoothed and rounded off between samples, so an
-// exact rate is worth a lower one.
+// A converted signal has its edges smoothed and rounded off between
+// samples: an exact rate is asked for as it is.
 constexpr DWORD ExactRateOnly = WAVE_FORMAT_DIRECT;
 constexpr DWORD RateConversionAllowed = 0;
-constexpr DWORD OpenPasses[] = {ExactRateOnly, RateConversionAllowed};
 
 }  // namespace
 
@@ -39,26 +32,18 @@ void FillWaveFormat(WAVEFORMATEX& format, uint32_t rate) {
   format.cbSize = NoExtraFormatBytes;
 }
 
-MMRESULT OpenDevice(uint32_t lowestRate, uint32_t& openedRate) {
-  openedRate = 0;
-  DoneEvent = CreateEventA(nullptr, AutoReset, NotSignalled, nullptr);
-  UINT deviceId = WAVE_MAPPER;
-  if (!ChosenDeviceId(deviceId)) return MMSYSERR_BADDEVICEID;
-  MMRESULT result = MMSYSERR_NOERROR;
-  for (DWORD conversion : OpenPasses) {
-    for (uint32_t rate : RateCandidates) {
-      if (rate < lowestRate) continue;
-      WAVEFORMATEX format;
-      FillWaveFormat(format, rate);
-      result = waveOutOpen(&DeviceHandle, deviceId, &format,
-                           reinterpret_cast<DWORD_PTR>(DoneEvent), NoInstanceValue,
-                           CALLBACK_EVENT | conversion);
-      if (result == MMSYSERR_NOERROR) {
-        openedRate = rate;
-        return result;
-      }
-    }
+MMRESULT OpenDeviceAt(WaveOutput& output, uint32_t rate, bool exact) {
+  if (output.doneEvent == nullptr) {
+    output.doneEvent = CreateEventA(nullptr, AutoReset, NotSignalled, nullptr);
   }
+  UINT deviceId = WAVE_MAPPER;
+  if (!ChosenDeviceId(output.device, deviceId)) return MMSYSERR_BADDEVICEID;
+  WAVEFORMATEX format;
+  FillWaveFormat(format, rate);
+  const DWORD conversion = exact ? ExactRateOnly : RateConversionAllowed;
+  const MMRESULT result =
+      waveOutOpen(&output.handle, deviceId, &format, reinterpret_cast<DWORD_PTR>(output.doneEvent),
+                  NoInstanceValue, CALLBACK_EVENT | conversion);
   return result;
 }
 
@@ -66,7 +51,7 @@ void DeviceErrorText(MMRESULT result, char* text) {
   waveOutGetErrorTextA(result, text, MAXERRORLENGTH);
 }
 
-void CloseDevice() {
-  waveOutReset(DeviceHandle);
-  waveOutClose(DeviceHandle);
+void CloseDevice(WaveOutput& output) {
+  waveOutReset(output.handle);
+  waveOutClose(output.handle);
 }

@@ -1,26 +1,30 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "output/wave_port.h"
 
-extern HWAVEOUT DeviceHandle;
-extern HANDLE DoneEvent;  // auto-reset; never closed
+// The open output: its handle, and the event it signals for every buffer
+// done (auto-reset; never closed).
+struct WaveOutput {
+  std::string device;  // the output chosen (output/device_choice.h); empty: the default
+  HWAVEOUT handle = nullptr;
+  HANDLE doneEvent = nullptr;
+};
 
-// Tried in this order; the first the device accepts wins.
-constexpr uint32_t RateCandidates[] = {48000, 44100, 32000, 16000, 8000};
+// The device id that waveOutOpen takes for a chosen output (WAVE_MAPPER for
+// the default); false when no device answers to the name.
+bool ChosenDeviceId(const std::string& choice, UINT& id);
 
 void FillWaveFormat(WAVEFORMATEX& format, uint32_t rate);
 
-// Creates DoneEvent and opens the default output at the first accepted
-// candidate, setting rate: first at a rate the device takes as it is
-// (WAVE_FORMAT_DIRECT), then, if none is, at one it converts. Candidates
-// below lowestRate (MinimumSampleRate of the baud rate) are never tried: a
-// quarter of a 1-bit would be shorter than one sample. Returns the result of
-// the last attempt; the device is open exactly when rate is not 0.
-MMRESULT OpenDevice(uint32_t lowestRate, uint32_t& rate);
+// Creates the output's event once and opens the chosen output (output/device_choice.h)
+// at rate, taken as it is (WAVE_FORMAT_DIRECT) when exact, else converted
+// where need be.
+MMRESULT OpenDeviceAt(WaveOutput& output, uint32_t rate, bool exact);
 
 // The platform's text for a device result code, into text[MAXERRORLENGTH].
 void DeviceErrorText(MMRESULT result, char* text);
 
 // Stops and closes the device.
-void CloseDevice();
+void CloseDevice(WaveOutput& output);

@@ -1,24 +1,6 @@
 #include "output/wave_ring.h"
 
-#include "output/wave_device.h"
-
-WaveSlot SlotRing[SlotCount];
-uint32_t CurrentSlot = 0;
-bool DeviceFailed = false;
-bool SoundGap = false;
-uint64_t GapSample = 0;
-bool DeviceBegun = false;
-uint64_t QueuedSampleTotal = 0;
-uint32_t PrimedSlots = 0;
-
 namespace {
-
-// Set once FinishSlots has told the device that the recording is all queued.
-bool SlotsFinished = false;
-
-// The opened device's rate, given to AllocateSlots: the waits' bounds are
-// the time the queued samples take.
-uint32_t SlotRate = 0;
 
 // Each buffer is played once.
 constexpr DWORD SinglePass = 1;
@@ -48,55 +30,57 @@ bool IsQueued(const WaveSlot& slot) {
   return (flags & WHDR_PREPARED) != 0 && (flags & WHDR_DONE) == 0;
 }
 
-DWORD PlayMilliseconds(uint64_t samples) {
-  return static_cast<DWORD>(samples * MillisecondsPerSecond / SlotRate);
+}  // namespace
+
+DWORD WaveRing::PlayMilliseconds(uint64_t samples) const {
+  return static_cast<DWORD>(samples * MillisecondsPerSecond / rate_);
 }
 
-DWORD GraceMs() { return DeviceBegun ? WaveOutGraceMs(DeviceHandle) : StartGraceMs; }
+uint32_t WaveRing::GraceMs() const { return begun_ ? WaveOutGraceMs(output_.handle) : StartGraceMs; }
 
 // Asked after every wait: a device that ran dry or failed ends the play at
 // once instead of at the end of the wait's bound. False when it did.
-bool DeviceStillPlays() {
+bool WaveRing::DeviceStillPlays() {
   uint64_t gapSamples = 0;
-  switch (WaveOutCheck(DeviceHandle, &gapSamples)) {
+  switch (WaveOutCheck(output_.handle, &gapSamples)) {
     case WaveOutPlaying:
       return true;
     case WaveOutRanDry:
-      SoundGap = true;
-      GapSample = gapSamples;
+      gap_ = true;
+      gapSample_ = gapSamples;
       break;
     case WaveOutLost:
       break;
   }
-  DeviceFailed = true;
+  failed_ = true;
   return false;
 }
 
 // False when the slot has not come back within its own play time and the
 // grace (the device has stopped), or the device ran dry or failed meanwhile.
-bool WaitUntilFinished(const WaveSlot& slot) {
+bool WaveRing::WaitUntilFinished(const WaveSlot& slot) {
   if ((ReadFlags(slot) & WHDR_DONE) != 0) return true;
   const DWORD limit = PlayMilliseconds(slot.Header.dwBufferLength) + GraceMs();
   const DWORD start = GetTickCount();
   do {
     if (GetTickCount() - start > limit) return false;
-    WaitForSingleObject(DoneEvent, WaitSliceMs);
+    WaitForSingleObject(output_.doneEvent, WaitSliceMs);
     if (!DeviceStillPlays()) return false;
   } while ((ReadFlags(slot) & WHDR_DONE) == 0);
-  DeviceBegun = true;
+  begun_ = true;
   return true;
 }
 
-bool AnySlotQueued() {
-  for (const WaveSlot& slot : SlotRing) {
+bool WaveRing::AnySlotQueued() const {
+  for (const WaveSlot& slot : slots_) {
     if (IsQueued(slot)) return true;
   }
   return false;
 }
 
-uint64_t QueuedSlotSamples() {
+uint64_t WaveRing::QueuedSlotSamples() const {
   uint64_t samples = 0;
-  for (const WaveSlot& slot : SlotRing) {
+  for (const WaveSlot& slot : slots_) {
     if (IsQueued(slot)) samples += slot.Header.dwBufferLength;
   }
   return samples;
@@ -104,7 +88,7 @@ uint64_t QueuedSlotSamples() {
 
 // False when slots are still queued after their play time and the grace,
 // or the device ran dry or failed meanwhile.
-bool WaitUntilNoneQueued() {
+bool WaveRing::WaitUntilNoneQueued() {
   uint64_t queued = QueuedSlotSamples();
   const DWORD limit = PlayMilliseconds(queued) + GraceMs();
   const DWORD start = GetTickCount();
@@ -112,33 +96,27 @@ bool WaitUntilNoneQueued() {
     Sleep(DrainPollMs);
     if (!DeviceStillPlays()) return false;
     const uint64_t left = QueuedSlotSamples();
-    if (left < queued) DeviceBegun = true;
+    if (left < queued) begun_ = true;
     queued = left;
     if (!AnySlotQueued()) return true;
     if (GetTickCount() - start > limit) return false;
   }
 }
 
-}  // namespace
-
 // The device's 32-bit count agrees with the true count in its low 32 bits,
 // and the true count lies at most the ring and the device's buffer behind
 // what was queued, far less than 2^31 samples: that places it exactly.
-bool ReadPlayedPosition(uint64_t& position) {
+bool WaveRing::ReadPlayedPosition(uint64_t& position) {
   MMTIME time{};
   time.wType = TIME_BYTES;
-  if (waveOutGetPosition(DeviceHandle, &time, sizeof(MMTIME)) != MMSYSERR_NOERROR ||
+  if (waveOutGetPosition(output_.handle, &time, sizeof(MMTIME)) != MMSYSERR_NOERROR ||
       time.wType != TIME_BYTES) {
     return false;
   }
-  const auto behind = static_cast<int32_t>(static_cast<uint32_t>(QueuedSampleTotal) - time.u.cb);
-  position = behind <= 0 ? QueuedSampleTotal : QueuedSampleTotal - static_cast<uint64_t>(behind);
+  const auto behind = static_cast<int32_t>(static_cast<uint32_t>(queuedTotal_) - time.u.cb);
+  position = behind <= 0 ? queuedTotal_ : queuedTotal_ - static_cast<uint64_t>(behind);
   return true;
 }
-
-namespace {
-
-uint64_t SamplesLeftToPlay(uint64_t position) { return QueuedSampleTotal - position; }
 
 // A device may report the last buffer done before its samples have left the
 // speaker, and a reset then drops them; wait until the position has reached
@@ -147,11 +125,11 @@ uint64_t SamplesLeftToPlay(uint64_t position) { return QueuedSampleTotal - posit
 // proof of its end: false when the position cannot be read, when it has not
 // reached the end within the play time left and the grace, or when the
 // device ran dry or failed meanwhile.
-bool WaitUntilPlayedOut() {
+bool WaveRing::WaitUntilPlayedOut() {
   uint64_t position = 0;
   if (!ReadPlayedPosition(position)) return false;
-  if (SamplesLeftToPlay(position) == 0) return true;
-  const DWORD limit = PlayMilliseconds(SamplesLeftToPlay(position)) + GraceMs();
+  if (queuedTotal_ == position) return true;
+  const DWORD limit = PlayMilliseconds(queuedTotal_ - position) + GraceMs();
   const DWORD start = GetTickCount();
   for (;;) {
     if (GetTickCount() - start > limit) return false;
@@ -159,10 +137,12 @@ bool WaitUntilPlayedOut() {
     if (!DeviceStillPlays()) return false;
     const uint64_t before = position;
     if (!ReadPlayedPosition(position)) return false;
-    if (SamplesLeftToPlay(position) == 0) return true;
-    if (position != before) DeviceBegun = true;
+    if (queuedTotal_ == position) return true;
+    if (position != before) begun_ = true;
   }
 }
+
+namespace {
 
 void FreeSlotMemory(WaveSlot& slot) {
   if (slot.SampleData != nullptr) GlobalUnlock(slot.MemoryHandle);
@@ -178,10 +158,9 @@ WaveSlot::~WaveSlot() {
   if ((ReadFlags(*this) & WHDR_PREPARED) != 0) FreeSlotMemory(*this);
 }
 
-void AllocateSlots(uint32_t rate) {
-  SlotsFinished = false;
-  SlotRate = rate;
-  for (WaveSlot& slot : SlotRing) {
+void WaveRing::Allocate() {
+  finished_ = false;
+  for (WaveSlot& slot : slots_) {
     slot.MemoryHandle = GlobalAlloc(GMEM_MOVEABLE, SlotCapacity);
     slot.SampleData = slot.MemoryHandle == nullptr
                           ? nullptr
@@ -193,61 +172,61 @@ void AllocateSlots(uint32_t rate) {
   }
 }
 
-bool AcquireSlot() {
-  if (DeviceFailed) return false;
-  WaveSlot& slot = SlotRing[CurrentSlot];
+bool WaveRing::AcquireSlot() {
+  if (failed_) return false;
+  WaveSlot& slot = slots_[current_];
   if (slot.SampleData == nullptr) {
-    DeviceFailed = true;
+    failed_ = true;
     return false;
   }
   if ((ReadFlags(slot) & WHDR_PREPARED) == 0) return true;
   if (!WaitUntilFinished(slot)) {
-    DeviceFailed = true;
+    failed_ = true;
     return false;
   }
-  waveOutUnprepareHeader(DeviceHandle, &slot.Header, sizeof(WAVEHDR));
+  waveOutUnprepareHeader(output_.handle, &slot.Header, sizeof(WAVEHDR));
   slot.Header.dwBufferLength = 0;
   return true;
 }
 
-void SubmitSlot() {
-  if (DeviceFailed) return;
-  WaveSlot& slot = SlotRing[CurrentSlot];
-  if (PrimedSlots == 0) waveOutPause(DeviceHandle);
+void WaveRing::SubmitSlot() {
+  if (failed_) return;
+  WaveSlot& slot = slots_[current_];
+  if (primed_ == 0) waveOutPause(output_.handle);
   // A device that ran dry takes no more buffers either: it says which it was.
-  if (waveOutPrepareHeader(DeviceHandle, &slot.Header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
+  if (waveOutPrepareHeader(output_.handle, &slot.Header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
     DeviceStillPlays();
-    DeviceFailed = true;
+    failed_ = true;
     return;
   }
-  if (waveOutWrite(DeviceHandle, &slot.Header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
+  if (waveOutWrite(output_.handle, &slot.Header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
     // Never queued, so never to be waited for.
-    waveOutUnprepareHeader(DeviceHandle, &slot.Header, sizeof(WAVEHDR));
+    waveOutUnprepareHeader(output_.handle, &slot.Header, sizeof(WAVEHDR));
     DeviceStillPlays();
-    DeviceFailed = true;
+    failed_ = true;
     return;
   }
-  QueuedSampleTotal += slot.Header.dwBufferLength;
-  if (PrimedSlots < SlotCount && ++PrimedSlots == SlotCount) waveOutRestart(DeviceHandle);
-  if (++CurrentSlot == SlotCount) CurrentSlot = 0;
+  queuedTotal_ += slot.Header.dwBufferLength;
+  if (primed_ < SlotCount && ++primed_ == SlotCount) waveOutRestart(output_.handle);
+  if (++current_ == SlotCount) current_ = 0;
 }
 
-void FinishSlots() {
-  if (DeviceFailed || SlotsFinished) return;
-  SlotsFinished = true;
-  WaveOutFinish(DeviceHandle);
+void WaveRing::FinishSlots() {
+  if (failed_ || finished_) return;
+  finished_ = true;
+  WaveOutFinish(output_.handle);
   // A recording shorter than the ring never filled it: start the device now.
-  if (PrimedSlots > 0 && PrimedSlots < SlotCount) waveOutRestart(DeviceHandle);
+  if (primed_ > 0 && primed_ < SlotCount) waveOutRestart(output_.handle);
 }
 
-void DrainSlots() {
+void WaveRing::DrainSlots() {
   FinishSlots();
-  if (DeviceFailed) return;
-  if (!WaitUntilNoneQueued() || (PrimedSlots > 0 && !WaitUntilPlayedOut())) DeviceFailed = true;
+  if (failed_) return;
+  if (!WaitUntilNoneQueued() || (primed_ > 0 && !WaitUntilPlayedOut())) failed_ = true;
 }
 
-void ReleaseSlots() {
-  for (WaveSlot& slot : SlotRing) {
+void WaveRing::Release() {
+  for (WaveSlot& slot : slots_) {
     FreeSlotMemory(slot);
     slot.Capacity = 0;
   }

@@ -7,9 +7,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "output/ring_sink.h"
-#include "output/wave_device.h"
-#include "output/wave_ring.h"
 #include "synth/bit_writer.h"
 #include "formats/cas_image.h"
 #include "formats/raw_layout.h"
@@ -17,6 +14,7 @@
 #include "synth/tape_renderer.h"
 #include "tests/expected_tape.h"
 #include "tests/fake_wave_out.h"
+#include "tests/kept_units.h"
 #include "tests/tape_decoder.h"
 
 namespace {
@@ -147,15 +145,11 @@ class CasImage : public FakeAudioTest {
   Bytes Play(const Tape& tape) {
     ResetAudioState();
     SignalSettings settings = settings_;
-    EXPECT_EQ(OpenDevice(MinimumSampleRate(settings.baud), settings.rate), MMSYSERR_NOERROR);
-    EXPECT_EQ(settings.rate, DeviceRate);
-    AllocateSlots(settings.rate);
+    settings.rate = DeviceRate;
+    KeptUnits.clear();
     PlayerControl control;
-    RingSink sink;
-    EXPECT_TRUE(TapeRenderer(settings, control).Play(tape, sink));
-    Bytes stream;
-    for (const Bytes& buffer : Fake.written) stream.insert(stream.end(), buffer.begin(), buffer.end());
-    return stream;
+    EXPECT_TRUE(TapeRenderer(settings, control).Play(tape, KeptUnitSink));
+    return KeptSamples();
   }
 
   std::string Recording(const Tape& tape) {

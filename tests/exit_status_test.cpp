@@ -1,5 +1,5 @@
 // The program's exit status on each way out, through the real program over
-// the fake device: what a script that runs it is told.
+// a recording sound port: what a script that runs it is told.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,10 +12,11 @@
 #include "driver/console_encoding.h"
 #include "driver/entry.h"
 #include "driver/tape_run.h"
-#include "output/wave_device.h"
+#include "output/port_open.h"
 #include "synth/signal_settings.h"
 #include "synth/tape_renderer.h"
 #include "tests/fake_wave_out.h"
+#include "tests/recording_port.h"
 #include "tests/tsx_builder.h"
 
 namespace {
@@ -26,8 +27,6 @@ constexpr int Failed = 1;
 constexpr int BadCommandLine = 2;
 constexpr int Stopped = 3;
 
-// Any code but success: the device turns the rate down.
-constexpr MMRESULT RefusedCode = 1;
 constexpr uint8_t TsxVersion2 = 2;
 constexpr uint16_t TonePulse = 729;
 constexpr uint16_t TonePulses = 100;
@@ -37,7 +36,7 @@ constexpr uint16_t PauseMs = 1000;
 // A small file of any bytes; where a gap is told to be.
 constexpr size_t GameBytes = 40;
 constexpr uint8_t GameByte = 0x21;
-constexpr DWORD GapBytes = 1000;
+constexpr uint64_t GapSample = 1000;
 
 // The device's script for a case, set before the run.
 using Script = std::function<void()>;
@@ -64,6 +63,7 @@ class ExitStatusTest : public FakeAudioTest {
   // script sets it; what it prints is kept in printed_.
   int Run(std::vector<std::string> words, const Script& device) {
     ResetAudioState();
+    ResetPortRecord();
     device();
     words.insert(words.begin(), "qelcsave");
     std::vector<char*> arguments;
@@ -84,17 +84,14 @@ class ExitStatusTest : public FakeAudioTest {
 
 void Plays() {}
 void RefusesEveryRate() {
-  for (uint32_t rate : RateCandidates) Fake.refusedRates[rate] = {RefusedCode, "refused"};
+  for (uint32_t rate : RateCandidates) Recorded.refusedRates[rate] = "refused";
 }
-// At the first wait for a slot, the device fails in one of its ways.
-void FallsWith(WaveOutHealth health) {
-  Fake.onWait = [health](DWORD) {
-    Fake.health = health;
-    Fake.gapSamples = GapBytes;
-  };
+// At the first write, the port fails in one of its ways.
+void FallsWith(PortState state) {
+  Recorded.beforeWrite = [state](PortRecord& port) { port.health = {state, GapSample}; };
 }
-void StopsResponding() { FallsWith(WaveOutLost); }
-void RunsDry() { FallsWith(WaveOutRanDry); }
+void StopsResponding() { FallsWith(PortState::Lost); }
+void RunsDry() { FallsWith(PortState::Gap); }
 
 struct StatusCase {
   const char* label;
@@ -161,13 +158,11 @@ TEST_F(ExitStatusTest, TellsAScriptHowTheRunEnded) {
 }
 
 // 3: the listener stopped it. q or Escape, as the keys set it in the run's
-// control, while the ring is full.
+// control, while the port plays.
 TEST_F(ExitStatusTest, TellsAScriptThatTheListenerStoppedThePlay) {
+  ResetPortRecord();
   PlayerControl control;
-  Fake.onWait = [&control](DWORD) {
-    control.stopWanted = true;
-    Fake.FinishOldest();
-  };
+  Recorded.beforeWrite = [&control](PortRecord&) { control.stopWanted = true; };
   ::testing::internal::CaptureStdout();
   const ConsoleEncoding encoding("UTF-8");
   const ExitStatus status = RunTape(CSave, Path("game.bin"), SignalSettings{}, RunTarget{},

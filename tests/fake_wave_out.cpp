@@ -9,8 +9,6 @@
 #include <cstdlib>
 
 #include "output/wave_device.h"
-#include "output/wave_ring.h"
-#include "synth/signal_settings.h"
 
 struct FakeBlock {
   uint32_t number;
@@ -125,19 +123,7 @@ void FakeAudioTest::SetUp() { ResetAudioState(); }
 
 void FakeAudioTest::TearDown() { SetUp(); }
 
-void ResetAudioState() {
-  ReleaseSlots();
-  CurrentSlot = 0;
-  DeviceFailed = false;
-  SoundGap = false;
-  GapSample = 0;
-  DeviceBegun = false;
-  QueuedSampleTotal = 0;
-  PrimedSlots = 0;
-  DeviceHandle = nullptr;
-  DoneEvent = nullptr;
-  Fake.Reset();
-}
+void ResetAudioState() { Fake.Reset(); }
 
 // --- wave-out ---
 
@@ -354,9 +340,7 @@ HGLOBAL GlobalFree(HGLOBAL memory) {
 
 // --- the choice of device: the fake is the one device there is ---
 
-std::string DeviceChoice;
-
-bool ChosenDeviceId(UINT& id) {
+bool ChosenDeviceId(const std::string&, UINT& id) {
   id = WAVE_MAPPER;
   return true;
 }

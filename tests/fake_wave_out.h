@@ -114,12 +114,12 @@ constexpr MMRESULT InexactRefusal = 32;
 // Never destroyed, so that slots freed at the end of the process still find it.
 extern FakeWaveOut& Fake;
 
-// Back to the start of a process: the ring's slots released and its run state,
-// the device globals cleared, then Fake.Reset().
+// Back to the start of a process: Fake.Reset().
+// A ring over the fake is released before (its blocks are the fake's).
 void ResetAudioState();
 
 // A test on the fake: every one starts and ends with a fresh process's audio
-// state and the default baud rate.
+// state.
 class FakeAudioTest : public ::testing::Test {
  protected:
   void SetUp() override;

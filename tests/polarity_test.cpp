@@ -19,6 +19,7 @@
 #include "formats/tsx_image.h"
 #include "tests/sample_list.h"
 #include "tests/fake_wave_out.h"
+#include "tests/recording_port.h"
 #include "tests/kept_units.h"
 #include "tests/tsx_builder.h"
 
@@ -187,10 +188,7 @@ TEST_F(Polarity, MirrorsEveryPulseSampleOfATsxImage) {
   }
 }
 
-// ---- a whole recording, through the program and the fake device ----
-
-// Any code but success: the device turns the rate down.
-constexpr MMRESULT RefusedCode = 1;
+// ---- a whole recording, through the program and a recording port ----
 
 class WholeRecording : public FakeAudioTest {
  protected:
@@ -215,7 +213,8 @@ class WholeRecording : public FakeAudioTest {
   // Runs the program as a user does and returns every sample it queued.
   Samples Play(std::vector<std::string> words, uint32_t refusedRate) {
     ResetAudioState();
-    if (refusedRate != 0) Fake.refusedRates[refusedRate] = {RefusedCode, "refused"};
+    ResetPortRecord();
+    if (refusedRate != 0) Recorded.refusedRates[refusedRate] = "refused";
     words.insert(words.begin(), "qelcsave");
     std::vector<char*> arguments;
     for (std::string& w : words) arguments.push_back(w.data());
@@ -223,10 +222,7 @@ class WholeRecording : public FakeAudioTest {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(RunProgram(static_cast<int>(words.size()), arguments.data()), 0);
     printed_ = ::testing::internal::GetCapturedStdout();
-    Samples stream;
-    for (const std::vector<uint8_t>& buffer : Fake.written)
-      stream.insert(stream.end(), buffer.begin(), buffer.end());
-    return stream;
+    return Recorded.samples;
   }
 
   std::string path_;

@@ -11,15 +11,15 @@
 
 #include "driver/input_file.h"
 #include "driver/name_field.h"
-#include "output/ring_sink.h"
-#include "output/wave_device.h"
-#include "output/wave_ring.h"
+#include "output/port_open.h"
+#include "output/ring_port.h"
 #include "synth/bit_writer.h"
 #include "formats/raw_layout.h"
 #include "synth/signal_settings.h"
 #include "synth/tape_renderer.h"
 #include "synth/tone_units.h"
 #include "tests/fake_wave_out.h"
+#include "tests/kept_units.h"
 #include "tests/tape_decoder.h"
 
 namespace {
@@ -55,23 +55,26 @@ class CassetteLayout : public FakeAudioTest {
 
   // Plays the file as a run does, up to the last unit queued.
   void Record(TapeMode mode, const std::string& path) {
-    ASSERT_EQ(OpenDevice(MinimumSampleRate(settings_.baud), settings_.rate), MMSYSERR_NOERROR);
-    AllocateSlots(settings_.rate);
+    // The rate as a run opens it.
+    RingPort port;
+    std::string refusal;
+    settings_.rate = OpenAtFirstRate(port, MinimumSampleRate(settings_.baud), refusal);
+    ASSERT_NE(settings_.rate, 0u) << refusal;
     std::vector<uint8_t> input;
     int error = 0;
     ASSERT_EQ(ReadWholeInput(path, input, error), InputRead::Read) << error;
     Layout layout = LayOutRawFile(mode, std::move(input), NameField(path));
     ASSERT_TRUE(layout.messages.empty());
     tape_ = std::move(layout.tape);
+    KeptUnits.clear();
     PlayerControl control;
-    RingSink sink;
-    ASSERT_TRUE(TapeRenderer(settings_, control).Play(tape_, sink));
+    ASSERT_TRUE(TapeRenderer(settings_, control).Play(tape_, KeptUnitSink));
   }
 
-  // One event per queued buffer: each holds one tone, byte or silence unit.
+  // One event per unit: each holds one tone, byte or silence unit.
   std::vector<TapeEvent> Units() const {
     std::vector<TapeEvent> units;
-    for (const Bytes& buffer : Fake.written) {
+    for (const Bytes& buffer : KeptUnits) {
       const std::vector<TapeEvent> events = DecodeTape(buffer, settings_.rate, settings_.baud);
       EXPECT_EQ(events.size(), 1u) << "a buffer holds " << DescribeTape(events);
       if (events.size() != 1) return units;
@@ -99,7 +102,7 @@ class CassetteLayout : public FakeAudioTest {
 
   std::string WholeStream() const {
     Bytes stream;
-    for (const Bytes& buffer : Fake.written) stream.insert(stream.end(), buffer.begin(), buffer.end());
+    for (const Bytes& buffer : KeptUnits) stream.insert(stream.end(), buffer.begin(), buffer.end());
     return DescribeTape(DecodeTape(stream, settings_.rate, settings_.baud));
   }
 
@@ -274,7 +277,7 @@ TEST_F(CassetteLayout, WholeRecordingUnitTotals) {
     ResetAudioState();
     settings_.baud = c.baud;
     Record(c.mode, WriteFile("f", Sequence(c.size)));
-    EXPECT_EQ(Fake.written.size(), c.units);
+    EXPECT_EQ(KeptUnits.size(), c.units);
   }
 }
 
@@ -282,9 +285,9 @@ TEST_F(CassetteLayout, SilenceUnitCountsWholeSamplesPerBit) {
   Fake.refusedRates[48000] = {1, "busy"};
   Record(CSave, WriteFile("x", {}));
   ASSERT_EQ(settings_.rate, 44100u);
-  const Bytes& silence = Fake.written[LongUnits + 16];
+  const Bytes& silence = KeptUnits[LongUnits + 16];
   EXPECT_EQ(silence, Bytes(360, 0x80));  // 36 whole samples per bit, not 36.75
-  EXPECT_EQ(Fake.written[LongUnits + 16 + SilenceUnits - 1], Bytes(360, 0x80));
+  EXPECT_EQ(KeptUnits[LongUnits + 16 + SilenceUnits - 1], Bytes(360, 0x80));
   EXPECT_EQ(WholeStream(), Recording());
 }
 
@@ -323,7 +326,7 @@ TEST_F(CassetteLayout, EveryFrameFollowsTheSettingsOfItsRun) {
     Record(CSave, WriteFile("frames", data));
     const size_t firstByte = static_cast<size_t>(settings_.baud) * 800 / 1200 + 1;
     for (size_t unit = firstByte; unit < firstByte + 16; ++unit) {
-      const Bytes& frame = Fake.written[unit];
+      const Bytes& frame = KeptUnits[unit];
       ASSERT_EQ(frame.size(), c.frameSamples);
       EXPECT_EQ(*std::max_element(frame.begin(), frame.end()), 128 + c.volume);
       EXPECT_EQ(*std::min_element(frame.begin(), frame.end()), 128 - c.volume);

@@ -59,10 +59,11 @@ class WavFile : public ::testing::Test {
   }
   std::string dir_;
   SignalSettings settings_{1200, 10, 48000, false, DefaultFilePauseMs};
-  WavSink wav_;
+  WavWriter wav_;
 };
 
 TEST_F(WavFile, HeaderAndSamplesAreTheRecordingAtItsRate) {
+  WavWriter writer;
   for (uint32_t rate : {44100u, 48000u}) {
     SCOPED_TRACE(rate);
     settings_.rate = rate;
@@ -70,9 +71,9 @@ TEST_F(WavFile, HeaderAndSamplesAreTheRecordingAtItsRate) {
     const uint64_t total = Count(tape);
     const std::string path = dir_ + "/out.wav";
     int error = 0;
-    ASSERT_TRUE(CreateWavFile(path, settings_.rate, total, error)) << error;
+    ASSERT_TRUE(wav_.Create(path, total, settings_.rate, error)) << error;
     ASSERT_TRUE(Play(tape, wav_));
-    ASSERT_TRUE(FinishWavFile(error)) << error;
+    ASSERT_TRUE(wav_.Finish(error)) << error;
     const Bytes wav = ReadAll(path);
     const uint32_t pad = total & 1;
     ASSERT_EQ(wav.size(), 44 + total + pad);
@@ -114,9 +115,9 @@ TEST_F(WavFile, ARecordingLongerThanTheBufferArrivesWholeAndInOrder) {
   const Bytes played = KeptSamples();
   const std::string path = dir_ + "/long.wav";
   int error = 0;
-  ASSERT_TRUE(CreateWavFile(path, settings_.rate, played.size(), error));
+  ASSERT_TRUE(wav_.Create(path, played.size(), settings_.rate, error));
   ASSERT_TRUE(Play(tape, wav_));
-  ASSERT_TRUE(FinishWavFile(error)) << error;
+  ASSERT_TRUE(wav_.Finish(error)) << error;
   const Bytes wav = ReadAll(path);
   ASSERT_EQ(wav.size(), 44 + played.size());
   EXPECT_TRUE(std::equal(played.begin(), played.end(), wav.begin() + 44));
@@ -235,10 +236,10 @@ TEST_F(WavFileFailure, RemovesOnlyARegularFileThatThePathItselfNames) {
     struct stat before {};
     ASSERT_EQ(lstat(path_.c_str(), &before) == 0, c.target != Target::NewFile);
     int error = 0;
-    ASSERT_TRUE(CreateWavFile(path_, settings_.rate, Count(tape), error)) << error;
+    ASSERT_TRUE(wav_.Create(path_, Count(tape), settings_.rate, error)) << error;
     MakeWritesFail();
     Play(tape, wav_);
-    const bool finished = FinishWavFile(error);
+    const bool finished = wav_.Finish(error);
     Restore();
     EXPECT_FALSE(finished);
     EXPECT_EQ(error, c.error);
@@ -265,10 +266,10 @@ TEST_F(WavFileFailure, RemovesOnlyARegularFileThatThePathItselfNames) {
 TEST_F(WavFile, CannotBeCreatedWhereThereIsNoFolder) {
   settings_.rate = 48000;
   int error = 0;
-  EXPECT_FALSE(CreateWavFile(dir_ + "/no/such/out.wav", settings_.rate, 100, error));
+  EXPECT_FALSE(wav_.Create(dir_ + "/no/such/out.wav", 100, settings_.rate, error));
   EXPECT_EQ(error, ENOENT);
   // Beyond the 32-bit sizes of RIFF.
-  EXPECT_FALSE(CreateWavFile(dir_ + "/huge.wav", settings_.rate, uint64_t{1} << 32, error));
+  EXPECT_FALSE(wav_.Create(dir_ + "/huge.wav", uint64_t{1} << 32, settings_.rate, error));
   EXPECT_EQ(error, EFBIG);
   struct stat status;
   EXPECT_NE(stat((dir_ + "/huge.wav").c_str(), &status), 0);

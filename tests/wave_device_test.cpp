@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "output/port_open.h"
+#include "output/ring_port.h"
 #include "synth/signal_settings.h"
 #include "tests/fake_wave_out.h"
 
@@ -82,8 +84,9 @@ TEST_P(RateFallbackTest, OpensAtTheFirstAcceptedCandidateExactBeforeConverted) {
     Fake.refusedRates[rate] = {RefusalCode(rate), "refused at " + std::to_string(rate)};
   }
   Fake.inexactRates.insert(c.inexact.begin(), c.inexact.end());
-  uint32_t rate = 0;
-  const MMRESULT result = OpenDevice(MinimumSampleRate(c.baudRate), rate);
+  RingPort port;
+  std::string refusal;
+  const uint32_t rate = OpenAtFirstRate(port, MinimumSampleRate(c.baudRate), refusal);
 
   EXPECT_EQ(Tries(), c.expectedTries);
   EXPECT_EQ(rate, c.expectedRate);
@@ -91,20 +94,18 @@ TEST_P(RateFallbackTest, OpensAtTheFirstAcceptedCandidateExactBeforeConverted) {
   ASSERT_FALSE(Fake.calls.empty());
   EXPECT_EQ(Fake.calls.front().kind, FakeCall::CreateEvent);
   EXPECT_EQ(Fake.Count(FakeCall::CreateEvent), 1u);
-  EXPECT_NE(DoneEvent, nullptr);
+
   // Nothing closed or reset between attempts, nor after all refused.
   EXPECT_EQ(Fake.Count(FakeCall::Reset), 0u);
   EXPECT_EQ(Fake.Count(FakeCall::Close), 0u);
   if (c.expectedRate != 0) {
-    EXPECT_EQ(result, MMSYSERR_NOERROR);
     EXPECT_TRUE(Fake.open);
+    EXPECT_EQ(port.Rate(), c.expectedRate);
     return;
   }
+  // The text of the last attempt's refusal.
   const uint32_t lastTried = c.expectedTries.back().rate;
-  EXPECT_EQ(result, RefusalCode(lastTried));
-  char text[MAXERRORLENGTH] = {};
-  DeviceErrorText(result, text);
-  EXPECT_EQ(std::string(text), "refused at " + std::to_string(lastTried));
+  EXPECT_EQ(refusal, "refused at " + std::to_string(lastTried));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,16 +145,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WaveDeviceTest, OpenLeavesAStaleSignalTheRingMustNotTrust) {
   // winmm signals the event when it opens; the fake can do the same.
   Fake.signalOnOpen = true;
-  uint32_t rate = 0;
-  ASSERT_EQ(OpenDevice(MinimumSampleRate(DefaultBaudRate), rate), MMSYSERR_NOERROR);
+  WaveOutput output;
+  ASSERT_EQ(OpenDeviceAt(output, RateCandidates[0], true), MMSYSERR_NOERROR);
+  EXPECT_NE(output.doneEvent, nullptr);
   EXPECT_TRUE(Fake.signalled);
 }
 
 TEST_F(WaveDeviceTest, CloseResetsThenClosesTheOpenDevice) {
-  uint32_t rate = 0;
-  ASSERT_EQ(OpenDevice(MinimumSampleRate(DefaultBaudRate), rate), MMSYSERR_NOERROR);
+  WaveOutput output;
+  ASSERT_EQ(OpenDeviceAt(output, RateCandidates[0], true), MMSYSERR_NOERROR);
   Fake.calls.clear();
-  CloseDevice();
+  CloseDevice(output);
   EXPECT_EQ(Fake.Kinds(), (std::vector<FakeCall>{FakeCall::Reset, FakeCall::Close}));
   EXPECT_FALSE(Fake.open);
 }

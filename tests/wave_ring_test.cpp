@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,29 @@ constexpr DWORD StartGraceMs = 5000;       // the same, before it has begun
 constexpr DWORD SliceMs = 100;             // longest single wait on the event
 constexpr DWORD PositionPollMs = 10;
 
-class WaveRingTest : public FakeAudioTest {};
+// The output and the ring of the test that runs; the fixture releases the
+// ring's blocks before the fake is reset.
+WaveOutput Output;
+std::optional<WaveRing> Ring;
 
-void StartRun(int32_t baud = DefaultBaudRate) {
-  uint32_t rate = 0;
-  ASSERT_EQ(OpenDevice(MinimumSampleRate(baud), rate), MMSYSERR_NOERROR);
-  ASSERT_EQ(rate, OpenedRate);
-  AllocateSlots(rate);
+WaveRing& ring() {
+  if (!Ring) Ring.emplace(Output, OpenedRate);
+  return *Ring;
+}
+
+class WaveRingTest : public FakeAudioTest {
+ protected:
+  void TearDown() override {
+    if (Ring) Ring->Release();
+    Ring.reset();
+    Output = {};
+    FakeAudioTest::TearDown();
+  }
+};
+
+void StartRun() {
+  ASSERT_EQ(OpenDeviceAt(Output, OpenedRate, true), MMSYSERR_NOERROR);
+  ring().Allocate();
 }
 
 // Samples that tell the units apart: unit n holds n, n + 1, ...
@@ -38,13 +55,13 @@ std::vector<uint8_t> UnitSamples(uint32_t unit, uint32_t length) {
 
 // One unit as the unit operations play it.
 bool PlayUnit(const std::vector<uint8_t>& samples) {
-  if (!AcquireSlot()) return false;
-  WaveSlot& slot = SlotRing[CurrentSlot];
+  if (!ring().AcquireSlot()) return false;
+  WaveSlot& slot = ring().Current();
   if (!samples.empty()) {
     std::memcpy(slot.SampleData + slot.Header.dwBufferLength, samples.data(), samples.size());
   }
   slot.Header.dwBufferLength += static_cast<DWORD>(samples.size());
-  SubmitSlot();
+  ring().SubmitSlot();
   return true;
 }
 
@@ -89,7 +106,7 @@ TEST_F(WaveRingTest, AllocateGivesEverySlotALockedBlockOfFullCapacity) {
     }
   }
   for (uint32_t i = 0; i < SlotCount; ++i) {
-    const WaveSlot& slot = SlotRing[i];
+    const WaveSlot& slot = ring().Slot(i);
     ASSERT_NE(slot.SampleData, nullptr) << i;
     EXPECT_EQ(reinterpret_cast<uint8_t*>(slot.Header.lpData), slot.SampleData) << i;
     EXPECT_EQ(slot.Capacity, 7326u) << i;
@@ -100,19 +117,19 @@ TEST_F(WaveRingTest, AllocateGivesEverySlotALockedBlockOfFullCapacity) {
 }
 
 TEST_F(WaveRingTest, ReleaseBeforeAllocateFreesNothingAndLeavesSlotsClear) {
-  ReleaseSlots();
+  ring().Release();
   EXPECT_EQ(Fake.Count(FakeCall::Unlock), 0u);
   EXPECT_EQ(Fake.Count(FakeCall::Free), 0u);
-  for (const WaveSlot& slot : SlotRing) EXPECT_TRUE(IsClear(slot));
+  for (uint32_t i = 0; i < SlotCount; ++i) EXPECT_TRUE(IsClear(ring().Slot(i))) << i;
 }
 
 TEST_F(WaveRingTest, ReleaseAfterAPlayedRunUnlocksAndFreesEveryBlock) {
   StartRun();
   PlayByteUnits(5);
-  DrainSlots();
-  CloseDevice();
+  ring().DrainSlots();
+  CloseDevice(Output);
   Fake.calls.clear();
-  ReleaseSlots();
+  ring().Release();
   ASSERT_EQ(Fake.calls.size(), 2 * SlotCount);
   for (uint32_t i = 0; i < SlotCount; ++i) {
     EXPECT_EQ(Fake.calls[2 * i].kind, FakeCall::Unlock) << i;
@@ -122,7 +139,8 @@ TEST_F(WaveRingTest, ReleaseAfterAPlayedRunUnlocksAndFreesEveryBlock) {
   }
   // The played slots lose their prepared mark without an unprepare.
   EXPECT_EQ(Fake.Count(FakeCall::Unprepare), 0u);
-  for (const WaveSlot& slot : SlotRing) {
+  for (uint32_t i = 0; i < SlotCount; ++i) {
+    const WaveSlot& slot = ring().Slot(i);
     EXPECT_TRUE(IsClear(slot));
     EXPECT_EQ(slot.Capacity, 0u);
   }
@@ -169,10 +187,10 @@ TEST_F(WaveRingTest, FirstSlotCountUnitsAreQueuedInRingOrderWithoutAWait) {
   ASSERT_EQ(Fake.Count(FakeCall::Write), SlotCount);
   for (uint32_t i = 0; i < SlotCount; ++i) {
     const FakeCallRecord& write = Fake.calls[IndexOf(FakeCall::Write, i)];
-    EXPECT_EQ(write.header, &SlotRing[i].Header) << i;
+    EXPECT_EQ(write.header, &ring().Slot(i).Header) << i;
     EXPECT_EQ(Fake.written[i], UnitSamples(i, ByteUnitSamples)) << i;
   }
-  EXPECT_EQ(CurrentSlot, 0u);
+  EXPECT_EQ(ring().CurrentIndex(), 0u);
 }
 
 TEST_F(WaveRingTest, UnitAfterAFullRingWaitsForSlotZeroAndRefillsItFromEmpty) {
@@ -183,11 +201,11 @@ TEST_F(WaveRingTest, UnitAfterAFullRingWaitsForSlotZeroAndRefillsItFromEmpty) {
   ASSERT_TRUE(PlayUnit(samples));
   EXPECT_EQ(Fake.Kinds(), (std::vector<FakeCall>{FakeCall::Wait, FakeCall::Unprepare,
                                                  FakeCall::Prepare, FakeCall::Write}));
-  EXPECT_EQ(Fake.calls[1].header, &SlotRing[0].Header);
-  EXPECT_EQ(Fake.calls[3].header, &SlotRing[0].Header);
+  EXPECT_EQ(Fake.calls[1].header, &ring().Slot(0).Header);
+  EXPECT_EQ(Fake.calls[3].header, &ring().Slot(0).Header);
   EXPECT_EQ(Fake.calls[3].value, 100u);  // from empty, not behind the old unit
   EXPECT_EQ(Fake.written.back(), samples);
-  EXPECT_EQ(CurrentSlot, 1u);
+  EXPECT_EQ(ring().CurrentIndex(), 1u);
 }
 
 TEST_F(WaveRingTest, SlotAlreadyFinishedIsReusedWithoutAWait) {
@@ -205,7 +223,7 @@ TEST_F(WaveRingTest, StaleSignalLeadsToAnotherWaitNeverToReuse) {
   PlayByteUnits(SlotCount);
   Fake.Signal();  // for no buffer
   Fake.calls.clear();
-  ASSERT_TRUE(AcquireSlot());
+  ASSERT_TRUE(ring().AcquireSlot());
   EXPECT_EQ(Fake.Kinds(),
             (std::vector<FakeCall>{FakeCall::Wait, FakeCall::Wait, FakeCall::Unprepare}));
   EXPECT_EQ(Fake.playedSamples, ByteUnitSamples);  // slot 0 really finished first
@@ -223,26 +241,26 @@ TEST_F(WaveRingTest, EmptyUnitTakesASlotLikeAnyOther) {
   StartRun();
   ASSERT_TRUE(PlayUnit({}));
   ASSERT_EQ(Fake.Count(FakeCall::Write), 1u);
-  EXPECT_EQ(Fake.calls[IndexOf(FakeCall::Write)].header, &SlotRing[0].Header);
+  EXPECT_EQ(Fake.calls[IndexOf(FakeCall::Write)].header, &ring().Slot(0).Header);
   EXPECT_EQ(Fake.calls[IndexOf(FakeCall::Write)].value, 0u);
-  EXPECT_EQ(CurrentSlot, 1u);
+  EXPECT_EQ(ring().CurrentIndex(), 1u);
 }
 
 TEST_F(WaveRingTest, LargestUnitFitsInLessThanHalfASlot) {
   // A byte's frame at the highest candidate rate and the lowest baud rate.
   const SignalSettings settings{150, DefaultVolume, OpenedRate, false, DefaultFilePauseMs};
-  StartRun(settings.baud);
+  StartRun();
   for (uint8_t byte : {0x00, 0xFF}) {
     float carry = 0;
-    ASSERT_TRUE(AcquireSlot());
-    WaveSlot& slot = SlotRing[CurrentSlot];
+    ASSERT_TRUE(ring().AcquireSlot());
+    WaveSlot& slot = ring().Current();
     AppendTarget target{slot.SampleData, slot.Header.dwBufferLength};
     WriteByteFrame(target, settings, carry, byte);
     slot.Header.dwBufferLength = target.length;
     // 11 bits of 48000 / 150 = 320 samples each.
     EXPECT_GE(target.length, 11u * 320 - 1) << int(byte);
     EXPECT_LT(target.length, SlotCapacity / 2) << int(byte);
-    SubmitSlot();
+    ring().SubmitSlot();
   }
 }
 
@@ -253,8 +271,8 @@ TEST_F(WaveRingTest, EveryUnitReachesTheDeviceOnceAndInOrder) {
     units.push_back(UnitSamples(unit, (unit % 7) * 50));  // every seventh empty
     ASSERT_TRUE(PlayUnit(units.back()));
   }
-  DrainSlots();
-  EXPECT_FALSE(DeviceFailed);
+  ring().DrainSlots();
+  EXPECT_FALSE(ring().Failed());
   EXPECT_EQ(Fake.written, units);
   EXPECT_TRUE(Fake.queue.empty());
 }
@@ -264,7 +282,7 @@ TEST_F(WaveRingTest, EveryUnitReachesTheDeviceOnceAndInOrder) {
 TEST_F(WaveRingTest, DrainWithNothingQueuedReturnsAfterOneSleep) {
   StartRun();
   Fake.calls.clear();
-  DrainSlots();
+  ring().DrainSlots();
   ASSERT_EQ(Fake.Kinds(), std::vector<FakeCall>{FakeCall::Sleep});
   EXPECT_EQ(Fake.calls[0].value, 100u);
 }
@@ -274,11 +292,11 @@ TEST_F(WaveRingTest, DrainPollsUntilNoSlotIsQueued) {
   PlayByteUnits(SlotCount + 3);
   // The device plays in real time: a full ring takes several polls.
   Fake.onSleep = [](DWORD milliseconds) { Fake.PlayFor(milliseconds); };
-  DrainSlots();
+  ring().DrainSlots();
   const uint32_t samplesPerPoll = OpenedRate / 10;
   EXPECT_EQ(CountSleeps(100), (SlotCount * ByteUnitSamples + samplesPerPoll - 1) / samplesPerPoll);
   EXPECT_TRUE(Fake.queue.empty());
-  EXPECT_FALSE(DeviceFailed);
+  EXPECT_FALSE(ring().Failed());
 }
 
 TEST_F(WaveRingTest, OnlyTheEndOfTheRecordingFinishesTheDevice) {
@@ -288,15 +306,15 @@ TEST_F(WaveRingTest, OnlyTheEndOfTheRecordingFinishesTheDevice) {
   // the progress line asks where the device is. That is no end.
   Fake.FinishAll();
   uint64_t position = 0;
-  ASSERT_TRUE(ReadPlayedPosition(position));
+  ASSERT_TRUE(ring().ReadPlayedPosition(position));
   EXPECT_EQ(Fake.finishes, 0u);
   PlayByteUnits(2);
   EXPECT_EQ(Fake.finishes, 0u);
-  FinishSlots();
-  DrainSlots();
+  ring().FinishSlots();
+  ring().DrainSlots();
   EXPECT_EQ(Fake.finishes, 1u);
   EXPECT_EQ(Fake.writesAtFinish, Fake.writes);
-  EXPECT_FALSE(DeviceFailed);
+  EXPECT_FALSE(ring().Failed());
 }
 
 struct PlayedOutCase {
@@ -311,7 +329,7 @@ class PlayedOutTest : public WaveRingTest,
 TEST_P(PlayedOutTest, DrainWaitsForThePlayedPositionBeforeTheReset) {
   StartRun();
   Fake.playedSamples = GetParam().countBefore;
-  QueuedSampleTotal = GetParam().countBefore;
+  ring().CountFrom(GetParam().countBefore);
   PlayByteUnits(5);
   // Every buffer comes back at the first sleep, but the last 2000 samples
   // are still on their way to the speaker, 300 fewer per sleep.
@@ -321,11 +339,11 @@ TEST_P(PlayedOutTest, DrainWaitsForThePlayedPositionBeforeTheReset) {
     Fake.positionLag -= std::min<uint32_t>(Fake.positionLag, 300);
   };
   const size_t drainStart = Fake.calls.size();
-  DrainSlots();
+  ring().DrainSlots();
   uint64_t position = 0;
-  ASSERT_TRUE(ReadPlayedPosition(position));
+  ASSERT_TRUE(ring().ReadPlayedPosition(position));
   EXPECT_EQ(position, GetParam().countBefore + 5 * ByteUnitSamples);
-  CloseDevice();
+  CloseDevice(Output);
   const size_t reset = IndexOf(FakeCall::Reset);
   ASSERT_LT(reset, Fake.calls.size());
   ASSERT_GT(reset, drainStart);
@@ -335,7 +353,7 @@ TEST_P(PlayedOutTest, DrainWaitsForThePlayedPositionBeforeTheReset) {
             static_cast<uint32_t>(GetParam().countBefore + 5 * ByteUnitSamples));
   // The drain's first poll leaves 1700 to play; it ends as soon as they are.
   EXPECT_EQ(CountSleeps(PositionPollMs), (1700u + 299) / 300);
-  EXPECT_FALSE(DeviceFailed);
+  EXPECT_FALSE(ring().Failed());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -368,10 +386,10 @@ TEST_P(StuckPositionTest, DrainReportsAnEndThatIsNotConfirmedWithinTheBound) {
   Fake.positionLag = 100;  // never closes
   Fake.positionResult = c.positionResult;
   Fake.positionType = c.positionType;
-  DrainSlots();
+  ring().DrainSlots();
   const DWORD elapsed = Fake.clock - c.clockStart;
-  EXPECT_TRUE(DeviceFailed);
-  EXPECT_FALSE(SoundGap);
+  EXPECT_TRUE(ring().Failed());
+  EXPECT_FALSE(ring().Gap());
   EXPECT_TRUE(Fake.queue.empty());
   if (!c.waits) {
     EXPECT_EQ(CountSleeps(PositionPollMs), 0u);
@@ -414,17 +432,17 @@ TEST_P(StoppedDeviceTest, DrainGivesUpWhenTheDeviceStopsFinishingBuffers) {
   if (GetParam().begun) {
     // The ring round twice: its first wait sees slot 0 come back.
     PlayByteUnits(2 * SlotCount);
-    ASSERT_TRUE(DeviceBegun);
+    ASSERT_TRUE(ring().Begun());
   } else {
     PlayByteUnits(5);
   }
   Fake.Stop();
   const uint64_t queued = Fake.queue.size() * uint64_t{ByteUnitSamples};
   const DWORD start = Fake.clock;
-  DrainSlots();
+  ring().DrainSlots();
   const DWORD elapsed = Fake.clock - start;
-  EXPECT_TRUE(DeviceFailed);
-  EXPECT_FALSE(SoundGap);
+  EXPECT_TRUE(ring().Failed());
+  EXPECT_FALSE(ring().Gap());
   const DWORD bound = PlayMs(queued) + Grace();
   EXPECT_GE(elapsed, bound);
   EXPECT_LE(elapsed, bound + 100);
@@ -445,7 +463,7 @@ TEST_P(PrimingTest, DevicePausedBeforeTheFirstWriteAndRestartedOnceRingIsFullOrA
   const size_t runStart = Fake.calls.size();
   PlayByteUnits(units);
   const size_t drainStart = Fake.calls.size();
-  DrainSlots();
+  ring().DrainSlots();
 
   EXPECT_EQ(Fake.Count(FakeCall::Pause), 1u);
   EXPECT_EQ(IndexOf(FakeCall::Pause), runStart);  // before the first prepare
@@ -459,7 +477,7 @@ TEST_P(PrimingTest, DevicePausedBeforeTheFirstWriteAndRestartedOnceRingIsFullOrA
   std::vector<std::vector<uint8_t>> expected;
   for (uint32_t unit = 0; unit < units; ++unit) expected.push_back(UnitSamples(unit, ByteUnitSamples));
   EXPECT_EQ(Fake.written, expected);
-  EXPECT_FALSE(DeviceFailed);
+  EXPECT_FALSE(ring().Failed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, PrimingTest,
@@ -489,9 +507,9 @@ TEST_P(RefusedBufferTest, RefusedBufferStopsTheRunWithoutAWaitForIt) {
     Fake.failedWrites[c.unit] = 11;
   }
   PlayByteUnits(c.unit + 1);
-  EXPECT_TRUE(DeviceFailed);
+  EXPECT_TRUE(ring().Failed());
   EXPECT_EQ(Fake.written.size(), c.unit);
-  const WAVEHDR* refused = &SlotRing[c.unit % SlotCount].Header;
+  const WAVEHDR* refused = &ring().Slot(c.unit % SlotCount).Header;
   EXPECT_EQ(refused->dwFlags & WHDR_PREPARED, 0u);
   // A refused write is unprepared at once; a refused prepare needs nothing.
   const FakeCallRecord& last = Fake.calls.back();
@@ -500,8 +518,8 @@ TEST_P(RefusedBufferTest, RefusedBufferStopsTheRunWithoutAWaitForIt) {
 
   Fake.calls.clear();
   EXPECT_FALSE(PlayUnit(UnitSamples(0, 10)));
-  SubmitSlot();
-  DrainSlots();
+  ring().SubmitSlot();
+  ring().DrainSlots();
   EXPECT_TRUE(Fake.calls.empty());  // nothing waits, nothing is queued
 }
 
@@ -518,14 +536,14 @@ TEST_P(StoppedDeviceTest, AcquireGivesUpWhenTheDeviceStopsFinishingBuffers) {
   // With the ring full once the device has not played yet; after one more
   // unit, for which slot 0 came back in a wait, it has.
   PlayByteUnits(GetParam().begun ? SlotCount + 1 : SlotCount);
-  EXPECT_EQ(DeviceBegun, GetParam().begun);
+  EXPECT_EQ(ring().Begun(), GetParam().begun);
   Fake.Stop();
   Fake.calls.clear();
   const DWORD start = Fake.clock;
-  EXPECT_FALSE(AcquireSlot());
+  EXPECT_FALSE(ring().AcquireSlot());
   const DWORD elapsed = Fake.clock - start;
-  EXPECT_TRUE(DeviceFailed);
-  EXPECT_FALSE(SoundGap);
+  EXPECT_TRUE(ring().Failed());
+  EXPECT_FALSE(ring().Gap());
   const DWORD bound = PlayMs(ByteUnitSamples) + Grace();
   EXPECT_GE(elapsed, bound);
   EXPECT_LE(elapsed, bound + SliceMs);
@@ -534,8 +552,8 @@ TEST_P(StoppedDeviceTest, AcquireGivesUpWhenTheDeviceStopsFinishingBuffers) {
     EXPECT_EQ(c.value, SliceMs);
   }
   Fake.calls.clear();
-  SubmitSlot();
-  DrainSlots();
+  ring().SubmitSlot();
+  ring().DrainSlots();
   EXPECT_TRUE(Fake.calls.empty());
 }
 
@@ -557,8 +575,8 @@ TEST_F(WaveRingTest, SlowStartIsNoFailure) {
     if (Fake.clock + milliseconds - started >= 4000) Fake.FinishOldest();
   };
   PlayByteUnits(SlotCount);
-  EXPECT_FALSE(DeviceFailed);
-  EXPECT_TRUE(DeviceBegun);
+  EXPECT_FALSE(ring().Failed());
+  EXPECT_TRUE(ring().Begun());
   EXPECT_GE(Fake.clock - started, 3900u);
   EXPECT_EQ(Fake.written.size(), 2 * SlotCount);
 }
@@ -582,8 +600,8 @@ TEST_P(StallTest, StallAfterTheStartGetsOnlyTheShortGrace) {
   Fake.onWait = [stalled, stallMs](DWORD milliseconds) {
     if (Fake.clock + milliseconds - stalled >= stallMs) Fake.FinishOldest();
   };
-  EXPECT_EQ(AcquireSlot(), !GetParam().fails);
-  EXPECT_EQ(DeviceFailed, GetParam().fails);
+  EXPECT_EQ(ring().AcquireSlot(), !GetParam().fails);
+  EXPECT_EQ(ring().Failed(), GetParam().fails);
   // A stopped device is given up on before its slot would have come back.
   if (GetParam().fails) {
     EXPECT_LT(Fake.clock - stalled, stallMs);
@@ -634,7 +652,7 @@ TEST_P(GapTest, ADeviceThatRanDryOrFailedStopsThePlayAtOnce) {
     fellAt = Fake.clock;
   };
   PlayByteUnits(SlotCount + 3);
-  ASSERT_TRUE(DeviceBegun);
+  ASSERT_TRUE(ring().Begun());
   size_t writes = Fake.written.size();
   switch (c.where) {
     case GapAt::SlotWait:
@@ -643,7 +661,7 @@ TEST_P(GapTest, ADeviceThatRanDryOrFailedStopsThePlayAtOnce) {
       break;
     case GapAt::DrainQueue:
       Fake.onSleep = [fall](DWORD) { fall(); };
-      DrainSlots();
+      ring().DrainSlots();
       break;
     case GapAt::DrainPosition:
       // Every buffer back at the first poll, then the position never moves.
@@ -655,7 +673,7 @@ TEST_P(GapTest, ADeviceThatRanDryOrFailedStopsThePlayAtOnce) {
           fall();
         }
       };
-      DrainSlots();
+      ring().DrainSlots();
       EXPECT_GE(Fake.Count(FakeCall::Position), 1u);
       break;
     case GapAt::RefusedWrite:
@@ -666,20 +684,20 @@ TEST_P(GapTest, ADeviceThatRanDryOrFailedStopsThePlayAtOnce) {
       writes = Fake.written.size();
       break;
   }
-  EXPECT_TRUE(DeviceFailed);
-  EXPECT_EQ(SoundGap, c.health == WaveOutRanDry);
-  EXPECT_EQ(GapSample, c.health == WaveOutRanDry ? GapSamples : 0u);
+  EXPECT_TRUE(ring().Failed());
+  EXPECT_EQ(ring().Gap(), c.health == WaveOutRanDry);
+  EXPECT_EQ(ring().GapSample(), c.health == WaveOutRanDry ? GapSamples : 0u);
   // Within one wait slice or poll, not at the end of the grace.
   EXPECT_LE(Fake.clock - fellAt, SliceMs);
   EXPECT_GE(Fake.checks, 1u);
   // Nothing more is queued, nothing more waited for.
   Fake.calls.clear();
   EXPECT_FALSE(PlayUnit(UnitSamples(0, 10)));
-  DrainSlots();
+  ring().DrainSlots();
   EXPECT_TRUE(Fake.calls.empty());
   EXPECT_EQ(Fake.written.size(), writes);
   // Still as it was when the device stopped.
-  EXPECT_EQ(SoundGap, c.health == WaveOutRanDry);
+  EXPECT_EQ(ring().Gap(), c.health == WaveOutRanDry);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -698,9 +716,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WaveRingTest, APlayingDeviceIsAskedAfterEveryWaitAndNeverStopped) {
   StartRun();
   PlayByteUnits(3 * SlotCount);
-  DrainSlots();
-  EXPECT_FALSE(DeviceFailed);
-  EXPECT_FALSE(SoundGap);
+  ring().DrainSlots();
+  EXPECT_FALSE(ring().Failed());
+  EXPECT_FALSE(ring().Gap());
   EXPECT_EQ(Fake.checks, Fake.Count(FakeCall::Wait) + Fake.Count(FakeCall::Sleep));
 }
 
@@ -722,17 +740,17 @@ TEST_P(MissingMemoryTest, SlotWithoutMemoryIsNeverFilled) {
     Fake.failedAllocs.insert(c.slot);
   }
   StartRun();
-  EXPECT_EQ(SlotRing[c.slot].SampleData, nullptr);
-  EXPECT_EQ(SlotRing[c.slot].Capacity, 0u);
+  EXPECT_EQ(ring().Slot(c.slot).SampleData, nullptr);
+  EXPECT_EQ(ring().Slot(c.slot).Capacity, 0u);
   PlayByteUnits(c.slot);
-  EXPECT_FALSE(DeviceFailed);
+  EXPECT_FALSE(ring().Failed());
   EXPECT_FALSE(PlayUnit(UnitSamples(0, 10)));
-  EXPECT_TRUE(DeviceFailed);
+  EXPECT_TRUE(ring().Failed());
   EXPECT_EQ(Fake.written.size(), c.slot);
-  EXPECT_EQ(CurrentSlot, c.slot);
+  EXPECT_EQ(ring().CurrentIndex(), c.slot);
 
   Fake.calls.clear();
-  ReleaseSlots();
+  ring().Release();
   EXPECT_EQ(Fake.Count(FakeCall::Unlock), SlotCount - 1);
   EXPECT_EQ(Fake.Count(FakeCall::Free), c.lockFails ? SlotCount : SlotCount - 1);
 }

@@ -10,7 +10,7 @@ build=$2
 libraries=(libqelcore.a libqelsound.a libqelos.a)
 symbols=$(for library in "${libraries[@]}"; do
   nm -C --defined-only "$build/$library" | awk '$2 == "B" || $2 == "D" { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
-done | grep -v '^__' | sort -u)
+done | { grep -v '^__' || true; } | sort -u)
 count=$(grep -c . <<<"$symbols" || true)
 echo "$symbols"
 echo "$count exported mutable data symbols (limit $limit)"

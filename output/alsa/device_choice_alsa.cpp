@@ -6,13 +6,6 @@
 
 #include "output/device_choice.h"
 
-std::string DeviceChoice;
-
-bool ChosenDeviceId(UINT& id) {
-  id = WAVE_MAPPER;
-  return true;
-}
-
 namespace {
 
 // ALSA's hints give a description of up to two lines; the first is its name.

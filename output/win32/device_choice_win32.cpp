@@ -6,8 +6,7 @@
 #include <cctype>
 
 #include "output/device_choice.h"
-
-std::string DeviceChoice;
+#include "output/wave_device.h"
 
 namespace {
 
@@ -40,19 +39,19 @@ constexpr size_t LongestDeviceNumber = 9;
 
 }  // namespace
 
-bool ChosenDeviceId(UINT& id) {
+bool ChosenDeviceId(const std::string& choice, UINT& id) {
   id = WAVE_MAPPER;
-  if (DeviceChoice.empty()) return true;
+  if (choice.empty()) return true;
   const UINT count = waveOutGetNumDevs();
-  if (IsNumber(DeviceChoice)) {
-    if (DeviceChoice.size() > LongestDeviceNumber) return false;
-    const auto number = static_cast<UINT>(std::stoul(DeviceChoice));
+  if (IsNumber(choice)) {
+    if (choice.size() > LongestDeviceNumber) return false;
+    const auto number = static_cast<UINT>(std::stoul(choice));
     if (number >= count) return false;
     id = number;
     return true;
   }
   for (UINT device = 0; device < count; ++device) {
-    if (StartsWithIgnoringCase(DeviceName(device), DeviceChoice)) {
+    if (StartsWithIgnoringCase(DeviceName(device), choice)) {
       id = device;
       return true;
     }

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Runs alsa_layer_check (the ALSA wave-out layer on its own) against one kind
+# Runs alsa_layer_check (the ALSA sound port on its own) against one kind
 # of ALSA "default" and checks what came out.
 #
 # Usage: alsa_layer_cases.sh CASE CHECK TAPE_TOOL
@@ -7,7 +7,7 @@
 #                       holds the stream byte for byte, played in real time
 #          file_plugin  through ALSA's file plugin: the file is the stream
 #          no_device    no ALSA device: every rate refused with ALSA's text
-#          server_lost  the server stops mid-stream: the layer reports the
+#          server_lost  the server stops mid-stream: the port reports the
 #                       failure promptly instead of waiting for ever
 #   CHECK  the alsa_layer_check program
 #   TAPE_TOOL  the tests' tape_tool, whose "find" locates the stream in a capture
@@ -51,8 +51,6 @@ case $case in
     # Loose: it must not return before the sound has been played (nor much later).
     (( elapsed_ms * 10 >= stream_ms * 8 )) || fail "played ${stream_ms} ms of sound in ${elapsed_ms} ms"
     (( elapsed_ms <= stream_ms + 3000 )) || fail "took ${elapsed_ms} ms for ${stream_ms} ms of sound"
-    # Held paused, the server's ALSA buffer fills up and the rest stays queued.
-    (( $(field queued_while_paused "$report") > 0 )) || fail "the paused device finished every buffer"
     ;;
   file_plugin)
     qel_alsa_file_default "$work" "$work/out.raw"

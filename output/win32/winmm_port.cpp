@@ -29,7 +29,7 @@
 
 #include "output/header_flags.h"
 #include "output/wave_check.h"
-#include "output/win32/deep_wave_out.h"
+#include "output/win32/winmm_port.h"
 #include "output/win32/winmm_within.h"
 
 namespace {

@@ -1,0 +1,83 @@
+#include "output/ring_port.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// A slot takes about a byte's worth at 1200 baud: the ring's 32 slots then
+// hold as much sound as they did with one unit each.
+constexpr uint32_t SlotMs = 10;
+constexpr uint32_t MillisecondsPerSecond = 1000;
+
+}  // namespace
+
+RingPort::RingPort(std::string device) { output_.device = std::move(device); }
+
+RingPort::~RingPort() {
+  Close();
+  if (ring_) ring_->Release();
+}
+
+bool RingPort::Open(uint32_t rate, bool exact, std::string& error) {
+  const MMRESULT result = OpenDeviceAt(output_, rate, exact);
+  if (result != MMSYSERR_NOERROR) {
+    char text[MAXERRORLENGTH] = {};
+    DeviceErrorText(result, text);
+    error = text;
+    return false;
+  }
+  rate_ = rate;
+  open_ = true;
+  ring_.emplace(output_, rate);
+  ring_->Allocate();
+  return true;
+}
+
+bool RingPort::Write(const uint8_t* samples, size_t count) {
+  if (!ring_) return false;
+  const size_t slotSamples = std::min<size_t>(SlotCapacity, rate_ * SlotMs / MillisecondsPerSecond);
+  while (count > 0) {
+    if (!ring_->AcquireSlot()) return false;
+    WaveSlot& slot = ring_->Current();
+    const size_t take = std::min(count, slotSamples);
+    std::memcpy(slot.SampleData, samples, take);
+    slot.Header.dwBufferLength = static_cast<DWORD>(take);
+    ring_->SubmitSlot();
+    samples += take;
+    count -= take;
+  }
+  return !ring_->Failed();
+}
+
+bool RingPort::PlayedPosition(uint64_t& position) {
+  return ring_ && ring_->ReadPlayedPosition(position);
+}
+
+void RingPort::Finish() {
+  if (ring_) ring_->FinishSlots();
+}
+
+bool RingPort::Drain() {
+  if (!ring_) return false;
+  ring_->DrainSlots();
+  return !ring_->Failed();
+}
+
+void RingPort::Wait(uint32_t milliseconds) { Sleep(milliseconds); }
+
+void RingPort::Abort() { Close(); }
+
+PortHealth RingPort::Health() const {
+  if (!ring_) return {};
+  if (ring_->Gap()) return {PortState::Gap, ring_->GapSample()};
+  if (ring_->Failed()) return {PortState::Lost, 0};
+  return {};
+}
+
+void RingPort::Close() {
+  if (!open_) return;
+  CloseDevice(output_);
+  open_ = false;
+}

@@ -16,7 +16,7 @@ enum class PieceKind : uint8_t {
   Bytes,    // count byte frames, one unit each, of Tape::bytes from first on
   Hold,     // count milliseconds of the centre level
   // Pulse-timed signal of a tape image, timed in T-states of its 3.5 MHz
-  // clock rather than in bits at BaudRate:
+  // clock rather than in bits at the baud rate:
   Pulses,     // count runs of Tape::pulses from first on
   PulseData,  // the data of Tape::pulseData[first] as pulses; count: its bytes
   Stop,       // the tape stops here: the listener restarts it, or it waits a while
@@ -43,7 +43,7 @@ struct TapePiece {
   uint8_t imageBlockId = 0;
 };
 
-// The three levels of a pulse-timed signal: Volume below and above the
+// The three levels of a pulse-timed signal: the volume below and above the
 // centre line, and the centre line itself for a pause.
 enum class PulseLevel : uint8_t { Low, High, Centre };
 

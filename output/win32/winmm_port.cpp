@@ -70,9 +70,10 @@ constexpr DWORD CallLimitMs = 1000;
 constexpr DWORD CloseLimitMs = 250;
 // What the layer fails with when winmm ran dry in the middle of the sound.
 constexpr MMRESULT RanDryCode = MMSYSERR_ERROR;
-// A stretch without a look at the device this long, in which no chunk (20
-// ms of sound) came back, is one in which the program and a driver inside it
-// stood still: well beyond the 70 to 105 ms that a sound server holds ahead
+// A stretch without a look at the device this much longer than the sound
+// that came back in it (none, or what winmm held when it went on: its
+// driver runs inside the program and hands back at once what the empty
+// server takes) is one in which the program and that driver stood still: well beyond the 70 to 105 ms that a sound server holds ahead
 // of wine's driver, so the server has run dry; and beyond the longest wait
 // between two looks (the ring's 100 ms), so a device that has stopped while
 // the program runs is not taken for one.
@@ -99,6 +100,7 @@ struct DeepOutput {
   DWORD FrontCopied;             // bytes of the oldest already copied
   Chunk* Filling;                // the chunk being filled, or none
   DWORD FillingSince;            // when its first sample came
+  DWORD BytesPerSecond;          // of the device's format
   DWORD ReturnedBytes;           // in the chunks winmm has given back; wraps as its position does
   uint64_t ReturnedTotal;        // the same, never wrapping
   bool RestartDue;               // restarted by the caller, still held by the layer
@@ -182,20 +184,25 @@ bool AnyChunkQueued() {
 // samples among them; the tail is the layer's own. A started device with
 // none of the caller's chunks left to play is playing silence: the queue has
 // run empty (the sound may only have ended; Pump tells). So has one that
-// has played, still holds chunks, and gave none back in a stretch of
-// StoodStillMs without a look. A device slow to begin is neither.
+// has played and was not looked at for StoodStillMs longer than the sound
+// it gave back meanwhile. A device slow to begin is neither.
 void Reclaim() {
-  bool returned = false;
+  uint64_t returnedBytes = 0;
   for (Chunk& chunk : Output->Chunks) {
     if (TakeBack(chunk)) {
       Output->ReturnedBytes += chunk.Header.dwBufferLength;
       Output->ReturnedTotal += chunk.Header.dwBufferLength;
-      returned = true;
+      returnedBytes += chunk.Header.dwBufferLength;
     }
   }
   TakeBack(Output->Tail);
+  const bool returned = returnedBytes > 0;
   const DWORD now = GetTickCount();
-  const bool stoodStill = Output->Returning && !returned && now - Output->LastLook > StoodStillMs;
+  const DWORD away = now - Output->LastLook;
+  const DWORD returnedMs =
+      static_cast<DWORD>(returnedBytes * MillisecondsPerSecond / Output->BytesPerSecond);
+  const bool stoodStill =
+      Output->Returning && away > StoodStillMs && away - std::min(away, returnedMs) > StoodStillMs;
   Output->LastLook = now;
   if (returned) Output->Returning = true;
   if (!Output->Started || !Output->SoundBegun || Output->TailSent || Output->QueueEmptied) return;
@@ -401,6 +408,7 @@ MMRESULT DeepWaveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* fo
   Output = new DeepOutput{};
   Output->Device = call->Opened;
   Output->Silence = format->wBitsPerSample == BitsOfU8 ? SilenceU8 : SilenceSigned;
+  Output->BytesPerSecond = format->nAvgBytesPerSec;
   Output->RingEvent = (flags & CALLBACK_TYPEMASK) == CALLBACK_EVENT
                           ? reinterpret_cast<HANDLE>(callback)
                           : nullptr;

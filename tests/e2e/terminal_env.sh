@@ -5,10 +5,13 @@
 
 # Starts the pane, $2 columns by $3 rows, in directory $1 (the socket, the
 # raw output in $1/terminal.raw); it runs the script $4 once the raw output
-# is being kept. The pane gets the caller's environment.
+# is being kept. The pane gets the caller's environment. Each start has a
+# socket of its own: a server just told to stop may still be leaving, and a
+# client that reaches it on the old socket finds it gone.
 qel_term_start() {
   local dir=$1 columns=$2 rows=$3 script=$4
-  QEL_TERM_SOCKET=$dir/tmux.sock
+  QEL_TERM_STARTS=$(( ${QEL_TERM_STARTS:-0} + 1 ))
+  QEL_TERM_SOCKET=$dir/tmux-$QEL_TERM_STARTS.sock
   rm -f "$dir/terminal.go"
   tmux -f /dev/null -S "$QEL_TERM_SOCKET" new-session -d -x "$columns" -y "$rows" \
     "until [[ -e '$dir/terminal.go' ]]; do sleep 0.02; done; bash '$script'" || return

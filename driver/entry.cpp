@@ -72,7 +72,7 @@ static ExitStatus Run(int argumentCount, char** arguments) {
   const ConsoleEncoding encoding;
   const CommandLine line = ReadCommandLine(argumentCount, arguments);
   const bool wavOnStandardOutput = line.target.wavPath == WavToStandardOutput;
-  const MessagePrinter printer(wavOnStandardOutput ? stderr : stdout, encoding);
+  const MessagePrinter printer(wavOnStandardOutput ? stderr : stdout, encoding, Language::Japanese);
   // One line, so that a script can take the version from it.
   if (line.outcome == CommandOutcome::Version) {
     printer.Print(Text::Version, ModeName(line.mode), ProgramVersion);

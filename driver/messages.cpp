@@ -3,13 +3,14 @@
 #include <cstdarg>
 #include <string>
 
-MessagePrinter::MessagePrinter(std::FILE* stream, const ConsoleEncoding& encoding)
-    : stream_(stream), encoding_(encoding) {}
+MessagePrinter::MessagePrinter(std::FILE* stream, const ConsoleEncoding& encoding,
+                               Language language)
+    : stream_(stream), encoding_(encoding), language_(language) {}
 
 // Only the format is converted: the arguments (a path's bytes above all) are
 // the system's own and reach the console as they are.
 void MessagePrinter::Print(Text text, ...) const {
-  const std::string format = encoding_.Encode(JapaneseText(text));
+  const std::string format = encoding_.Encode(TextIn(language_, text));
   va_list arguments;
   va_start(arguments, text);
   std::vfprintf(stream_, format.c_str(), arguments);

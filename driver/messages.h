@@ -9,7 +9,7 @@
 class MessagePrinter {
  public:
   // The encoding must outlive the printer.
-  MessagePrinter(std::FILE* stream, const ConsoleEncoding& encoding);
+  MessagePrinter(std::FILE* stream, const ConsoleEncoding& encoding, Language language);
 
   // Prints a catalogue text with its printf arguments, at once.
   void Print(Text text, ...) const;
@@ -17,4 +17,5 @@ class MessagePrinter {
  private:
   std::FILE* stream_;
   const ConsoleEncoding& encoding_;
+  Language language_;
 };

@@ -2,6 +2,7 @@
 // The ids of every text the program prints. Each text is a printf format and
 // carries its own CR LF; the arguments each takes follow its id.
 #include <cstddef>
+#include <cstdint>
 
 enum class Text {
   Banner,            // %s: display name of the mode
@@ -40,6 +41,9 @@ enum class Text {
 
 constexpr size_t TextCount = static_cast<size_t>(Text::Count);
 
-// The text of an id in UTF-8, as the catalogue holds it; the printer
-// converts it for the console (driver/messages.h).
-const char* JapaneseText(Text text);
+// The languages the catalogue holds every text in.
+enum class Language : uint8_t { Japanese, English };
+
+// The text of an id in a language, in UTF-8 as the catalogue holds it; the
+// printer converts it for the console (driver/messages.h).
+const char* TextIn(Language language, Text text);

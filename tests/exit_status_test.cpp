@@ -166,7 +166,7 @@ TEST_F(ExitStatusTest, TellsAScriptThatTheListenerStoppedThePlay) {
   ::testing::internal::CaptureStdout();
   const ConsoleEncoding encoding("UTF-8");
   const ExitStatus status = RunTape(CSave, Path("game.bin"), SignalSettings{}, RunTarget{},
-                                    MessagePrinter(stdout, encoding), control);
+                                    MessagePrinter(stdout, encoding, Language::Japanese), control);
   printed_ = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(static_cast<int>(status), Stopped) << printed_;
   EXPECT_NE(printed_.find("ユーザーの操作で再生を中止しました"), std::string::npos) << printed_;

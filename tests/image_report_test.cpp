@@ -56,7 +56,7 @@ TEST(ImageReport, PrintsWhatTheLayoutMetAndPlaysWhatWasLaidOut) {
     }
     const ConsoleEncoding encoding("UTF-8");
     ::testing::internal::CaptureStdout();
-    const bool plays = ReportLayout(layout, MessagePrinter(stdout, encoding));
+    const bool plays = ReportLayout(layout, MessagePrinter(stdout, encoding, Language::Japanese));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.printed);
     EXPECT_EQ(plays, c.plays);
   }

@@ -60,7 +60,7 @@ const ShiftJisCase ShiftJisCases[] = {
 TEST(Catalogue, GivesAJapaneseConsoleItsShiftJis) {
   const ConsoleEncoding encoding(ShiftJis);
   for (const ShiftJisCase& c : ShiftJisCases) {
-    EXPECT_EQ(encoding.Encode(JapaneseText(c.text)), c.bytes) << static_cast<int>(c.text);
+    EXPECT_EQ(encoding.Encode(TextIn(Language::Japanese, c.text)), c.bytes) << static_cast<int>(c.text);
   }
 }
 
@@ -69,24 +69,49 @@ TEST(Catalogue, GivesAJapaneseConsoleItsShiftJis) {
 TEST(Catalogue, HasNothingShiftJisLacks) {
   const ConsoleEncoding encoding(ShiftJis);
   for (size_t i = 0; i < TextCount; ++i) {
-    const std::string text = JapaneseText(TextAt(i));
+    const std::string text = TextIn(Language::Japanese, TextAt(i));
     const std::string converted = encoding.Encode(text);
     EXPECT_EQ(converted.find('?'), std::string::npos) << i;
     EXPECT_EQ(converted.substr(converted.size() - 2), "\r\n") << i;
   }
 }
 
+constexpr Language Languages[] = {Language::Japanese, Language::English};
+
 TEST(Catalogue, EveryLineEndsInOneCrLf) {
-  for (size_t index = 0; index < TextCount; ++index) {
-    const std::string text = JapaneseText(TextAt(index));
-    ASSERT_GE(text.size(), 2u) << index;
-    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << index;
-    for (size_t i = 0; i < text.size(); ++i) {
-      const bool lineFeedAfterCr = text[i] != '\n' || (i > 0 && text[i - 1] == '\r');
-      const bool crBeforeLineFeed =
-          text[i] != '\r' || (i + 1 < text.size() && text[i + 1] == '\n');
-      EXPECT_TRUE(lineFeedAfterCr && crBeforeLineFeed) << index << " at " << i;
+  for (const Language language : Languages) {
+    for (size_t index = 0; index < TextCount; ++index) {
+      const std::string text = TextIn(language, TextAt(index));
+      ASSERT_GE(text.size(), 2u) << index;
+      EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << index;
+      for (size_t i = 0; i < text.size(); ++i) {
+        const bool lineFeedAfterCr = text[i] != '\n' || (i > 0 && text[i - 1] == '\r');
+        const bool crBeforeLineFeed =
+            text[i] != '\r' || (i + 1 < text.size() && text[i + 1] == '\n');
+        EXPECT_TRUE(lineFeedAfterCr && crBeforeLineFeed) << index << " at " << i;
+      }
     }
+  }
+}
+
+// The printf conversions of a text, in order: both languages take the same
+// arguments, or a printer would read the wrong ones.
+static std::string Conversions(const std::string& text) {
+  std::string found;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    const size_t end = text.find_first_of("sduXx%", i + 1);
+    found += text.substr(i, end - i + 1) + ' ';
+    i = end;
+  }
+  return found;
+}
+
+TEST(Catalogue, EnglishTakesTheSameArgumentsInPlainAscii) {
+  for (size_t index = 0; index < TextCount; ++index) {
+    const std::string english = TextIn(Language::English, TextAt(index));
+    EXPECT_EQ(Conversions(english), Conversions(TextIn(Language::Japanese, TextAt(index)))) << index;
+    for (const char c : english) EXPECT_LT(static_cast<unsigned char>(c), 0x80u) << index;
   }
 }
 
@@ -95,26 +120,28 @@ TEST(Catalogue, EveryLineEndsInOneCrLf) {
 // heading (options, exit codes) or an entry under one, whose text starts at
 // column 25.
 TEST(Catalogue, HelpFitsEightyColumnsAndLinesUp) {
-  const std::string help = ConsoleEncoding(ShiftJis).Encode(JapaneseText(Text::Help));
-  constexpr size_t Columns = 80, TextColumn = 24, EntriesFrom = 3, Headings = 2;
-  size_t start = 0, headings = 0;
-  for (int line = 0; start < help.size(); ++line) {
-    const size_t end = help.find("\r\n", start);
-    ASSERT_NE(end, std::string::npos);
-    const std::string text = help.substr(start, end - start);
-    EXPECT_LE(text.size(), Columns) << "line " << line;
-    if (line >= static_cast<int>(EntriesFrom) && text[0] != ' ') {
-      EXPECT_EQ(text.back(), ':') << "line " << line;
-      ++headings;
-    } else if (line >= static_cast<int>(EntriesFrom)) {
-      ASSERT_GT(text.size(), TextColumn) << "line " << line;
-      EXPECT_EQ(text.substr(0, 2), "  ") << "line " << line;
-      EXPECT_EQ(text[TextColumn - 1], ' ') << "line " << line;
-      EXPECT_NE(text[TextColumn], ' ') << "line " << line;
+  for (const Language language : Languages) {
+    const std::string help = ConsoleEncoding(ShiftJis).Encode(TextIn(language, Text::Help));
+    constexpr size_t Columns = 80, TextColumn = 24, EntriesFrom = 3, Headings = 2;
+    size_t start = 0, headings = 0;
+    for (int line = 0; start < help.size(); ++line) {
+      const size_t end = help.find("\r\n", start);
+      ASSERT_NE(end, std::string::npos);
+      const std::string text = help.substr(start, end - start);
+      EXPECT_LE(text.size(), Columns) << "line " << line;
+      if (line >= static_cast<int>(EntriesFrom) && text[0] != ' ') {
+        EXPECT_EQ(text.back(), ':') << "line " << line;
+        ++headings;
+      } else if (line >= static_cast<int>(EntriesFrom)) {
+        ASSERT_GT(text.size(), TextColumn) << "line " << line;
+        EXPECT_EQ(text.substr(0, 2), "  ") << "line " << line;
+        EXPECT_EQ(text[TextColumn - 1], ' ') << "line " << line;
+        EXPECT_NE(text[TextColumn], ' ') << "line " << line;
+      }
+      start = end + 2;
     }
-    start = end + 2;
+    EXPECT_EQ(headings, Headings);
   }
-  EXPECT_EQ(headings, Headings);
 }
 
 // The C locale's ASCII has no Japanese: the texts go out in UTF-8 as the
@@ -122,7 +149,7 @@ TEST(Catalogue, HelpFitsEightyColumnsAndLinesUp) {
 TEST(ConsoleEncoding, GivesUtf8InTheCLocale) {
   const ConsoleEncoding encoding;
   for (size_t i = 0; i < TextCount; ++i)
-    EXPECT_EQ(encoding.Encode(JapaneseText(TextAt(i))), JapaneseText(TextAt(i))) << i;
+    EXPECT_EQ(encoding.Encode(TextIn(Language::Japanese, TextAt(i))), TextIn(Language::Japanese, TextAt(i))) << i;
 }
 
 TEST(ConsoleEncoding, KeepsAsciiAsItIs) {
@@ -144,7 +171,7 @@ TEST(ConsoleEncoding, MarksBytesThatAreNotUtf8) {
 template <typename Print>
 std::string Printed(Print print, const char* codeset = nullptr) {
   const ConsoleEncoding encoding = codeset ? ConsoleEncoding(codeset) : ConsoleEncoding();
-  const MessagePrinter printer(stdout, encoding);
+  const MessagePrinter printer(stdout, encoding, Language::Japanese);
   ::testing::internal::CaptureStdout();
   print(printer);
   return ::testing::internal::GetCapturedStdout();
@@ -193,7 +220,7 @@ TEST(MessagePrinter, PrintsTheTextsWithoutArguments) {
 // writes nothing to standard output.
 TEST(MessagePrinter, WritesToItsStream) {
   const ConsoleEncoding encoding;
-  const MessagePrinter printer(stderr, encoding);
+  const MessagePrinter printer(stderr, encoding, Language::Japanese);
   ::testing::internal::CaptureStderr();
   ::testing::internal::CaptureStdout();
   printer.Print(Text::UnknownOption, "--x");

@@ -21,6 +21,9 @@ constexpr uint32_t DrainPollMs = 100;
 // right after it.
 constexpr uint32_t PlayedOutPollMs = 10;
 
+static_assert(alignof(uint32_t) % FlagsAlignment<uint32_t> == 0,
+              "a buffer's flags are not aligned for an atomic access");
+
 // The device writes the flags from its own thread.
 uint32_t ReadFlags(const WaveSlot& slot) { return ReadPublishedFlags(slot.Buffer.flags); }
 

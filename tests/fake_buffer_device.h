@@ -22,7 +22,9 @@
 
 #include "output/buffer_device.h"
 
-enum class FakeCall { Open, Queue, TakeBack, Pause, Restart, Position, Reset, Close, Wait, Sleep, Alloc, Free };
+enum class FakeCall {
+  Open, Queue, TakeBack, Pause, Restart, Position, Reset, Close, Wait, Sleep, Alloc, Free
+};
 
 struct FakeCallRecord {
   FakeCall kind;

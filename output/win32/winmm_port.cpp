@@ -81,8 +81,8 @@ constexpr DWORD StoodStillMs = 150;
 constexpr char SilenceU8 = static_cast<char>(0x80);
 constexpr char SilenceSigned = 0;
 constexpr WORD BitsOfU8 = 8;
-// The open asks for no conversion flag of its own with a converted rate, and
-// passes no value to the callback (an event).
+// A converted rate needs no flag of its own; the callback, an event, takes
+// no value.
 constexpr DWORD NoConversionFlags = 0;
 constexpr DWORD_PTR NoInstanceValue = 0;
 

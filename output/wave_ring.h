@@ -58,10 +58,10 @@ class WaveRing {
   uint32_t CurrentIndex() const { return current_; }
 
   // Set when the play stopped short: the device refused a buffer, stopped
-  // finishing them, failed or stopped answering (DeviceHealth::Lost), ran dry in
-  // the middle (Gap), or did not confirm that it played the end; or a slot
-  // has no memory. From then on nothing waits for the device and no slot is
-  // filled.
+  // finishing them, failed or stopped answering (DeviceHealth::Lost), ran
+  // dry in the middle (Gap), or did not confirm that it played the end; or a
+  // slot has no memory. From then on nothing waits for the device and no
+  // slot is filled.
   bool Failed() const { return failed_; }
 
   // Set, with Failed, when the device ran dry after the first sound of the

@@ -34,7 +34,9 @@ void CountWait() {
   }
 }
 
-void CheckOpen(const char* call) { EXPECT_TRUE(Fake.open) << call << " on a device that is not open"; }
+void CheckOpen(const char* call) {
+  EXPECT_TRUE(Fake.open) << call << " on a device that is not open";
+}
 
 bool IsInQueue(const DeviceBuffer* buffer) {
   return std::find(Fake.queue.begin(), Fake.queue.end(), buffer) != Fake.queue.end();

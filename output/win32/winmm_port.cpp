@@ -438,7 +438,8 @@ MMRESULT WinmmQueue(HWAVEOUT device, DeviceBuffer* buffer) {
 
 MMRESULT WinmmTakeBack(HWAVEOUT device, DeviceBuffer* buffer) {
   if (!IsOurs(device)) return MMSYSERR_INVALHANDLE;
-  if (std::find(Output->Pending.begin(), Output->Pending.end(), buffer) != Output->Pending.end()) {
+  const auto& pending = Output->Pending;
+  if (std::find(pending.begin(), pending.end(), buffer) != pending.end()) {
     return WAVERR_STILLPLAYING;
   }
   buffer->flags &= ~BufferQueued;
@@ -476,8 +477,8 @@ MMRESULT WinmmPosition(HWAVEOUT device, uint32_t* count) {
   // A device that counts in another unit cannot tell the samples played.
   if (position.wType != TIME_BYTES) return MMSYSERR_NOTSUPPORTED;
   // Both counts wrap at 32 bits; their difference is still exact.
-  *count = static_cast<int32_t>(position.u.cb - Output->ReturnedBytes) > 0 ? Output->ReturnedBytes
-                                                                            : position.u.cb;
+  const bool aheadOfReturned = static_cast<int32_t>(position.u.cb - Output->ReturnedBytes) > 0;
+  *count = aheadOfReturned ? Output->ReturnedBytes : position.u.cb;
   return result;
 }
 

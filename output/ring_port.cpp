@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -13,24 +12,16 @@ constexpr uint32_t MillisecondsPerSecond = 1000;
 
 }  // namespace
 
-RingPort::RingPort(std::string device) { output_.device = std::move(device); }
-
 RingPort::~RingPort() {
   Close();
   if (ring_) ring_->Release();
 }
 
 bool RingPort::Open(uint32_t rate, bool exact, std::string& error) {
-  const MMRESULT result = OpenDeviceAt(output_, rate, exact);
-  if (result != MMSYSERR_NOERROR) {
-    char text[MAXERRORLENGTH] = {};
-    DeviceErrorText(result, text);
-    error = text;
-    return false;
-  }
+  if (!device_.Open(rate, exact, error)) return false;
   rate_ = rate;
   open_ = true;
-  ring_.emplace(output_, rate);
+  ring_.emplace(device_, rate);
   ring_->Allocate();
   return true;
 }
@@ -42,8 +33,8 @@ bool RingPort::Write(const uint8_t* samples, size_t count) {
     if (!ring_->AcquireSlot()) return false;
     WaveSlot& slot = ring_->Current();
     const size_t take = std::min(count, slotSamples);
-    std::memcpy(slot.SampleData, samples, take);
-    slot.Header.dwBufferLength = static_cast<DWORD>(take);
+    std::memcpy(slot.Buffer.data, samples, take);
+    slot.Buffer.length = static_cast<uint32_t>(take);
     ring_->SubmitSlot();
     samples += take;
     count -= take;
@@ -65,7 +56,7 @@ bool RingPort::Drain() {
   return !ring_->Failed();
 }
 
-void RingPort::Wait(uint32_t milliseconds) { Sleep(milliseconds); }
+void RingPort::Wait(uint32_t milliseconds) { device_.Sleep(milliseconds); }
 
 void RingPort::Abort() { Close(); }
 
@@ -78,6 +69,7 @@ PortHealth RingPort::Health() const {
 
 void RingPort::Close() {
   if (!open_) return;
-  CloseDevice(output_);
+  device_.Reset();
+  device_.Close();
   open_ = false;
 }

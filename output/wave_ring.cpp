@@ -1,55 +1,57 @@
 #include "output/wave_ring.h"
 
-namespace {
+#include "output/header_flags.h"
 
-// Each buffer is played once.
-constexpr DWORD SinglePass = 1;
+namespace {
 
 constexpr uint64_t MillisecondsPerSecond = 1000;
 
 // No wait on the event lasts longer, so that a device that has stopped is
 // noticed even though it will never signal again.
-constexpr DWORD WaitSliceMs = 100;
+constexpr uint32_t WaitSliceMs = 100;
 
 // The same before the device has begun to play: Bluetooth and some HDMI
 // outputs take 1 to 3 s to consume their first period.
-constexpr DWORD StartGraceMs = 5000;
+constexpr uint32_t StartGraceMs = 5000;
 
 // The drain's poll of the slots' flags.
-constexpr DWORD DrainPollMs = 100;
+constexpr uint32_t DrainPollMs = 100;
 
 // The poll of the played position at the very end: short, since the run ends
 // right after it.
-constexpr DWORD PlayedOutPollMs = 10;
+constexpr uint32_t PlayedOutPollMs = 10;
+
+static_assert(alignof(uint32_t) % FlagsAlignment<uint32_t> == 0,
+              "a buffer's flags are not aligned for an atomic access");
 
 // The device writes the flags from its own thread.
-DWORD ReadFlags(const WaveSlot& slot) { return ReadHeaderFlags(slot.Header); }
+uint32_t ReadFlags(const WaveSlot& slot) { return ReadPublishedFlags(slot.Buffer.flags); }
 
 bool IsQueued(const WaveSlot& slot) {
-  const DWORD flags = ReadFlags(slot);
-  return (flags & WHDR_PREPARED) != 0 && (flags & WHDR_DONE) == 0;
+  const uint32_t flags = ReadFlags(slot);
+  return (flags & BufferQueued) != 0 && (flags & BufferDone) == 0;
 }
 
 }  // namespace
 
-DWORD WaveRing::PlayMilliseconds(uint64_t samples) const {
-  return static_cast<DWORD>(samples * MillisecondsPerSecond / rate_);
+uint32_t WaveRing::PlayMilliseconds(uint64_t samples) const {
+  return static_cast<uint32_t>(samples * MillisecondsPerSecond / rate_);
 }
 
-uint32_t WaveRing::GraceMs() const { return begun_ ? WaveOutGraceMs(output_.handle) : StartGraceMs; }
+uint32_t WaveRing::GraceMs() const { return begun_ ? device_.GraceMs() : StartGraceMs; }
 
 // Asked after every wait: a device that ran dry or failed ends the play at
 // once instead of at the end of the wait's bound. False when it did.
 bool WaveRing::DeviceStillPlays() {
   uint64_t gapSamples = 0;
-  switch (WaveOutCheck(output_.handle, &gapSamples)) {
-    case WaveOutPlaying:
+  switch (device_.Health(gapSamples)) {
+    case DeviceHealth::Playing:
       return true;
-    case WaveOutRanDry:
+    case DeviceHealth::RanDry:
       gap_ = true;
       gapSample_ = gapSamples;
       break;
-    case WaveOutLost:
+    case DeviceHealth::Lost:
       break;
   }
   failed_ = true;
@@ -59,14 +61,14 @@ bool WaveRing::DeviceStillPlays() {
 // False when the slot has not come back within its own play time and the
 // grace (the device has stopped), or the device ran dry or failed meanwhile.
 bool WaveRing::WaitUntilFinished(const WaveSlot& slot) {
-  if ((ReadFlags(slot) & WHDR_DONE) != 0) return true;
-  const DWORD limit = PlayMilliseconds(slot.Header.dwBufferLength) + GraceMs();
-  const DWORD start = GetTickCount();
+  if ((ReadFlags(slot) & BufferDone) != 0) return true;
+  const uint32_t limit = PlayMilliseconds(slot.Buffer.length) + GraceMs();
+  const uint32_t start = device_.NowMs();
   do {
-    if (GetTickCount() - start > limit) return false;
-    WaitForSingleObject(output_.doneEvent, WaitSliceMs);
+    if (device_.NowMs() - start > limit) return false;
+    device_.WaitForBuffer(WaitSliceMs);
     if (!DeviceStillPlays()) return false;
-  } while ((ReadFlags(slot) & WHDR_DONE) == 0);
+  } while ((ReadFlags(slot) & BufferDone) == 0);
   begun_ = true;
   return true;
 }
@@ -81,7 +83,7 @@ bool WaveRing::AnySlotQueued() const {
 uint64_t WaveRing::QueuedSlotSamples() const {
   uint64_t samples = 0;
   for (const WaveSlot& slot : slots_) {
-    if (IsQueued(slot)) samples += slot.Header.dwBufferLength;
+    if (IsQueued(slot)) samples += slot.Buffer.length;
   }
   return samples;
 }
@@ -90,16 +92,16 @@ uint64_t WaveRing::QueuedSlotSamples() const {
 // or the device ran dry or failed meanwhile.
 bool WaveRing::WaitUntilNoneQueued() {
   uint64_t queued = QueuedSlotSamples();
-  const DWORD limit = PlayMilliseconds(queued) + GraceMs();
-  const DWORD start = GetTickCount();
+  const uint32_t limit = PlayMilliseconds(queued) + GraceMs();
+  const uint32_t start = device_.NowMs();
   for (;;) {
-    Sleep(DrainPollMs);
+    device_.Sleep(DrainPollMs);
     if (!DeviceStillPlays()) return false;
     const uint64_t left = QueuedSlotSamples();
     if (left < queued) begun_ = true;
     queued = left;
     if (!AnySlotQueued()) return true;
-    if (GetTickCount() - start > limit) return false;
+    if (device_.NowMs() - start > limit) return false;
   }
 }
 
@@ -107,13 +109,9 @@ bool WaveRing::WaitUntilNoneQueued() {
 // and the true count lies at most the ring and the device's buffer behind
 // what was queued, far less than 2^31 samples: that places it exactly.
 bool WaveRing::ReadPlayedPosition(uint64_t& position) {
-  MMTIME time{};
-  time.wType = TIME_BYTES;
-  if (waveOutGetPosition(output_.handle, &time, sizeof(MMTIME)) != MMSYSERR_NOERROR ||
-      time.wType != TIME_BYTES) {
-    return false;
-  }
-  const auto behind = static_cast<int32_t>(static_cast<uint32_t>(queuedTotal_) - time.u.cb);
+  uint32_t count = 0;
+  if (!device_.PlayedCount(count)) return false;
+  const auto behind = static_cast<int32_t>(static_cast<uint32_t>(queuedTotal_) - count);
   position = behind <= 0 ? queuedTotal_ : queuedTotal_ - static_cast<uint64_t>(behind);
   return true;
 }
@@ -129,11 +127,11 @@ bool WaveRing::WaitUntilPlayedOut() {
   uint64_t position = 0;
   if (!ReadPlayedPosition(position)) return false;
   if (queuedTotal_ == position) return true;
-  const DWORD limit = PlayMilliseconds(queuedTotal_ - position) + GraceMs();
-  const DWORD start = GetTickCount();
+  const uint32_t limit = PlayMilliseconds(queuedTotal_ - position) + GraceMs();
+  const uint32_t start = device_.NowMs();
   for (;;) {
-    if (GetTickCount() - start > limit) return false;
-    Sleep(PlayedOutPollMs);
+    if (device_.NowMs() - start > limit) return false;
+    device_.Sleep(PlayedOutPollMs);
     if (!DeviceStillPlays()) return false;
     const uint64_t before = position;
     if (!ReadPlayedPosition(position)) return false;
@@ -145,78 +143,64 @@ bool WaveRing::WaitUntilPlayedOut() {
 namespace {
 
 void FreeSlotMemory(WaveSlot& slot) {
-  if (slot.SampleData != nullptr) GlobalUnlock(slot.MemoryHandle);
-  if (slot.MemoryHandle != nullptr) GlobalFree(slot.MemoryHandle);
-  slot.Header = {};
-  slot.MemoryHandle = nullptr;
-  slot.SampleData = nullptr;
+  if (slot.Buffer.data != nullptr) slot.Device->Free(slot.Buffer.data);
+  slot.Buffer = {};
 }
 
 }  // namespace
 
 WaveSlot::~WaveSlot() {
-  if ((ReadFlags(*this) & WHDR_PREPARED) != 0) FreeSlotMemory(*this);
+  if ((ReadFlags(*this) & BufferQueued) != 0) FreeSlotMemory(*this);
 }
 
 void WaveRing::Allocate() {
   finished_ = false;
   for (WaveSlot& slot : slots_) {
-    slot.MemoryHandle = GlobalAlloc(GMEM_MOVEABLE, SlotCapacity);
-    slot.SampleData = slot.MemoryHandle == nullptr
-                          ? nullptr
-                          : static_cast<uint8_t*>(GlobalLock(slot.MemoryHandle));
-    slot.Header.lpData = reinterpret_cast<char*>(slot.SampleData);
-    slot.Header.dwBufferLength = 0;
-    slot.Header.dwLoops = SinglePass;
-    slot.Capacity = slot.SampleData == nullptr ? 0 : SlotCapacity;
+    slot.Device = &device_;
+    slot.Buffer.data = device_.Allocate(SlotCapacity);
+    slot.Buffer.length = 0;
+    slot.Capacity = slot.Buffer.data == nullptr ? 0 : SlotCapacity;
   }
 }
 
 bool WaveRing::AcquireSlot() {
   if (failed_) return false;
   WaveSlot& slot = slots_[current_];
-  if (slot.SampleData == nullptr) {
+  if (slot.Buffer.data == nullptr) {
     failed_ = true;
     return false;
   }
-  if ((ReadFlags(slot) & WHDR_PREPARED) == 0) return true;
+  if ((ReadFlags(slot) & BufferQueued) == 0) return true;
   if (!WaitUntilFinished(slot)) {
     failed_ = true;
     return false;
   }
-  waveOutUnprepareHeader(output_.handle, &slot.Header, sizeof(WAVEHDR));
-  slot.Header.dwBufferLength = 0;
+  device_.TakeBack(slot.Buffer);
+  slot.Buffer.length = 0;
   return true;
 }
 
 void WaveRing::SubmitSlot() {
   if (failed_) return;
   WaveSlot& slot = slots_[current_];
-  if (primed_ == 0) waveOutPause(output_.handle);
+  if (primed_ == 0) device_.Pause();
   // A device that ran dry takes no more buffers either: it says which it was.
-  if (waveOutPrepareHeader(output_.handle, &slot.Header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
+  if (!device_.Queue(slot.Buffer)) {
     DeviceStillPlays();
     failed_ = true;
     return;
   }
-  if (waveOutWrite(output_.handle, &slot.Header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
-    // Never queued, so never to be waited for.
-    waveOutUnprepareHeader(output_.handle, &slot.Header, sizeof(WAVEHDR));
-    DeviceStillPlays();
-    failed_ = true;
-    return;
-  }
-  queuedTotal_ += slot.Header.dwBufferLength;
-  if (primed_ < SlotCount && ++primed_ == SlotCount) waveOutRestart(output_.handle);
+  queuedTotal_ += slot.Buffer.length;
+  if (primed_ < SlotCount && ++primed_ == SlotCount) device_.Restart();
   if (++current_ == SlotCount) current_ = 0;
 }
 
 void WaveRing::FinishSlots() {
   if (failed_ || finished_) return;
   finished_ = true;
-  WaveOutFinish(output_.handle);
+  device_.Finish();
   // A recording shorter than the ring never filled it: start the device now.
-  if (primed_ > 0 && primed_ < SlotCount) waveOutRestart(output_.handle);
+  if (primed_ > 0 && primed_ < SlotCount) device_.Restart();
 }
 
 void WaveRing::DrainSlots() {

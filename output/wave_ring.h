@@ -1,16 +1,14 @@
 #pragma once
 #include <cstdint>
 
-#include "output/wave_port.h"
-#include "output/header_flags.h"
-#include "output/wave_device.h"
+#include "output/buffer_device.h"
 
-// One output buffer: the header handed to the device and its sample memory.
+// One output buffer: what is handed to the device, with its sample memory
+// from the device that frees it.
 struct WaveSlot {
-  alignas(HeaderAlignment) WAVEHDR Header;
-  HGLOBAL MemoryHandle;
-  uint8_t* SampleData;
-  uint32_t Capacity;
+  DeviceBuffer Buffer;
+  uint32_t Capacity = 0;
+  BufferDevice* Device = nullptr;  // the owner of Buffer.data, once it has some
   ~WaveSlot();
 };
 
@@ -20,7 +18,7 @@ constexpr uint32_t SlotCapacity = 7326;
 // The ring of slots in front of one open output, at the rate it plays.
 class WaveRing {
  public:
-  WaveRing(const WaveOutput& output, uint32_t rate) : output_(output), rate_(rate) {}
+  WaveRing(BufferDevice& device, uint32_t rate) : device_(device), rate_(rate) {}
   WaveRing(const WaveRing&) = delete;
   WaveRing& operator=(const WaveRing&) = delete;
 
@@ -37,7 +35,7 @@ class WaveRing {
 
   // Tells the device that the whole recording is queued, and starts one that
   // the recording never filled; once per run, after the last SubmitSlot.
-  // Only then may the device drain (see WaveOutFinish).
+  // Only then may the device drain (see BufferDevice::Finish).
   void FinishSlots();
 
   // Finishes the slots if that has not been done, then returns once no slot
@@ -60,10 +58,10 @@ class WaveRing {
   uint32_t CurrentIndex() const { return current_; }
 
   // Set when the play stopped short: the device refused a buffer, stopped
-  // finishing them, failed or stopped answering (WaveOutLost), ran dry in
-  // the middle (Gap), or did not confirm that it played the end; or a slot
-  // has no memory. From then on nothing waits for the device and no slot is
-  // filled.
+  // finishing them, failed or stopped answering (DeviceHealth::Lost), ran
+  // dry in the middle (Gap), or did not confirm that it played the end; or a
+  // slot has no memory. From then on nothing waits for the device and no
+  // slot is filled.
   bool Failed() const { return failed_; }
 
   // Set, with Failed, when the device ran dry after the first sound of the
@@ -94,9 +92,9 @@ class WaveRing {
   uint64_t QueuedSlotSamples() const;
   bool WaitUntilNoneQueued();
   bool WaitUntilPlayedOut();
-  DWORD PlayMilliseconds(uint64_t samples) const;
+  uint32_t PlayMilliseconds(uint64_t samples) const;
 
-  const WaveOutput& output_;
+  BufferDevice& device_;
   uint32_t rate_;
   WaveSlot slots_[SlotCount];
   uint32_t current_ = 0;

@@ -13,7 +13,7 @@
 #include "synth/signal_settings.h"
 #include "synth/tape_renderer.h"
 #include "tests/expected_tape.h"
-#include "tests/fake_wave_out.h"
+#include "tests/fake_buffer_device.h"
 #include "tests/kept_units.h"
 #include "tests/tape_decoder.h"
 

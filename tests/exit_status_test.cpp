@@ -15,7 +15,7 @@
 #include "output/port_open.h"
 #include "synth/signal_settings.h"
 #include "synth/tape_renderer.h"
-#include "tests/fake_wave_out.h"
+#include "tests/fake_buffer_device.h"
 #include "tests/recording_port.h"
 #include "tests/tsx_builder.h"
 

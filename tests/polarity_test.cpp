@@ -18,7 +18,7 @@
 #include "synth/tape_renderer.h"
 #include "formats/tsx_image.h"
 #include "tests/sample_list.h"
-#include "tests/fake_wave_out.h"
+#include "tests/fake_buffer_device.h"
 #include "tests/recording_port.h"
 #include "tests/kept_units.h"
 #include "tests/tsx_builder.h"

@@ -18,7 +18,7 @@
 #include "synth/signal_settings.h"
 #include "synth/tape_renderer.h"
 #include "synth/tone_units.h"
-#include "tests/fake_wave_out.h"
+#include "tests/fake_buffer_device.h"
 #include "tests/kept_units.h"
 #include "tests/tape_decoder.h"
 
@@ -56,7 +56,7 @@ class CassetteLayout : public FakeAudioTest {
   // Plays the file as a run does, up to the last unit queued.
   void Record(TapeMode mode, const std::string& path) {
     // The rate as a run opens it.
-    RingPort port;
+    RingPort port(Fake);
     std::string refusal;
     settings_.rate = OpenAtFirstRate(port, MinimumSampleRate(settings_.baud), refusal);
     ASSERT_NE(settings_.rate, 0u) << refusal;
@@ -282,7 +282,7 @@ TEST_F(CassetteLayout, WholeRecordingUnitTotals) {
 }
 
 TEST_F(CassetteLayout, SilenceUnitCountsWholeSamplesPerBit) {
-  Fake.refusedRates[48000] = {1, "busy"};
+  Fake.refusedRates[48000] = "busy";
   Record(CSave, WriteFile("x", {}));
   ASSERT_EQ(settings_.rate, 44100u);
   const Bytes& silence = KeptUnits[LongUnits + 16];

@@ -1,8 +1,5 @@
-#include "output/wave_device.h"
-
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,24 +7,11 @@
 #include "output/port_open.h"
 #include "output/ring_port.h"
 #include "synth/signal_settings.h"
-#include "tests/fake_wave_out.h"
+#include "tests/fake_buffer_device.h"
 
 namespace {
 
 class WaveDeviceTest : public FakeAudioTest {};
-
-TEST_F(WaveDeviceTest, FillsEightBitMonoPcmForTheRate) {
-  WAVEFORMATEX format;
-  std::memset(&format, 0xAB, sizeof(format));
-  FillWaveFormat(format, 44100);
-  EXPECT_EQ(format.wFormatTag, 1);
-  EXPECT_EQ(format.nChannels, 1);
-  EXPECT_EQ(format.nSamplesPerSec, 44100u);
-  EXPECT_EQ(format.nAvgBytesPerSec, 44100u);
-  EXPECT_EQ(format.nBlockAlign, 1);
-  EXPECT_EQ(format.wBitsPerSample, 8);
-  EXPECT_EQ(format.cbSize, 0);
-}
 
 // One attempt to open: the rate, and whether it was asked for exactly.
 struct OpenTry {
@@ -42,7 +26,7 @@ std::ostream& operator<<(std::ostream& os, const OpenTry& t) {
 std::vector<OpenTry> Tries() {
   std::vector<OpenTry> tries;
   for (const FakeCallRecord& c : Fake.calls) {
-    if (c.kind == FakeCall::Open) tries.push_back({c.value, (c.flags & WAVE_FORMAT_DIRECT) != 0});
+    if (c.kind == FakeCall::Open) tries.push_back({c.value, c.exact});
   }
   return tries;
 }
@@ -71,30 +55,22 @@ struct FallbackCase {
 };
 void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
 
-// Each refused rate gets its own code, so that the code returned shows which
-// attempt it came from: the code is the rate divided by 100.
-MMRESULT RefusalCode(uint32_t rate) { return rate / 100; }
-
 class RateFallbackTest : public WaveDeviceTest,
                          public ::testing::WithParamInterface<FallbackCase> {};
 
 TEST_P(RateFallbackTest, OpensAtTheFirstAcceptedCandidateExactBeforeConverted) {
   const FallbackCase& c = GetParam();
   for (uint32_t rate : c.refused) {
-    Fake.refusedRates[rate] = {RefusalCode(rate), "refused at " + std::to_string(rate)};
+    // Each its own text, which shows the attempt it came from.
+    Fake.refusedRates[rate] = "refused at " + std::to_string(rate);
   }
   Fake.inexactRates.insert(c.inexact.begin(), c.inexact.end());
-  RingPort port;
+  RingPort port(Fake);
   std::string refusal;
   const uint32_t rate = OpenAtFirstRate(port, MinimumSampleRate(c.baudRate), refusal);
 
   EXPECT_EQ(Tries(), c.expectedTries);
   EXPECT_EQ(rate, c.expectedRate);
-  // The event comes first, whatever the outcome.
-  ASSERT_FALSE(Fake.calls.empty());
-  EXPECT_EQ(Fake.calls.front().kind, FakeCall::CreateEvent);
-  EXPECT_EQ(Fake.Count(FakeCall::CreateEvent), 1u);
-
   // Nothing closed or reset between attempts, nor after all refused.
   EXPECT_EQ(Fake.Count(FakeCall::Reset), 0u);
   EXPECT_EQ(Fake.Count(FakeCall::Close), 0u);
@@ -115,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         FallbackCase{"first", 1200, {}, {}, 48000, Pass({48000}, true)},
         FallbackCase{"third", 1200, {48000, 44100}, {}, 32000, Pass({48000, 44100, 32000}, true)},
         FallbackCase{"last", 1200, {48000, 44100, 32000, 16000}, {}, 8000, Pass(AllRates, true)},
-        // Both passes refused: the code and text are those of the last,
-        // converted, 8000 attempt.
+        // Both passes refused: the text is that of the last, converted,
+        // 8000 attempt.
         FallbackCase{"none", 1200, AllRates, {}, 0, Pass(AllRates, true) + Pass(AllRates, false)},
         // 4 x 9600 = 38400: only 48000 and 44100 give four samples a bit.
         FallbackCase{"fastBaudRefused", 9600, AllRates, {}, 0,
@@ -142,20 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
                      Pass(AllRates, true) + Pass({48000, 44100}, false)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WaveDeviceTest, OpenLeavesAStaleSignalTheRingMustNotTrust) {
-  // winmm signals the event when it opens; the fake can do the same.
-  Fake.signalOnOpen = true;
-  WaveOutput output;
-  ASSERT_EQ(OpenDeviceAt(output, RateCandidates[0], true), MMSYSERR_NOERROR);
-  EXPECT_NE(output.doneEvent, nullptr);
-  EXPECT_TRUE(Fake.signalled);
-}
-
-TEST_F(WaveDeviceTest, CloseResetsThenClosesTheOpenDevice) {
-  WaveOutput output;
-  ASSERT_EQ(OpenDeviceAt(output, RateCandidates[0], true), MMSYSERR_NOERROR);
+TEST_F(WaveDeviceTest, AbortResetsThenClosesTheOpenDevice) {
+  RingPort port(Fake);
+  std::string refusal;
+  ASSERT_TRUE(port.Open(RateCandidates[0], true, refusal)) << refusal;
   Fake.calls.clear();
-  CloseDevice(output);
+  port.Abort();
   EXPECT_EQ(Fake.Kinds(), (std::vector<FakeCall>{FakeCall::Reset, FakeCall::Close}));
   EXPECT_FALSE(Fake.open);
 }

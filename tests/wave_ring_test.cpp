@@ -7,27 +7,25 @@
 #include <string>
 #include <vector>
 
-#include "output/wave_device.h"
 #include "synth/bit_writer.h"
 #include "synth/signal_settings.h"
-#include "tests/fake_wave_out.h"
+#include "tests/fake_buffer_device.h"
 
 namespace {
 
 constexpr uint32_t OpenedRate = 48000;     // the fake accepts the first candidate
 constexpr uint32_t ByteUnitSamples = 440;  // a byte at 48000 Hz and 1200 baud
-constexpr DWORD GraceMs = 1000;            // how late the fake device may be
-constexpr DWORD StartGraceMs = 5000;       // the same, before it has begun
-constexpr DWORD SliceMs = 100;             // longest single wait on the event
-constexpr DWORD PositionPollMs = 10;
+constexpr uint32_t GraceMs = 1000;            // how late the fake device may be
+constexpr uint32_t StartGraceMs = 5000;       // the same, before it has begun
+constexpr uint32_t SliceMs = 100;             // longest single wait on the event
+constexpr uint32_t PositionPollMs = 10;
 
-// The output and the ring of the test that runs; the fixture releases the
-// ring's blocks before the fake is reset.
-WaveOutput Output;
+// The ring of the test that runs; the fixture releases the ring's blocks
+// before the fake is reset.
 std::optional<WaveRing> Ring;
 
 WaveRing& ring() {
-  if (!Ring) Ring.emplace(Output, OpenedRate);
+  if (!Ring) Ring.emplace(Fake, OpenedRate);
   return *Ring;
 }
 
@@ -36,13 +34,13 @@ class WaveRingTest : public FakeAudioTest {
   void TearDown() override {
     if (Ring) Ring->Release();
     Ring.reset();
-    Output = {};
     FakeAudioTest::TearDown();
   }
 };
 
 void StartRun() {
-  ASSERT_EQ(OpenDeviceAt(Output, OpenedRate, true), MMSYSERR_NOERROR);
+  std::string refusal;
+  ASSERT_TRUE(Fake.Open(OpenedRate, true, refusal)) << refusal;
   ring().Allocate();
 }
 
@@ -58,11 +56,17 @@ bool PlayUnit(const std::vector<uint8_t>& samples) {
   if (!ring().AcquireSlot()) return false;
   WaveSlot& slot = ring().Current();
   if (!samples.empty()) {
-    std::memcpy(slot.SampleData + slot.Header.dwBufferLength, samples.data(), samples.size());
+    std::memcpy(slot.Buffer.data + slot.Buffer.length, samples.data(), samples.size());
   }
-  slot.Header.dwBufferLength += static_cast<DWORD>(samples.size());
+  slot.Buffer.length += static_cast<uint32_t>(samples.size());
   ring().SubmitSlot();
   return true;
+}
+
+// The end of a run, as the port closes the device.
+void CloseRun() {
+  Fake.Reset();
+  Fake.Close();
 }
 
 void PlayByteUnits(uint32_t count) {
@@ -79,7 +83,7 @@ size_t IndexOf(FakeCall kind, size_t nth = 0) {
   return Fake.calls.size();
 }
 
-size_t CountSleeps(DWORD milliseconds) {
+size_t CountSleeps(uint32_t milliseconds) {
   size_t n = 0;
   for (const FakeCallRecord& c : Fake.calls) {
     if (c.kind == FakeCall::Sleep && c.value == milliseconds) ++n;
@@ -88,16 +92,14 @@ size_t CountSleeps(DWORD milliseconds) {
 }
 
 bool IsClear(const WaveSlot& slot) {
-  return slot.Header.lpData == nullptr && slot.Header.dwBufferLength == 0 &&
-         slot.Header.dwFlags == 0 && slot.Header.dwLoops == 0 && slot.MemoryHandle == nullptr &&
-         slot.SampleData == nullptr;
+  return slot.Buffer.data == nullptr && slot.Buffer.length == 0 && slot.Buffer.flags == 0;
 }
 
-DWORD PlayMs(uint64_t samples) { return static_cast<DWORD>(samples * 1000 / OpenedRate); }
+uint32_t PlayMs(uint64_t samples) { return static_cast<uint32_t>(samples * 1000 / OpenedRate); }
 
 // ---------------------------------------------------------------- memory
 
-TEST_F(WaveRingTest, AllocateGivesEverySlotALockedBlockOfFullCapacity) {
+TEST_F(WaveRingTest, AllocateGivesEverySlotABlockOfFullCapacity) {
   StartRun();
   EXPECT_EQ(Fake.Count(FakeCall::Alloc), SlotCount);
   for (const FakeCallRecord& c : Fake.calls) {
@@ -107,38 +109,34 @@ TEST_F(WaveRingTest, AllocateGivesEverySlotALockedBlockOfFullCapacity) {
   }
   for (uint32_t i = 0; i < SlotCount; ++i) {
     const WaveSlot& slot = ring().Slot(i);
-    ASSERT_NE(slot.SampleData, nullptr) << i;
-    EXPECT_EQ(reinterpret_cast<uint8_t*>(slot.Header.lpData), slot.SampleData) << i;
+    ASSERT_NE(slot.Buffer.data, nullptr) << i;
+    EXPECT_EQ(slot.Device, &Fake) << i;
     EXPECT_EQ(slot.Capacity, 7326u) << i;
-    EXPECT_EQ(slot.Header.dwBufferLength, 0u) << i;
-    EXPECT_EQ(slot.Header.dwFlags, 0u) << i;
-    EXPECT_EQ(slot.Header.dwLoops, 1u) << i;
+    EXPECT_EQ(slot.Buffer.length, 0u) << i;
+    EXPECT_EQ(slot.Buffer.flags, 0u) << i;
   }
 }
 
 TEST_F(WaveRingTest, ReleaseBeforeAllocateFreesNothingAndLeavesSlotsClear) {
   ring().Release();
-  EXPECT_EQ(Fake.Count(FakeCall::Unlock), 0u);
   EXPECT_EQ(Fake.Count(FakeCall::Free), 0u);
   for (uint32_t i = 0; i < SlotCount; ++i) EXPECT_TRUE(IsClear(ring().Slot(i))) << i;
 }
 
-TEST_F(WaveRingTest, ReleaseAfterAPlayedRunUnlocksAndFreesEveryBlock) {
+TEST_F(WaveRingTest, ReleaseAfterAPlayedRunFreesEveryBlock) {
   StartRun();
   PlayByteUnits(5);
   ring().DrainSlots();
-  CloseDevice(Output);
+  CloseRun();
   Fake.calls.clear();
   ring().Release();
-  ASSERT_EQ(Fake.calls.size(), 2 * SlotCount);
+  ASSERT_EQ(Fake.calls.size(), SlotCount);
   for (uint32_t i = 0; i < SlotCount; ++i) {
-    EXPECT_EQ(Fake.calls[2 * i].kind, FakeCall::Unlock) << i;
-    EXPECT_EQ(Fake.calls[2 * i + 1].kind, FakeCall::Free) << i;
-    EXPECT_EQ(Fake.calls[2 * i].value, i);
-    EXPECT_EQ(Fake.calls[2 * i + 1].value, i);
+    EXPECT_EQ(Fake.calls[i].kind, FakeCall::Free) << i;
+    EXPECT_EQ(Fake.calls[i].value, i);
   }
-  // The played slots lose their prepared mark without an unprepare.
-  EXPECT_EQ(Fake.Count(FakeCall::Unprepare), 0u);
+  // The played slots lose their queued mark without being taken back.
+  EXPECT_EQ(Fake.Count(FakeCall::TakeBack), 0u);
   for (uint32_t i = 0; i < SlotCount; ++i) {
     const WaveSlot& slot = ring().Slot(i);
     EXPECT_TRUE(IsClear(slot));
@@ -147,35 +145,33 @@ TEST_F(WaveRingTest, ReleaseAfterAPlayedRunUnlocksAndFreesEveryBlock) {
 }
 
 struct DestructorCase {
-  DWORD flags;
+  uint32_t flags;
   bool frees;
 };
 
 class SlotDestructorTest : public WaveRingTest,
                            public ::testing::WithParamInterface<DestructorCase> {};
 
-TEST_P(SlotDestructorTest, FreesOnlyASlotStillMarkedPrepared) {
+TEST_P(SlotDestructorTest, FreesOnlyASlotStillMarkedQueued) {
   {
     WaveSlot slot{};
-    slot.MemoryHandle = GlobalAlloc(GMEM_MOVEABLE, SlotCapacity);
-    slot.SampleData = static_cast<uint8_t*>(GlobalLock(slot.MemoryHandle));
-    slot.Header.lpData = reinterpret_cast<char*>(slot.SampleData);
-    slot.Header.dwFlags = GetParam().flags;
+    slot.Device = &Fake;
+    slot.Buffer.data = Fake.Allocate(SlotCapacity);
+    slot.Buffer.flags = GetParam().flags;
     Fake.calls.clear();
   }
   const size_t expected = GetParam().frees ? 1 : 0;
-  EXPECT_EQ(Fake.Count(FakeCall::Unlock), expected);
   EXPECT_EQ(Fake.Count(FakeCall::Free), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, SlotDestructorTest,
                          ::testing::Values(
-                             // Left prepared at the end of a played run.
-                             DestructorCase{WHDR_PREPARED | WHDR_DONE, true},
-                             DestructorCase{WHDR_PREPARED, true},
+                             // Left marked queued at the end of a played run.
+                             DestructorCase{BufferQueued | BufferDone, true},
+                             DestructorCase{BufferQueued, true},
                              // Never queued, or already released.
                              DestructorCase{0, false},
-                             DestructorCase{WHDR_DONE, false}));
+                             DestructorCase{BufferDone, false}));
 
 // ---------------------------------------------------------------- the ring
 
@@ -183,11 +179,11 @@ TEST_F(WaveRingTest, FirstSlotCountUnitsAreQueuedInRingOrderWithoutAWait) {
   StartRun();
   PlayByteUnits(SlotCount);
   EXPECT_EQ(Fake.Count(FakeCall::Wait), 0u);
-  EXPECT_EQ(Fake.Count(FakeCall::Unprepare), 0u);
-  ASSERT_EQ(Fake.Count(FakeCall::Write), SlotCount);
+  EXPECT_EQ(Fake.Count(FakeCall::TakeBack), 0u);
+  ASSERT_EQ(Fake.Count(FakeCall::Queue), SlotCount);
   for (uint32_t i = 0; i < SlotCount; ++i) {
-    const FakeCallRecord& write = Fake.calls[IndexOf(FakeCall::Write, i)];
-    EXPECT_EQ(write.header, &ring().Slot(i).Header) << i;
+    const FakeCallRecord& queued = Fake.calls[IndexOf(FakeCall::Queue, i)];
+    EXPECT_EQ(queued.buffer, &ring().Slot(i).Buffer) << i;
     EXPECT_EQ(Fake.written[i], UnitSamples(i, ByteUnitSamples)) << i;
   }
   EXPECT_EQ(ring().CurrentIndex(), 0u);
@@ -199,11 +195,11 @@ TEST_F(WaveRingTest, UnitAfterAFullRingWaitsForSlotZeroAndRefillsItFromEmpty) {
   Fake.calls.clear();
   const std::vector<uint8_t> samples = UnitSamples(200, 100);
   ASSERT_TRUE(PlayUnit(samples));
-  EXPECT_EQ(Fake.Kinds(), (std::vector<FakeCall>{FakeCall::Wait, FakeCall::Unprepare,
-                                                 FakeCall::Prepare, FakeCall::Write}));
-  EXPECT_EQ(Fake.calls[1].header, &ring().Slot(0).Header);
-  EXPECT_EQ(Fake.calls[3].header, &ring().Slot(0).Header);
-  EXPECT_EQ(Fake.calls[3].value, 100u);  // from empty, not behind the old unit
+  EXPECT_EQ(Fake.Kinds(),
+            (std::vector<FakeCall>{FakeCall::Wait, FakeCall::TakeBack, FakeCall::Queue}));
+  EXPECT_EQ(Fake.calls[1].buffer, &ring().Slot(0).Buffer);
+  EXPECT_EQ(Fake.calls[2].buffer, &ring().Slot(0).Buffer);
+  EXPECT_EQ(Fake.calls[2].value, 100u);  // from empty, not behind the old unit
   EXPECT_EQ(Fake.written.back(), samples);
   EXPECT_EQ(ring().CurrentIndex(), 1u);
 }
@@ -215,7 +211,7 @@ TEST_F(WaveRingTest, SlotAlreadyFinishedIsReusedWithoutAWait) {
   Fake.calls.clear();
   ASSERT_TRUE(PlayUnit(UnitSamples(0, 10)));
   EXPECT_EQ(Fake.Count(FakeCall::Wait), 0u);
-  EXPECT_EQ(Fake.calls.front().kind, FakeCall::Unprepare);
+  EXPECT_EQ(Fake.calls.front().kind, FakeCall::TakeBack);
 }
 
 TEST_F(WaveRingTest, StaleSignalLeadsToAnotherWaitNeverToReuse) {
@@ -225,7 +221,7 @@ TEST_F(WaveRingTest, StaleSignalLeadsToAnotherWaitNeverToReuse) {
   Fake.calls.clear();
   ASSERT_TRUE(ring().AcquireSlot());
   EXPECT_EQ(Fake.Kinds(),
-            (std::vector<FakeCall>{FakeCall::Wait, FakeCall::Wait, FakeCall::Unprepare}));
+            (std::vector<FakeCall>{FakeCall::Wait, FakeCall::Wait, FakeCall::TakeBack}));
   EXPECT_EQ(Fake.playedSamples, ByteUnitSamples);  // slot 0 really finished first
 }
 
@@ -234,15 +230,15 @@ TEST_F(WaveRingTest, StaleSignalFromTheOpenIsNotTakenForAFinishedSlot) {
   StartRun();
   PlayByteUnits(SlotCount + 1);
   EXPECT_EQ(Fake.Count(FakeCall::Wait), 2u);
-  EXPECT_EQ(Fake.Count(FakeCall::Unprepare), 1u);
+  EXPECT_EQ(Fake.Count(FakeCall::TakeBack), 1u);
 }
 
 TEST_F(WaveRingTest, EmptyUnitTakesASlotLikeAnyOther) {
   StartRun();
   ASSERT_TRUE(PlayUnit({}));
-  ASSERT_EQ(Fake.Count(FakeCall::Write), 1u);
-  EXPECT_EQ(Fake.calls[IndexOf(FakeCall::Write)].header, &ring().Slot(0).Header);
-  EXPECT_EQ(Fake.calls[IndexOf(FakeCall::Write)].value, 0u);
+  ASSERT_EQ(Fake.Count(FakeCall::Queue), 1u);
+  EXPECT_EQ(Fake.calls[IndexOf(FakeCall::Queue)].buffer, &ring().Slot(0).Buffer);
+  EXPECT_EQ(Fake.calls[IndexOf(FakeCall::Queue)].value, 0u);
   EXPECT_EQ(ring().CurrentIndex(), 1u);
 }
 
@@ -254,9 +250,9 @@ TEST_F(WaveRingTest, LargestUnitFitsInLessThanHalfASlot) {
     float carry = 0;
     ASSERT_TRUE(ring().AcquireSlot());
     WaveSlot& slot = ring().Current();
-    AppendTarget target{slot.SampleData, slot.Header.dwBufferLength};
+    AppendTarget target{slot.Buffer.data, slot.Buffer.length};
     WriteByteFrame(target, settings, carry, byte);
-    slot.Header.dwBufferLength = target.length;
+    slot.Buffer.length = target.length;
     // 11 bits of 48000 / 150 = 320 samples each.
     EXPECT_GE(target.length, 11u * 320 - 1) << int(byte);
     EXPECT_LT(target.length, SlotCapacity / 2) << int(byte);
@@ -291,7 +287,7 @@ TEST_F(WaveRingTest, DrainPollsUntilNoSlotIsQueued) {
   StartRun();
   PlayByteUnits(SlotCount + 3);
   // The device plays in real time: a full ring takes several polls.
-  Fake.onSleep = [](DWORD milliseconds) { Fake.PlayFor(milliseconds); };
+  Fake.onSleep = [](uint32_t milliseconds) { Fake.PlayFor(milliseconds); };
   ring().DrainSlots();
   const uint32_t samplesPerPoll = OpenedRate / 10;
   EXPECT_EQ(CountSleeps(100), (SlotCount * ByteUnitSamples + samplesPerPoll - 1) / samplesPerPoll);
@@ -313,7 +309,7 @@ TEST_F(WaveRingTest, OnlyTheEndOfTheRecordingFinishesTheDevice) {
   ring().FinishSlots();
   ring().DrainSlots();
   EXPECT_EQ(Fake.finishes, 1u);
-  EXPECT_EQ(Fake.writesAtFinish, Fake.writes);
+  EXPECT_EQ(Fake.queuesAtFinish, Fake.queues);
   EXPECT_FALSE(ring().Failed());
 }
 
@@ -334,7 +330,7 @@ TEST_P(PlayedOutTest, DrainWaitsForThePlayedPositionBeforeTheReset) {
   // Every buffer comes back at the first sleep, but the last 2000 samples
   // are still on their way to the speaker, 300 fewer per sleep.
   Fake.positionLag = 2000;
-  Fake.onSleep = [](DWORD) {
+  Fake.onSleep = [](uint32_t) {
     Fake.FinishAll();
     Fake.positionLag -= std::min<uint32_t>(Fake.positionLag, 300);
   };
@@ -343,7 +339,7 @@ TEST_P(PlayedOutTest, DrainWaitsForThePlayedPositionBeforeTheReset) {
   uint64_t position = 0;
   ASSERT_TRUE(ring().ReadPlayedPosition(position));
   EXPECT_EQ(position, GetParam().countBefore + 5 * ByteUnitSamples);
-  CloseDevice(Output);
+  CloseRun();
   const size_t reset = IndexOf(FakeCall::Reset);
   ASSERT_LT(reset, Fake.calls.size());
   ASSERT_GT(reset, drainStart);
@@ -366,10 +362,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct StuckPositionCase {
   const char* name;
-  DWORD clockStart;
-  MMRESULT positionResult;
-  UINT positionType;
-  bool waits;  // whether the position can be waited for at all
+  uint32_t clockStart;
+  bool positionKnown;  // whether the position can be waited for at all
 };
 void PrintTo(const StuckPositionCase& c, std::ostream* os) { *os << c.name; }
 
@@ -384,35 +378,32 @@ TEST_P(StuckPositionTest, DrainReportsAnEndThatIsNotConfirmedWithinTheBound) {
   PlayByteUnits(5);
   Fake.clock = c.clockStart;
   Fake.positionLag = 100;  // never closes
-  Fake.positionResult = c.positionResult;
-  Fake.positionType = c.positionType;
+  Fake.positionKnown = c.positionKnown;
   ring().DrainSlots();
-  const DWORD elapsed = Fake.clock - c.clockStart;
+  const uint32_t elapsed = Fake.clock - c.clockStart;
   EXPECT_TRUE(ring().Failed());
   EXPECT_FALSE(ring().Gap());
   EXPECT_TRUE(Fake.queue.empty());
-  if (!c.waits) {
+  if (!c.positionKnown) {
     EXPECT_EQ(CountSleeps(PositionPollMs), 0u);
     EXPECT_EQ(Fake.Count(FakeCall::Position), 1u);
     return;
   }
   // One drain poll (in which the device began: every buffer came back),
   // then the lag's play time and the grace, to one poll.
-  const DWORD bound = 100 + PlayMs(100) + GraceMs;
+  const uint32_t bound = 100 + PlayMs(100) + GraceMs;
   EXPECT_GE(elapsed, bound);
   EXPECT_LE(elapsed, bound + PositionPollMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StuckPositionTest,
-    ::testing::Values(StuckPositionCase{"stuck", 0, MMSYSERR_NOERROR, TIME_BYTES, true},
-                      // The tick count wraps during the wait.
-                      StuckPositionCase{"tickWrap", 0xFFFFFF00u, MMSYSERR_NOERROR, TIME_BYTES,
-                                        true},
+    ::testing::Values(StuckPositionCase{"stuck", 0, true},
+                      // The clock wraps during the wait.
+                      StuckPositionCase{"tickWrap", 0xFFFFFF00u, true},
                       // A device that cannot report the position cannot
                       // confirm the end: reported at once.
-                      StuckPositionCase{"noPosition", 0, 11, TIME_BYTES, false},
-                      StuckPositionCase{"otherFormat", 0, MMSYSERR_NOERROR, 1, false}),
+                      StuckPositionCase{"noPosition", 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StoppedDeviceCase {
@@ -424,7 +415,7 @@ void PrintTo(const StoppedDeviceCase& c, std::ostream* os) { *os << c.name; }
 class StoppedDeviceTest : public WaveRingTest,
                           public ::testing::WithParamInterface<StoppedDeviceCase> {
  protected:
-  DWORD Grace() const { return GetParam().begun ? GraceMs : StartGraceMs; }
+  uint32_t Grace() const { return GetParam().begun ? GraceMs : StartGraceMs; }
 };
 
 TEST_P(StoppedDeviceTest, DrainGivesUpWhenTheDeviceStopsFinishingBuffers) {
@@ -438,12 +429,12 @@ TEST_P(StoppedDeviceTest, DrainGivesUpWhenTheDeviceStopsFinishingBuffers) {
   }
   Fake.Stop();
   const uint64_t queued = Fake.queue.size() * uint64_t{ByteUnitSamples};
-  const DWORD start = Fake.clock;
+  const uint32_t start = Fake.clock;
   ring().DrainSlots();
-  const DWORD elapsed = Fake.clock - start;
+  const uint32_t elapsed = Fake.clock - start;
   EXPECT_TRUE(ring().Failed());
   EXPECT_FALSE(ring().Gap());
-  const DWORD bound = PlayMs(queued) + Grace();
+  const uint32_t bound = PlayMs(queued) + Grace();
   EXPECT_GE(elapsed, bound);
   EXPECT_LE(elapsed, bound + 100);
   EXPECT_EQ(Fake.Count(FakeCall::Position), 0u);
@@ -466,11 +457,11 @@ TEST_P(PrimingTest, DevicePausedBeforeTheFirstWriteAndRestartedOnceRingIsFullOrA
   ring().DrainSlots();
 
   EXPECT_EQ(Fake.Count(FakeCall::Pause), 1u);
-  EXPECT_EQ(IndexOf(FakeCall::Pause), runStart);  // before the first prepare
+  EXPECT_EQ(IndexOf(FakeCall::Pause), runStart);  // before the first buffer is queued
   ASSERT_EQ(Fake.Count(FakeCall::Restart), 1u);
   const size_t restart = IndexOf(FakeCall::Restart);
   if (units >= SlotCount) {
-    EXPECT_EQ(restart, IndexOf(FakeCall::Write, SlotCount - 1) + 1);
+    EXPECT_EQ(restart, IndexOf(FakeCall::Queue, SlotCount - 1) + 1);
   } else {
     EXPECT_EQ(restart, drainStart);  // before the drain's first sleep
   }
@@ -490,8 +481,7 @@ INSTANTIATE_TEST_SUITE_P(Units, PrimingTest,
 
 struct RefusedBufferCase {
   const char* name;
-  bool prepareFails;  // otherwise the write fails
-  uint32_t unit;      // the refused one
+  uint32_t unit;  // the refused one
 };
 void PrintTo(const RefusedBufferCase& c, std::ostream* os) { *os << c.name; }
 
@@ -501,20 +491,16 @@ class RefusedBufferTest : public WaveRingTest,
 TEST_P(RefusedBufferTest, RefusedBufferStopsTheRunWithoutAWaitForIt) {
   const RefusedBufferCase& c = GetParam();
   StartRun();
-  if (c.prepareFails) {
-    Fake.failedPrepares[c.unit] = 11;
-  } else {
-    Fake.failedWrites[c.unit] = 11;
-  }
+  Fake.failedQueues.insert(c.unit);
   PlayByteUnits(c.unit + 1);
   EXPECT_TRUE(ring().Failed());
   EXPECT_EQ(Fake.written.size(), c.unit);
-  const WAVEHDR* refused = &ring().Slot(c.unit % SlotCount).Header;
-  EXPECT_EQ(refused->dwFlags & WHDR_PREPARED, 0u);
-  // A refused write is unprepared at once; a refused prepare needs nothing.
+  const DeviceBuffer* refused = &ring().Slot(c.unit % SlotCount).Buffer;
+  EXPECT_EQ(refused->flags & BufferQueued, 0u);
+  // A refused buffer is never queued, so nothing is taken back or waited for.
   const FakeCallRecord& last = Fake.calls.back();
-  EXPECT_EQ(last.kind, c.prepareFails ? FakeCall::Prepare : FakeCall::Unprepare);
-  EXPECT_EQ(last.header, refused);
+  EXPECT_EQ(last.kind, FakeCall::Queue);
+  EXPECT_EQ(last.buffer, refused);
 
   Fake.calls.clear();
   EXPECT_FALSE(PlayUnit(UnitSamples(0, 10)));
@@ -524,11 +510,10 @@ TEST_P(RefusedBufferTest, RefusedBufferStopsTheRunWithoutAWaitForIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedBufferTest,
-                         ::testing::Values(RefusedBufferCase{"firstWrite", false, 0},
-                                           RefusedBufferCase{"laterWrite", false, 3},
-                                           RefusedBufferCase{"prepare", true, 3},
+                         ::testing::Values(RefusedBufferCase{"firstQueue", 0},
+                                           RefusedBufferCase{"laterQueue", 3},
                                            // After the ring has gone round once.
-                                           RefusedBufferCase{"writeOnReuse", false, 40}),
+                                           RefusedBufferCase{"queueOnReuse", 40}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(StoppedDeviceTest, AcquireGivesUpWhenTheDeviceStopsFinishingBuffers) {
@@ -539,12 +524,12 @@ TEST_P(StoppedDeviceTest, AcquireGivesUpWhenTheDeviceStopsFinishingBuffers) {
   EXPECT_EQ(ring().Begun(), GetParam().begun);
   Fake.Stop();
   Fake.calls.clear();
-  const DWORD start = Fake.clock;
+  const uint32_t start = Fake.clock;
   EXPECT_FALSE(ring().AcquireSlot());
-  const DWORD elapsed = Fake.clock - start;
+  const uint32_t elapsed = Fake.clock - start;
   EXPECT_TRUE(ring().Failed());
   EXPECT_FALSE(ring().Gap());
-  const DWORD bound = PlayMs(ByteUnitSamples) + Grace();
+  const uint32_t bound = PlayMs(ByteUnitSamples) + Grace();
   EXPECT_GE(elapsed, bound);
   EXPECT_LE(elapsed, bound + SliceMs);
   for (const FakeCallRecord& c : Fake.calls) {
@@ -570,8 +555,8 @@ TEST_F(WaveRingTest, SlowStartIsNoFailure) {
   StartRun();
   PlayByteUnits(SlotCount);
   // The device takes four seconds to consume its first buffer, then plays.
-  const DWORD started = Fake.clock;
-  Fake.onWait = [started](DWORD milliseconds) {
+  const uint32_t started = Fake.clock;
+  Fake.onWait = [started](uint32_t milliseconds) {
     if (Fake.clock + milliseconds - started >= 4000) Fake.FinishOldest();
   };
   PlayByteUnits(SlotCount);
@@ -583,8 +568,8 @@ TEST_F(WaveRingTest, SlowStartIsNoFailure) {
 
 struct StallCase {
   const char* name;
-  DWORD graceMs;  // what the device's layer allows
-  DWORD stallMs;  // how long after the ring begins to wait slot 1 comes back
+  uint32_t graceMs;  // what the device's layer allows
+  uint32_t stallMs;  // how long after the ring begins to wait slot 1 comes back
   bool fails;
 };
 void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
@@ -595,9 +580,9 @@ TEST_P(StallTest, StallAfterTheStartGetsOnlyTheShortGrace) {
   StartRun();
   Fake.graceMs = GetParam().graceMs;
   PlayByteUnits(SlotCount + 1);  // begun
-  const DWORD stalled = Fake.clock;
-  const DWORD stallMs = GetParam().stallMs;
-  Fake.onWait = [stalled, stallMs](DWORD milliseconds) {
+  const uint32_t stalled = Fake.clock;
+  const uint32_t stallMs = GetParam().stallMs;
+  Fake.onWait = [stalled, stallMs](uint32_t milliseconds) {
     if (Fake.clock + milliseconds - stalled >= stallMs) Fake.FinishOldest();
   };
   EXPECT_EQ(ring().AcquireSlot(), !GetParam().fails);
@@ -626,12 +611,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Where the device tells of a gap: in a wait for a slot, in the drain's wait
 // for the last slots, in the wait for the played position, or by refusing a
 // buffer.
-enum class GapAt { SlotWait, DrainQueue, DrainPosition, RefusedWrite };
+enum class GapAt { SlotWait, DrainQueue, DrainPosition, RefusedQueue };
 
 struct GapCase {
   const char* name;
   GapAt where;
-  WaveOutHealth health;
+  DeviceHealth health;
 };
 void PrintTo(const GapCase& c, std::ostream* os) { *os << c.name; }
 
@@ -644,9 +629,9 @@ TEST_P(GapTest, ADeviceThatRanDryOrFailedStopsThePlayAtOnce) {
   constexpr uint64_t GapSamples = (uint64_t{1} << 32) + 123456;
   // The hooks below do nothing else, so the device plays no more. (A hook
   // must not replace itself while it runs.)
-  DWORD fellAt = 0;
+  uint32_t fellAt = 0;
   auto fall = [health = c.health, &fellAt] {
-    if (Fake.health != WaveOutPlaying) return;
+    if (Fake.health != DeviceHealth::Playing) return;
     Fake.health = health;
     Fake.gapSamples = GapSamples;
     fellAt = Fake.clock;
@@ -656,17 +641,17 @@ TEST_P(GapTest, ADeviceThatRanDryOrFailedStopsThePlayAtOnce) {
   size_t writes = Fake.written.size();
   switch (c.where) {
     case GapAt::SlotWait:
-      Fake.onWait = [fall](DWORD) { fall(); };
+      Fake.onWait = [fall](uint32_t) { fall(); };
       EXPECT_FALSE(PlayUnit(UnitSamples(0, ByteUnitSamples)));
       break;
     case GapAt::DrainQueue:
-      Fake.onSleep = [fall](DWORD) { fall(); };
+      Fake.onSleep = [fall](uint32_t) { fall(); };
       ring().DrainSlots();
       break;
     case GapAt::DrainPosition:
       // Every buffer back at the first poll, then the position never moves.
       Fake.positionLag = 1000;
-      Fake.onSleep = [fall, sleeps = 0](DWORD) mutable {
+      Fake.onSleep = [fall, sleeps = 0](uint32_t) mutable {
         if (sleeps++ == 0) {
           Fake.FinishAll();
         } else {
@@ -676,17 +661,17 @@ TEST_P(GapTest, ADeviceThatRanDryOrFailedStopsThePlayAtOnce) {
       ring().DrainSlots();
       EXPECT_GE(Fake.Count(FakeCall::Position), 1u);
       break;
-    case GapAt::RefusedWrite:
+    case GapAt::RefusedQueue:
       Fake.FinishAll();
       fall();
-      Fake.failedWrites[Fake.writes] = 11;
+      Fake.failedQueues.insert(Fake.queues);
       EXPECT_TRUE(PlayUnit(UnitSamples(0, ByteUnitSamples)));  // acquired, then refused
       writes = Fake.written.size();
       break;
   }
   EXPECT_TRUE(ring().Failed());
-  EXPECT_EQ(ring().Gap(), c.health == WaveOutRanDry);
-  EXPECT_EQ(ring().GapSample(), c.health == WaveOutRanDry ? GapSamples : 0u);
+  EXPECT_EQ(ring().Gap(), c.health == DeviceHealth::RanDry);
+  EXPECT_EQ(ring().GapSample(), c.health == DeviceHealth::RanDry ? GapSamples : 0u);
   // Within one wait slice or poll, not at the end of the grace.
   EXPECT_LE(Fake.clock - fellAt, SliceMs);
   EXPECT_GE(Fake.checks, 1u);
@@ -697,20 +682,20 @@ TEST_P(GapTest, ADeviceThatRanDryOrFailedStopsThePlayAtOnce) {
   EXPECT_TRUE(Fake.calls.empty());
   EXPECT_EQ(Fake.written.size(), writes);
   // Still as it was when the device stopped.
-  EXPECT_EQ(ring().Gap(), c.health == WaveOutRanDry);
+  EXPECT_EQ(ring().Gap(), c.health == DeviceHealth::RanDry);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GapTest,
-    ::testing::Values(GapCase{"dryInSlotWait", GapAt::SlotWait, WaveOutRanDry},
-                      GapCase{"dryInDrain", GapAt::DrainQueue, WaveOutRanDry},
-                      GapCase{"dryAtTheEnd", GapAt::DrainPosition, WaveOutRanDry},
-                      GapCase{"dryRefusesWrite", GapAt::RefusedWrite, WaveOutRanDry},
+    ::testing::Values(GapCase{"dryInSlotWait", GapAt::SlotWait, DeviceHealth::RanDry},
+                      GapCase{"dryInDrain", GapAt::DrainQueue, DeviceHealth::RanDry},
+                      GapCase{"dryAtTheEnd", GapAt::DrainPosition, DeviceHealth::RanDry},
+                      GapCase{"dryRefusesQueue", GapAt::RefusedQueue, DeviceHealth::RanDry},
                       // A device lost, or no longer answering, is no gap.
-                      GapCase{"lostInSlotWait", GapAt::SlotWait, WaveOutLost},
-                      GapCase{"lostInDrain", GapAt::DrainQueue, WaveOutLost},
-                      GapCase{"lostAtTheEnd", GapAt::DrainPosition, WaveOutLost},
-                      GapCase{"lostRefusesWrite", GapAt::RefusedWrite, WaveOutLost}),
+                      GapCase{"lostInSlotWait", GapAt::SlotWait, DeviceHealth::Lost},
+                      GapCase{"lostInDrain", GapAt::DrainQueue, DeviceHealth::Lost},
+                      GapCase{"lostAtTheEnd", GapAt::DrainPosition, DeviceHealth::Lost},
+                      GapCase{"lostRefusesQueue", GapAt::RefusedQueue, DeviceHealth::Lost}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WaveRingTest, APlayingDeviceIsAskedAfterEveryWaitAndNeverStopped) {
@@ -724,7 +709,6 @@ TEST_F(WaveRingTest, APlayingDeviceIsAskedAfterEveryWaitAndNeverStopped) {
 
 struct MissingMemoryCase {
   const char* name;
-  bool lockFails;  // otherwise the allocation fails
   uint32_t slot;
 };
 void PrintTo(const MissingMemoryCase& c, std::ostream* os) { *os << c.name; }
@@ -734,13 +718,9 @@ class MissingMemoryTest : public WaveRingTest,
 
 TEST_P(MissingMemoryTest, SlotWithoutMemoryIsNeverFilled) {
   const MissingMemoryCase& c = GetParam();
-  if (c.lockFails) {
-    Fake.failedLocks.insert(c.slot);
-  } else {
-    Fake.failedAllocs.insert(c.slot);
-  }
+  Fake.failedAllocs.insert(c.slot);
   StartRun();
-  EXPECT_EQ(ring().Slot(c.slot).SampleData, nullptr);
+  EXPECT_EQ(ring().Slot(c.slot).Buffer.data, nullptr);
   EXPECT_EQ(ring().Slot(c.slot).Capacity, 0u);
   PlayByteUnits(c.slot);
   EXPECT_FALSE(ring().Failed());
@@ -751,14 +731,13 @@ TEST_P(MissingMemoryTest, SlotWithoutMemoryIsNeverFilled) {
 
   Fake.calls.clear();
   ring().Release();
-  EXPECT_EQ(Fake.Count(FakeCall::Unlock), SlotCount - 1);
-  EXPECT_EQ(Fake.Count(FakeCall::Free), c.lockFails ? SlotCount : SlotCount - 1);
+  EXPECT_EQ(Fake.Count(FakeCall::Free), SlotCount - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MissingMemoryTest,
-                         ::testing::Values(MissingMemoryCase{"firstAlloc", false, 0},
-                                           MissingMemoryCase{"laterAlloc", false, 3},
-                                           MissingMemoryCase{"lock", true, 5}),
+                         ::testing::Values(MissingMemoryCase{"firstAlloc", 0},
+                                           MissingMemoryCase{"laterAlloc", 3},
+                                           MissingMemoryCase{"lastAlloc", SlotCount - 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "output/device_choice.h"
-#include "output/wave_device.h"
+#include "output/win32/winmm_device.h"
 
 namespace {
 

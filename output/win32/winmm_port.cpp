@@ -14,13 +14,14 @@
 // (stopped, or starved of time) for far longer than a chunk plays with no
 // chunk coming back meanwhile: wine's driver runs inside the program and
 // stands still with it, and the sound server behind it runs dry. The device
-// then plays no more (WaveOutCheck). A device that merely stops giving
+// then plays no more (WinmmHealth). A device that merely stops giving
 // chunks back while the program runs is one that has stopped: the ring
 // reports that.
 #include <windows.h>
 #include <mmsystem.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -28,7 +29,6 @@
 #include <vector>
 
 #include "output/header_flags.h"
-#include "output/wave_check.h"
 #include "output/win32/winmm_port.h"
 #include "output/win32/winmm_within.h"
 
@@ -82,12 +82,19 @@ constexpr DWORD StoodStillMs = 150;
 constexpr char SilenceU8 = static_cast<char>(0x80);
 constexpr char SilenceSigned = 0;
 constexpr WORD BitsOfU8 = 8;
+// A converted rate needs no flag of its own; the callback, an event, takes
+// no value.
+constexpr DWORD NoConversionFlags = 0;
+constexpr DWORD_PTR NoInstanceValue = 0;
 
 struct Chunk {
-  alignas(HeaderAlignment) WAVEHDR Header;
+  alignas(FlagsAlignment<DWORD>) WAVEHDR Header;
   std::vector<char> Samples;
   bool Queued;  // handed to winmm (prepared with its length) and not yet seen back
 };
+
+static_assert(offsetof(WAVEHDR, dwFlags) % FlagsAlignment<DWORD> == 0,
+              "the flags are not aligned within the header");
 
 struct DeepOutput {
   HWAVEOUT Device;
@@ -96,7 +103,7 @@ struct DeepOutput {
   Chunk Tail;  // silence, sent after the last sound (see TailMs)
   DWORD ChunkBytes;
   DWORD TailPlayedBytes;  // TailPlayedMs in the device's format
-  std::deque<WAVEHDR*> Pending;  // the caller's units not yet wholly copied, oldest first
+  std::deque<DeviceBuffer*> Pending;  // the caller's units not yet wholly copied, oldest first
   DWORD FrontCopied;             // bytes of the oldest already copied
   Chunk* Filling;                // the chunk being filled, or none
   DWORD FillingSince;            // when its first sample came
@@ -106,7 +113,7 @@ struct DeepOutput {
   bool RestartDue;               // restarted by the caller, still held by the layer
   bool Started;                  // restarted in winmm, and not paused or reset since
   bool SentSinceReset;           // some sound has gone to winmm since the open or reset
-  bool Finished;                 // the caller has queued all it will (WaveOutFinish)
+  bool Finished;                 // the caller has queued all it will (WinmmFinish)
   bool TailSent;                 // the tail has followed it
   bool SoundBegun;               // a sample off silence has been copied since the open
   bool Returning;                // a chunk has come back since the device started
@@ -169,7 +176,7 @@ MMRESULT DeviceCall(DWORD limitMs, MMRESULT (*call)(HWAVEOUT), HWAVEOUT device) 
 }
 
 bool TakeBack(Chunk& chunk) {
-  if (!chunk.Queued || (ReadHeaderFlags(chunk.Header) & WHDR_DONE) == 0) return false;
+  if (!chunk.Queued || (ReadPublishedFlags(chunk.Header.dwFlags) & WHDR_DONE) == 0) return false;
   chunk.Queued = false;
   Check(Unprepare(Output->Device, &chunk.Header));
   return true;
@@ -256,8 +263,8 @@ void Restart() {
 }
 
 // Done first, signal after: a waiter that wakes always finds the flag set.
-void MarkDone(WAVEHDR* header) {
-  PublishHeaderDone(*header);
+void MarkDone(DeviceBuffer* buffer) {
+  PublishDone(buffer->flags, BufferDone);
   SetEvent(Output->RingEvent);
 }
 
@@ -268,12 +275,12 @@ void Pump() {
   Reclaim();
   if (Output->FailCode != MMSYSERR_NOERROR || RanDryBeforeMore()) return;
   while (!Output->Pending.empty()) {
-    WAVEHDR* header = Output->Pending.front();
-    const DWORD left = header->dwBufferLength - Output->FrontCopied;
+    DeviceBuffer* buffer = Output->Pending.front();
+    const DWORD left = buffer->length - Output->FrontCopied;
     if (left == 0) {
       Output->Pending.pop_front();
       Output->FrontCopied = 0;
-      MarkDone(header);
+      MarkDone(buffer);
       continue;
     }
     if (Output->Filling == nullptr) {
@@ -284,7 +291,7 @@ void Pump() {
     }
     WAVEHDR& chunk = Output->Filling->Header;
     const DWORD copied = std::min(left, Output->ChunkBytes - chunk.dwBufferLength);
-    const char* from = header->lpData + Output->FrontCopied;
+    const char* from = reinterpret_cast<const char*>(buffer->data) + Output->FrontCopied;
     if (!Output->SoundBegun) {
       const char silence = Output->Silence;
       Output->SoundBegun = std::any_of(from, from + copied, [silence](char c) { return c != silence; });
@@ -323,7 +330,7 @@ DWORD Remaining(DWORD start, DWORD milliseconds) {
 
 // Gives back every unit and chunk; the pool is free again.
 void GiveBackAll() {
-  for (WAVEHDR* header : Output->Pending) MarkDone(header);
+  for (DeviceBuffer* buffer : Output->Pending) MarkDone(buffer);
   Output->Pending.clear();
   Output->FrontCopied = 0;
   Output->Filling = nullptr;
@@ -387,10 +394,10 @@ void ForgetOutput() {
 
 }  // namespace
 
-// WAVE_FORMAT_DIRECT, asked for by the caller, reaches winmm: the rate as it
-// is, or a refusal.
-MMRESULT DeepWaveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format,
-                         DWORD_PTR callback, DWORD_PTR instance, DWORD flags) {
+// An exact rate reaches winmm as WAVE_FORMAT_DIRECT: the rate as it is, or
+// a refusal.
+MMRESULT WinmmOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format,
+                   HANDLE bufferEvent, bool exact) {
   if (Output != nullptr) return MMSYSERR_ALLOCATED;
   if (ChunkEvent == nullptr) ChunkEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   // The open's own copies, which a call that does not return in time keeps.
@@ -400,18 +407,16 @@ MMRESULT DeepWaveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* fo
   };
   auto call = std::make_shared<OpenCall>(OpenCall{*format, nullptr});
   const DWORD_PTR event = reinterpret_cast<DWORD_PTR>(ChunkEvent);
-  const DWORD openFlags = CALLBACK_EVENT | (flags & WAVE_FORMAT_DIRECT);
-  const MMRESULT result = WinmmWithin(OpenLimitMs, [call, deviceId, event, instance, openFlags] {
-    return waveOutOpen(&call->Opened, deviceId, &call->Format, event, instance, openFlags);
+  const DWORD openFlags = CALLBACK_EVENT | (exact ? WAVE_FORMAT_DIRECT : NoConversionFlags);
+  const MMRESULT result = WinmmWithin(OpenLimitMs, [call, deviceId, event, openFlags] {
+    return waveOutOpen(&call->Opened, deviceId, &call->Format, event, NoInstanceValue, openFlags);
   });
   if (result != MMSYSERR_NOERROR) return result;
   Output = new DeepOutput{};
   Output->Device = call->Opened;
   Output->Silence = format->wBitsPerSample == BitsOfU8 ? SilenceU8 : SilenceSigned;
   Output->BytesPerSecond = format->nAvgBytesPerSec;
-  Output->RingEvent = (flags & CALLBACK_TYPEMASK) == CALLBACK_EVENT
-                          ? reinterpret_cast<HANDLE>(callback)
-                          : nullptr;
+  Output->RingEvent = bufferEvent;
   auto bytesOf = [format](DWORD milliseconds) {
     const DWORD blocks = std::max<DWORD>(
         1, format->nAvgBytesPerSec * milliseconds / MillisecondsPerSecond / format->nBlockAlign);
@@ -430,33 +435,26 @@ MMRESULT DeepWaveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* fo
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT DeepWaveOutPrepareHeader(HWAVEOUT device, WAVEHDR* header, UINT) {
+MMRESULT WinmmQueue(HWAVEOUT device, DeviceBuffer* buffer) {
   if (!IsOurs(device)) return MMSYSERR_INVALHANDLE;
   if (Output->FailCode != MMSYSERR_NOERROR) return Output->FailCode;
-  header->dwFlags |= WHDR_PREPARED;
-  return MMSYSERR_NOERROR;
-}
-
-MMRESULT DeepWaveOutWrite(HWAVEOUT device, WAVEHDR* header, UINT) {
-  if (!IsOurs(device)) return MMSYSERR_INVALHANDLE;
-  if (Output->FailCode != MMSYSERR_NOERROR) return Output->FailCode;
-  if ((header->dwFlags & WHDR_PREPARED) == 0) return WAVERR_UNPREPARED;
-  header->dwFlags &= ~WHDR_DONE;
-  Output->Pending.push_back(header);
+  buffer->flags = (buffer->flags | BufferQueued) & ~BufferDone;
+  Output->Pending.push_back(buffer);
   Pump();
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT DeepWaveOutUnprepareHeader(HWAVEOUT device, WAVEHDR* header, UINT) {
+MMRESULT WinmmTakeBack(HWAVEOUT device, DeviceBuffer* buffer) {
   if (!IsOurs(device)) return MMSYSERR_INVALHANDLE;
-  if (std::find(Output->Pending.begin(), Output->Pending.end(), header) != Output->Pending.end()) {
+  const auto& pending = Output->Pending;
+  if (std::find(pending.begin(), pending.end(), buffer) != pending.end()) {
     return WAVERR_STILLPLAYING;
   }
-  header->dwFlags &= ~WHDR_PREPARED;
+  buffer->flags &= ~BufferQueued;
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT DeepWaveOutPause(HWAVEOUT device) {
+MMRESULT WinmmPause(HWAVEOUT device) {
   if (!IsOurs(device)) return MMSYSERR_INVALHANDLE;
   if (Output->FailCode != MMSYSERR_NOERROR) return Output->FailCode;
   Output->RestartDue = false;
@@ -464,7 +462,7 @@ MMRESULT DeepWaveOutPause(HWAVEOUT device) {
   return Check(DeviceCall(CallLimitMs, waveOutPause, device));
 }
 
-MMRESULT DeepWaveOutRestart(HWAVEOUT device) {
+MMRESULT WinmmRestart(HWAVEOUT device) {
   if (!IsOurs(device)) return MMSYSERR_INVALHANDLE;
   if (Output->FailCode != MMSYSERR_NOERROR) return Output->FailCode;
   Output->RestartDue = true;
@@ -476,21 +474,23 @@ MMRESULT DeepWaveOutRestart(HWAVEOUT device) {
 // but never beyond the chunks it has given back: under wine the count runs
 // ahead of the sound, and a reset at its end dropped the last chunks. Asked
 // while the tape plays too (the progress line), so it sends no tail.
-MMRESULT DeepWaveOutGetPosition(HWAVEOUT device, MMTIME* position, UINT size) {
+MMRESULT WinmmPosition(HWAVEOUT device, uint32_t* count) {
   if (!IsOurs(device)) return MMSYSERR_INVALHANDLE;
   PumpAndFlush();
   if (Output->FailCode != MMSYSERR_NOERROR) return Output->FailCode;
-  if (size < sizeof(MMTIME)) return MMSYSERR_INVALPARAM;
-  const MMRESULT result = Check(QueryPosition(device, position));
-  if (result != MMSYSERR_NOERROR || position->wType != TIME_BYTES) return result;
+  MMTIME position{};
+  position.wType = TIME_BYTES;
+  const MMRESULT result = Check(QueryPosition(device, &position));
+  if (result != MMSYSERR_NOERROR) return result;
+  // A device that counts in another unit cannot tell the samples played.
+  if (position.wType != TIME_BYTES) return MMSYSERR_NOTSUPPORTED;
   // Both counts wrap at 32 bits; their difference is still exact.
-  if (static_cast<int32_t>(position->u.cb - Output->ReturnedBytes) > 0) {
-    position->u.cb = Output->ReturnedBytes;
-  }
+  const bool aheadOfReturned = static_cast<int32_t>(position.u.cb - Output->ReturnedBytes) > 0;
+  *count = aheadOfReturned ? Output->ReturnedBytes : position.u.cb;
   return result;
 }
 
-MMRESULT DeepWaveOutReset(HWAVEOUT device) {
+MMRESULT WinmmReset(HWAVEOUT device) {
   if (!IsOurs(device)) return MMSYSERR_INVALHANDLE;
   if (Output->TailSent) WaitForTail();
   const MMRESULT result = DeviceCall(CloseLimitMs, waveOutReset, device);
@@ -498,7 +498,7 @@ MMRESULT DeepWaveOutReset(HWAVEOUT device) {
   return result;
 }
 
-MMRESULT DeepWaveOutClose(HWAVEOUT device) {
+MMRESULT WinmmClose(HWAVEOUT device) {
   if (!IsOurs(device)) return MMSYSERR_INVALHANDLE;
   const MMRESULT result = DeviceCall(CloseLimitMs, waveOutClose, device);
   // Still playing, or winmm still holds a call: it keeps the chunks, so
@@ -508,7 +508,7 @@ MMRESULT DeepWaveOutClose(HWAVEOUT device) {
 }
 
 // A call that did not return in time has the system's text for a timeout.
-MMRESULT DeepWaveOutGetErrorTextA(MMRESULT result, char* text, UINT textLength) {
+MMRESULT WinmmErrorText(MMRESULT result, char* text, UINT textLength) {
   if (result != NoAnswer) return waveOutGetErrorTextA(result, text, textLength);
   if (text == nullptr || textLength == 0) return MMSYSERR_INVALPARAM;
   const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -520,26 +520,26 @@ MMRESULT DeepWaveOutGetErrorTextA(MMRESULT result, char* text, UINT textLength) 
   return MMSYSERR_NOERROR;
 }
 
-WaveOutHealth WaveOutCheck(HWAVEOUT device, uint64_t* gapSamples) {
-  if (!IsOurs(device)) return WaveOutLost;
-  if (Output->FailCode == MMSYSERR_NOERROR) return WaveOutPlaying;
-  if (!Output->RanDry) return WaveOutLost;
+DeviceHealth WinmmHealth(HWAVEOUT device, uint64_t* gapSamples) {
+  if (!IsOurs(device)) return DeviceHealth::Lost;
+  if (Output->FailCode == MMSYSERR_NOERROR) return DeviceHealth::Playing;
+  if (!Output->RanDry) return DeviceHealth::Lost;
   *gapSamples = Output->GapBytes;
-  return WaveOutRanDry;
+  return DeviceHealth::RanDry;
 }
 
 // winmm gives a chunk back as soon as it has played, and the layer keeps a
 // deep queue behind it: a second beyond the play time is room for a loaded
 // machine's scheduling.
-DWORD WaveOutGraceMs(HWAVEOUT) { return DeviceGraceMs; }
+DWORD WinmmGraceMs(HWAVEOUT) { return DeviceGraceMs; }
 
-void WaveOutFinish(HWAVEOUT device) {
+void WinmmFinish(HWAVEOUT device) {
   if (IsOurs(device)) Output->Finished = true;
 }
 
 // A wait on the caller's event keeps winmm fed until a unit comes back (or
 // another signal arrives) or the time is up.
-DWORD DeepWaitForSingleObject(HANDLE object, DWORD milliseconds) {
+DWORD WinmmWaitForBuffer(HANDLE object, DWORD milliseconds) {
   if (Output == nullptr || object != Output->RingEvent || Output->FailCode != MMSYSERR_NOERROR) {
     return WaitForSingleObject(object, milliseconds);
   }
@@ -559,7 +559,7 @@ DWORD DeepWaitForSingleObject(HANDLE object, DWORD milliseconds) {
 
 // A sleep that keeps winmm fed while it lasts, and sends the tail once the
 // caller has said that all is queued.
-void DeepSleep(DWORD milliseconds) {
+void WinmmSleep(DWORD milliseconds) {
   if (Output == nullptr || Output->FailCode != MMSYSERR_NOERROR) return Sleep(milliseconds);
   const DWORD start = GetTickCount();
   for (;;) {

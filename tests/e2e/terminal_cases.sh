@@ -12,7 +12,8 @@
 #                     meanwhile: the capture is the
 #                     recording with that block's silence longer by whole
 #                     pause units, at least the 1.5 s, and every other sample
-#                     as it was; the terminal's mode is as before
+#                     as it was; the terminal's mode is as before; above
+#                     the line, written before it, what to type (CLOAD)
 #         stop        q, Escape and Ctrl-C while the tape plays: q and Escape
 #                     stop it within a second with the stop message and
 #                     status 3, the sound a part of the recording from its
@@ -149,14 +150,17 @@ check_status() {
   [[ $(cat "$work/status.txt") == "$2" ]] || fail "$1: status $(cat "$work/status.txt"), not $2"
 }
 
-# The screen after the run: the line on the first row, ending as $2 says,
-# and the script's mark on the row after it (the line ended with a newline).
+# The row a play writes above its line: what to type for the first file.
+line_row=2
+
+# The screen after the run: the line on its row, ending as $2 says, and the
+# script's mark on the row after it (the line ended with a newline).
 check_final_screen() {
   local label=$1 ending=$2
   qel_term_screen > "$work/screen.txt"
-  sed -n 1p "$work/screen.txt" | grep -Eq "$ending" ||
+  sed -n "${line_row}p" "$work/screen.txt" | grep -Eq "$ending" ||
     { fail "$label: the last line is not /$ending/"; head -3 "$work/screen.txt"; }
-  [[ $(sed -n 2p "$work/screen.txt") == END-OF-RUN ]] ||
+  [[ $(sed -n "$(( line_row + 1 ))p" "$work/screen.txt") == END-OF-RUN ]] ||
     { fail "$label: the line was not ended by a newline"; head -3 "$work/screen.txt"; }
 }
 
@@ -165,8 +169,23 @@ check_final_screen() {
 # itself. Here the script's mark follows on the same row.
 check_interrupted_screen() {
   qel_term_screen > "$work/screen.txt"
-  sed -n 1p "$work/screen.txt" | grep -Eq "%  (header|data|silence)END-OF-RUN$" ||
+  sed -n "${line_row}p" "$work/screen.txt" | grep -Eq "%  (header|data|silence)END-OF-RUN$" ||
     { fail "$1: the line is not as it was"; head -3 "$work/screen.txt"; }
+}
+
+# What to type for the tokenized program (the catalogue's text, whatever
+# its language, ends in the command): on the first row of the screen last
+# read, and written before the line's first draw, so before the first sound.
+check_typing_row() {
+  grep -Eq ': CLOAD' <(sed -n 1p "$work/screen.txt") ||
+    { fail "$1: the first row is not what to type"; head -3 "$work/screen.txt"; }
+  python3 - "$work/terminal.raw" <<'EOF' || fail "$1: what to type came after the line"
+import sys
+text = open(sys.argv[1], "rb").read()
+typed, line = text.find(b": CLOAD"), text.find(b"%")
+if typed < 0 or line < 0 or typed > line:
+    sys.exit(f"FAIL: the command at {typed}, the line's first draw at {line}")
+EOF
 }
 
 # Reads the pane's raw bytes ($work/terminal.raw) as the line's draws: each
@@ -298,6 +317,7 @@ case $case in
     cmp -s "$work/stdout.bin" <(printf '%s' "$BANNER") || fail "printed more than the banner"
     check_mode_restored "play"
     check_final_screen "play" " 100%  end$"
+    check_typing_row "play"
     check_draws $columns "$elapsed" "header,header (pausing),silence,paused,data,end" ||
       fail "the line's draws"
     check_paused_capture "$work/capture.raw" "$work/stream.raw" "$pause_s" \

@@ -21,12 +21,10 @@ constexpr char Quote = '"';
 constexpr uint8_t Utf8Continuation = 0xC0, Utf8ContinuationMark = 0x80, Utf8Lead = 0x80;
 constexpr size_t WideColumns = 2;
 
-std::string Minutes(uint64_t samples, uint32_t rate) {
-  return FormatMinutes(samples / (rate == 0 ? 1 : rate));
-}
+std::string Minutes(uint64_t samples, uint32_t rate) { return FormatMinutes(samples / rate); }
 
-std::string Row(Language language, uint32_t number, const CatalogueEntry& entry,
-                const Tape& tape, uint32_t rate) {
+std::string Row(Language language, uint32_t number, const CatalogueEntry& entry, const Tape& tape,
+                uint32_t rate) {
   const TapeFile& file = entry.file;
   const std::string name = QuotedName(file.name);
   const auto bytes = static_cast<unsigned long long>(DataBytes(tape, entry));
@@ -54,8 +52,7 @@ std::string Row(Language language, uint32_t number, const CatalogueEntry& entry,
       return MadeText(language, Text::ListImageBlock, number, name.c_str(),
                       static_cast<unsigned>(file.blockId), bytes, at.c_str(), length.c_str());
   }
-  return MadeText(language, Text::ListOwn, number, name.c_str(), bytes, at.c_str(),
-                  length.c_str());
+  return MadeText(language, Text::ListOwn, number, name.c_str(), bytes, at.c_str(), length.c_str());
 }
 
 // The image blocks the file's pieces come from, "number:ID" each, in the
@@ -128,7 +125,8 @@ size_t DisplayColumns(const std::string& line) {
   return columns;
 }
 
-std::vector<std::string> TapeListLines(const Layout& layout, const std::vector<uint64_t>& pieceStarts,
+std::vector<std::string> TapeListLines(const Layout& layout,
+                                       const std::vector<uint64_t>& pieceStarts,
                                        uint32_t sampleRate, Language language) {
   Catalogue catalogue = layout.catalogue;
   PlaceInSamples(catalogue, pieceStarts);

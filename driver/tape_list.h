@@ -15,7 +15,8 @@
 // line on what to type; for a timed image also the blocks it holds.
 // pieceStarts: the sample each piece starts at, one more for the tape's end
 // (CountTapeSamples), at sampleRate.
-std::vector<std::string> TapeListLines(const Layout& layout, const std::vector<uint64_t>& pieceStarts,
+std::vector<std::string> TapeListLines(const Layout& layout,
+                                       const std::vector<uint64_t>& pieceStarts,
                                        uint32_t sampleRate, Language language);
 
 // The name field as CLOAD"..." must match it, in double quotes: a byte

@@ -33,7 +33,7 @@ static ExitStatus Follow(const CommandLine& line, const MessagePrinter& printer)
   const char* mode = ModeName(line.mode);
   switch (line.outcome) {
     case CommandOutcome::Run: {
-      if (line.list) return ListTape(line.mode, line.path, line.settings, line.target, printer);
+      if (line.list) return ListTape(line.mode, line.path, line.settings, printer);
       PlayerControl control;
       return RunTape(line.mode, line.path, line.settings, line.target, printer, control);
     }

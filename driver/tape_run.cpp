@@ -150,10 +150,12 @@ ExitStatus RunTape(TapeMode mode, const std::string& path, const SignalSettings&
 }
 
 ExitStatus ListTape(TapeMode mode, const std::string& path, SignalSettings settings,
-                    const RunTarget& target, const MessagePrinter& printer) {
+                    const MessagePrinter& printer) {
   const std::optional<Layout> layout = LayOut(mode, path, settings.pauseMs, printer);
   if (!layout) return ExitStatus::Failed;
-  settings.rate = target.wavSampleRate;
+  // Any rate that plays gives the same seconds; this one plays at every
+  // baud rate.
+  settings.rate = DefaultWavSampleRate;
   std::vector<uint64_t> starts;
   for (const PieceStart& start : CountTapeSamples(layout->tape, settings, false).starts) {
     starts.push_back(start.sample);

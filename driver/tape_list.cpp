@@ -1,7 +1,7 @@
 #include "driver/tape_list.h"
 
 #include <cstdio>
-#include <set>
+#include <map>
 
 #include "driver/made_text.h"
 #include "driver/msx_typing.h"
@@ -12,8 +12,6 @@ namespace {
 
 // The typing line and the blocks go under the name.
 constexpr char Indent[] = "     ";
-// A line stays short of an 80-column terminal's last column.
-constexpr size_t WidestLine = 79;
 constexpr uint8_t FirstPrintable = 0x20;
 constexpr uint8_t LastPrintable = 0x7e;
 constexpr char Escape = '\\';
@@ -55,32 +53,50 @@ std::string Row(Language language, uint32_t number, const CatalogueEntry& entry,
   return MadeText(language, Text::ListOwn, number, name.c_str(), bytes, at.c_str(), length.c_str());
 }
 
-// The image blocks the file's pieces come from, "number:ID" each, in the
-// order first heard (a loop's blocks once), on as many lines as they need.
+// The kinds of the blocks of a TSX image that sound (formats/tsx_blocks.cpp).
+struct BlockKind {
+  uint8_t id;
+  Text text;
+};
+constexpr BlockKind BlockKinds[] = {
+    {0x4B, Text::BlockMsx},    {0x10, Text::BlockStandard}, {0x11, Text::BlockTurbo},
+    {0x12, Text::BlockTone},   {0x13, Text::BlockPulses},   {0x14, Text::BlockPureData},
+    {0x15, Text::BlockDirect}, {0x20, Text::BlockPause},
+};
+
+Text BlockText(const TapePiece& piece) {
+  if (piece.kind == PieceKind::Stop) return Text::BlockStop;
+  for (const BlockKind& kind : BlockKinds) {
+    if (kind.id == piece.imageBlockId) return kind.text;
+  }
+  return Text::BlockOther;
+}
+
+// The image blocks the file's pieces come from, a line each, in the order
+// first heard (a loop's blocks once); a block that stops the tape says so.
 void AddBlocks(std::vector<std::string>& lines, Language language, const Tape& tape,
                const CatalogueEntry& entry) {
-  std::vector<std::string> blocks;
-  std::set<uint32_t> seen;
+  struct HeardBlock {
+    uint32_t number;
+    uint8_t id;
+    Text text;
+  };
+  std::vector<HeardBlock> blocks;
+  std::map<uint32_t, size_t> seen;  // a block's number: its place in blocks
   for (uint64_t p = entry.firstPiece; p < entry.endPiece; ++p) {
     const TapePiece& piece = tape.pieces[p];
-    if (piece.imageBlock == 0 || !seen.insert(piece.imageBlock).second) continue;
-    char block[32];
-    std::snprintf(block, sizeof block, "%u:%02X", piece.imageBlock,
-                  static_cast<unsigned>(piece.imageBlockId));
-    blocks.push_back(block);
-  }
-  if (blocks.empty()) return;
-  const size_t room = WidestLine - DisplayColumns(MadeText(language, Text::ListBlocks, Indent, ""));
-  std::string list;
-  for (const std::string& block : blocks) {
-    if (!list.empty() && list.size() + 1 + block.size() > room) {
-      lines.push_back(MadeText(language, Text::ListBlocks, Indent, list.c_str()));
-      list.clear();
+    if (piece.imageBlock == 0) continue;
+    const auto [at, added] = seen.try_emplace(piece.imageBlock, blocks.size());
+    if (added) {
+      blocks.push_back({piece.imageBlock, piece.imageBlockId, BlockText(piece)});
+    } else if (piece.kind == PieceKind::Stop) {
+      blocks[at->second].text = Text::BlockStop;
     }
-    if (!list.empty()) list += ' ';
-    list += block;
   }
-  lines.push_back(MadeText(language, Text::ListBlocks, Indent, list.c_str()));
+  for (const HeardBlock& block : blocks) {
+    lines.push_back(
+        MadeText(language, block.text, Indent, block.number, static_cast<unsigned>(block.id)));
+  }
 }
 
 }  // namespace

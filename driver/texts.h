@@ -60,7 +60,18 @@ enum class Text {
   LaterBinaryStart,
   LaterAscii,
   LaterOwn,
-  ListBlocks,  // %s: an indent, %s: a timed image's blocks of the file, "number:ID" each
+  // A timed image's block that the file's signal comes from, by its kind:
+  // %s: an indent, %u: its number in the image, %02X: its ID.
+  BlockMsx,
+  BlockStandard,
+  BlockTurbo,
+  BlockTone,
+  BlockPulses,
+  BlockPureData,
+  BlockDirect,
+  BlockPause,
+  BlockStop,
+  BlockOther,
   Count,  // not a text: how many there are
 };
 

@@ -187,7 +187,8 @@ TEST(TapeList, ATsxImage) {
       Heading,
       "  1  \"TSXBIN\"  binary         32  &HD000  &HD01F  &HD000    0:00    0:04",
       "     Type on the MSX: BLOAD\"CAS:\",R",
-      "     blocks: 1:4B 2:4B",
+      "     block 1: ID 4B, MSX data",
+      "     block 2: ID 4B, MSX data",
   };
   EXPECT_EQ(ListOf(LayOutTsxImage(image, NameOf("tsx.ts"))), expected);
 }
@@ -200,28 +201,41 @@ TEST(TapeList, ATsxImageOfNoMsxHeader) {
       Heading,
       "  1  \"tones.\"  ID 12           0                            0:00    0:00",
       "     No MSX header: blocks that the tape's own loader reads",
-      "     blocks: 1:12 2:20",
+      "     block 1: ID 12, tone",
+      "     block 2: ID 20, pause",
   };
   EXPECT_EQ(ListOf(LayOutTsxImage(image, NameOf("tones."))), expected);
 }
 
-// A file of many blocks lists them on as many lines as they need, none
-// beyond 79 columns, each block once however often a loop plays it.
-TEST(TapeList, ManyBlocksWrap) {
-  TsxBuilder builder;
-  builder.LoopStart(3).PureTone(2000, 10).LoopEnd();
-  for (int i = 0; i < 30; ++i) builder.PureTone(2000, 10);
-  const Lines lines = ListOf(LayOutTsxImage(builder.bytes(), NameOf("tones.")));
-  std::string blocks;
-  for (size_t i = 3; i < lines.size(); ++i) {
-    EXPECT_LE(lines[i].size(), 79u) << lines[i];
-    ASSERT_EQ(lines[i].rfind("     blocks: ", 0), 0u) << lines[i];
-    blocks += lines[i].substr(13) + " ";
-  }
-  EXPECT_GT(lines.size(), 4u);
-  // Block 1 starts the loop, 2 is its tone, 3 its end (no sound); 4 to 33.
-  std::string expected = "2:12 ";
-  for (int block = 4; block <= 33; ++block) expected += std::to_string(block) + ":12 ";
+// Each block that sounds, once however often a loop plays it, with its ID
+// and its kind; a pause of 0 stops the tape. Blocks 1 and 3 (the loop's
+// start and end) sound nothing.
+TEST(TapeList, EachBlockOnceWithItsKind) {
+  const Bytes data = {0x01, 0x02, 0x03};
+  const ImageBytes image = TsxBuilder()
+                               .LoopStart(3)
+                               .PureTone(2000, 10)
+                               .LoopEnd()
+                               .Pause(0)
+                               .PureData(855, 1710, 8, 10, data)
+                               .PulseSequence({600, 700})
+                               .StandardData(10, data)
+                               .DirectRecording(79, 10, 8, data)
+                               .TurboData(2168, 667, 735, 855, 1710, 100, 8, 10, data)
+                               .Pause(100)
+                               .bytes();
+  const Lines lines = ListOf(LayOutTsxImage(image, NameOf("blocks")));
+  const Lines blocks(lines.begin() + 3, lines.end());
+  const Lines expected = {
+      "     block 2: ID 12, tone",
+      "     block 4: ID 20, stop of the tape",
+      "     block 5: ID 14, pure data",
+      "     block 6: ID 13, pulse sequence",
+      "     block 7: ID 10, standard data",
+      "     block 8: ID 15, direct recording",
+      "     block 9: ID 11, turbo data",
+      "     block 10: ID 20, pause",
+  };
   EXPECT_EQ(blocks, expected);
 }
 

@@ -36,6 +36,7 @@ struct CommandLine {
   // device's or the WAV file's, 0 here.
   SignalSettings settings;
   RunTarget target;
+  bool list = false;  // --list: FILE's contents are printed, not played
 };
 
 // Reads the whole command line. The options are read in order; the first

@@ -33,6 +33,7 @@ static ExitStatus Follow(const CommandLine& line, const MessagePrinter& printer)
   const char* mode = ModeName(line.mode);
   switch (line.outcome) {
     case CommandOutcome::Run: {
+      if (line.list) return ListTape(line.mode, line.path, line.settings, printer);
       PlayerControl control;
       return RunTape(line.mode, line.path, line.settings, line.target, printer, control);
     }
@@ -78,7 +79,10 @@ static ExitStatus Run(int argumentCount, char** arguments) {
     printer.Print(Text::Version, ModeName(line.mode), ProgramVersion);
     return ExitStatus::Done;
   }
-  printer.Print(Text::Banner, ModeName(line.mode));
+  // The list alone too, for a script to read.
+  if (!(line.list && line.outcome == CommandOutcome::Run)) {
+    printer.Print(Text::Banner, ModeName(line.mode));
+  }
   return Follow(line, printer);
 }
 

@@ -17,3 +17,9 @@ void MessagePrinter::Print(Text text, ...) const {
   va_end(arguments);
   std::fflush(stream_);
 }
+
+void MessagePrinter::PrintMade(std::FILE* stream, const std::string& text) const {
+  const std::string converted = encoding_.Encode(text);
+  std::fwrite(converted.data(), 1, converted.size(), stream);
+  std::fflush(stream);
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/msx_typing.h"
 #include "driver/progress_line.h"
 #include "driver/terminal.h"
 #include "synth/tape_renderer.h"
@@ -31,6 +32,17 @@ Heard HeardAs(PieceRole role) {
   return Heard::Silence;
 }
 
+// Where each file's lead-in ends: at its first data piece (the pause, the
+// tones and the header before it are what the MSX hears while it waits).
+std::vector<uint64_t> LeadInEnds(const Tape& tape) {
+  std::vector<uint64_t> ends(tape.files.size(), tape.pieces.size());
+  for (uint64_t p = tape.pieces.size(); p-- > 0;) {
+    const TapePiece& piece = tape.pieces[p];
+    if (piece.role == PieceRole::Data) ends[piece.file] = p;
+  }
+  return ends;
+}
+
 }  // namespace
 
 // The pauses are in the samples the port plays but not in the tape's: each
@@ -56,6 +68,7 @@ ProgressView PlayWatch::ViewAt(uint64_t tapeSample, bool paused) const {
   const auto after = std::upper_bound(pieceStarts_.begin(), pieceStarts_.end() - 1, tapeSample);
   const size_t piece = after == pieceStarts_.begin() ? 0 : after - pieceStarts_.begin() - 1;
   const TapePiece& heard = tape_.pieces[piece];
+  const bool leadIn = heard.file > 0 && piece < leadInEnds_[heard.file];
   return {tape_.files[heard.file].name,
           heard.file,
           static_cast<uint32_t>(tape_.files.size()),
@@ -65,7 +78,8 @@ ProgressView PlayWatch::ViewAt(uint64_t tapeSample, bool paused) const {
           paused ? Heard::Paused : HeardAs(heard.role),
           control_.pauseWanted && !paused,
           heard.imageBlock,
-          heard.imageBlockId};
+          heard.imageBlockId,
+          leadIn ? TypedCommand(tape_.files[heard.file]) : std::string()};
 }
 
 // What the port has played, as a place on the tape.
@@ -138,6 +152,7 @@ PlayWatch::PlayWatch(const Tape& tape, const SignalSettings& settings, const Tap
     const TapeCount count = CountTapeSamples(tape, settings, control_.keysAvailable);
     totalSamples_ = count.samples;
     for (const PieceStart& start : count.starts) pieceStarts_.push_back(start.sample);
+    leadInEnds_ = LeadInEnds(tape);
     Draw(ViewAt(0, false), false);
   }
   if (lineShown_ || control_.keysAvailable) control_.betweenUnits = [this] { BetweenUnits(); };
@@ -173,6 +188,7 @@ void PlayWatch::End(bool whole) {
       view.heard = Heard::Stopped;
     }
     view.pauseDue = false;
+    view.typing.clear();
     Draw(view, true);
   }
   control_ = {};

@@ -65,6 +65,7 @@ class PlayWatch {
   bool ended_ = false;
   uint64_t totalSamples_ = 0;
   std::vector<uint64_t> pieceStarts_;  // in samples of the tape, one more for its end
+  std::vector<uint64_t> leadInEnds_;   // each file's first data piece, or its end
   std::vector<HeldPause> pauses_;
   uint64_t takenBefore_ = 0;  // samples given to the port before the last unit
   bool heldLastUnit_ = false;  // the last unit was a pause's

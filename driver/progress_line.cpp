@@ -78,6 +78,7 @@ std::string FormatProgressLine(const ProgressView& view, int columns) {
   const std::string heard = HeardText(view.heard, view.pauseDue);
   std::string tail = Gap;
   tail.append(percent).append(Gap).append(heard);
+  if (!view.typing.empty()) tail.append(Gap).append("type: ").append(view.typing);
 
   const int brackets = 2;
   const int gap = sizeof Gap - 1;

@@ -21,6 +21,10 @@ struct ProgressView {
   // 0 for a tape laid out from bytes.
   uint32_t imageBlock = 0;
   uint8_t imageBlockId = 0;
+  // What to type on the MSX for the file heard, while the lead-in of a
+  // later one plays (in case the file before does not load it); empty
+  // otherwise.
+  std::string typing = {};
 };
 
 // The columns taken when the terminal does not tell its width.
@@ -28,7 +32,8 @@ constexpr int DefaultColumns = 80;
 
 // The line for a terminal of the given columns (0: unknown): at most columns
 // - 1 characters, so that it never reaches the last column and wraps. The
-// bar narrows first, then goes; then the line is cut.
+// bar narrows first, then goes; then the line is cut. What to type comes
+// last, after "type: ".
 std::string FormatProgressLine(const ProgressView& view, int columns);
 
 // Whole seconds as minutes and two-figure seconds, "m:ss".

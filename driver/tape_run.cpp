@@ -5,9 +5,12 @@
 #include "driver/image_report.h"
 #include "driver/input_file.h"
 #include "driver/messages.h"
+#include "driver/msx_typing.h"
 #include "driver/name_field.h"
 #include "driver/os.h"
 #include "driver/play_watch.h"
+#include "driver/tape_list.h"
+#include "driver/terminal.h"
 #include "output/file_identity.h"
 #include "output/port_open.h"
 #include "output/port_sink.h"
@@ -43,6 +46,13 @@ static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, uint
   return layout;
 }
 
+// Under the title, before the first sound, what to type for the first file:
+// for the listener at the terminal alone, as the progress line below it.
+static void ShowTyping(const Tape& tape, const MessagePrinter& printer) {
+  if (!ErrorIsTerminal() || tape.pieces.empty() || tape.files.empty()) return;
+  printer.PrintMade(stderr, TypingLine(printer.language(), tape.files[0], false, ""));
+}
+
 static ExitStatus Play(const Tape& tape, SignalSettings settings, const std::string& device,
                        const MessagePrinter& printer, PlayerControl& control) {
   const std::unique_ptr<SoundPort> port = MakeSoundPort(device);
@@ -54,6 +64,7 @@ static ExitStatus Play(const Tape& tape, SignalSettings settings, const std::str
     printer.Print(Text::DeviceOpenFailed, refusal.c_str());
     return ExitStatus::Failed;
   }
+  ShowTyping(tape, printer);
   TapeRenderer renderer(settings, control);
   PortSink sink(*port);
   PlayWatch watch(tape, settings, renderer, control, *port, sink);
@@ -136,4 +147,21 @@ ExitStatus RunTape(TapeMode mode, const std::string& path, const SignalSettings&
                  : Export(path, layout->tape, settings, target, printer);
   }
   return status;
+}
+
+ExitStatus ListTape(TapeMode mode, const std::string& path, SignalSettings settings,
+                    const MessagePrinter& printer) {
+  const std::optional<Layout> layout = LayOut(mode, path, settings.pauseMs, printer);
+  if (!layout) return ExitStatus::Failed;
+  // Any rate that plays gives the same seconds; this one plays at every
+  // baud rate.
+  settings.rate = DefaultWavSampleRate;
+  std::vector<uint64_t> starts;
+  for (const PieceStart& start : CountTapeSamples(layout->tape, settings, false).starts) {
+    starts.push_back(start.sample);
+  }
+  for (const std::string& line : TapeListLines(*layout, starts, settings.rate, printer.language())) {
+    printer.PrintMade(stdout, line);
+  }
+  return ExitStatus::Done;
 }

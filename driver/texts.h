@@ -36,6 +36,42 @@ enum class Text {
   // The sound ran out in the middle (a gap of silence), so the play was
   // stopped; %u:%02u: minutes and seconds into the tape where it happened.
   SoundGap,
+  // --list: the heading and a row per file, of each kind: %3u: its number,
+  // %-8s: its quoted name, then by kind its ID (%02X), its bytes (%8llu), a
+  // binary's start, end and execution addresses (%04X each); %6s, %6s: where
+  // it starts on the tape and how long it plays, m:ss.
+  ListHeading,
+  ListBasic,
+  ListBinary,
+  ListBinaryNoAddresses,  // a binary whose data block is missing or short
+  ListAscii,
+  ListOwn,         // blocks that no MSX header announced
+  ListImageBlock,  // a timed image's signal that no MSX header names
+  // What to type on the MSX for the tape's first file, after %s (an indent);
+  // for a binary started by USR, %04X: its start address.
+  TypeBasic,
+  TypeBinary,
+  TypeBinaryStart,
+  TypeAscii,
+  TypeOwn,
+  // The same for a later file, which the file before it usually loads.
+  LaterBasic,
+  LaterBinary,
+  LaterBinaryStart,
+  LaterAscii,
+  LaterOwn,
+  // A timed image's block that the file's signal comes from, by its kind:
+  // %s: an indent, %u: its number in the image, %02X: its ID.
+  BlockMsx,
+  BlockStandard,
+  BlockTurbo,
+  BlockTone,
+  BlockPulses,
+  BlockPureData,
+  BlockDirect,
+  BlockPause,
+  BlockStop,
+  BlockOther,
   Count,  // not a text: how many there are
 };
 

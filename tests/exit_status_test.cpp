@@ -117,6 +117,7 @@ TEST_F(ExitStatusTest, TellsAScriptHowTheRunEnded) {
       {"--help", {"--help"}, Plays, Done, "--version             "},
       {"--version", {"--version"}, Plays, Done, "バージョン"},
       {"a WAV file written", {"-o", Path("out.wav"), file}, Plays, Done, nullptr},
+      {"--list", {"--list", file}, Plays, Done, "MSXで入力: CLOAD のあと RUN"},
       // a warning, and the blocks before it play whole
       {"a TSX image cut short after a tone", {Path("cut.tsx")}, Plays, Done, "その前までを再生します"},
       // 2: the command line is wrong; nothing was tried
@@ -140,6 +141,8 @@ TEST_F(ExitStatusTest, TellsAScriptHowTheRunEnded) {
       {"a WAV file that cannot be made", {"-o", Path("no-such-folder/out.wav"), file}, Plays, Failed,
        "WAVファイルを作れません"},
       {"--list-devices finding none", {"--list-devices"}, Plays, Failed, "サウンドデバイスが見つかりません"},
+      {"--list of a file that cannot be opened", {"--list", Path("missing.bin")}, Plays, Failed,
+       "指定のファイルを開けません"},
       {"a TSX image with nothing to play", {Path("nothing.tsx")}, Plays, Failed,
        "TSXイメージに再生する信号がありません"},
       {"a TSX image of another version", {Path("v2.tsx")}, Plays, Failed, "TSXイメージの版2.21には対応していません"},

@@ -116,6 +116,21 @@ TEST(ReadCommandLine, StartsEveryReadFromTheDefaults) {
   ExpectTaken(Read({"f"}), Defaults, "after a read with every option");
 }
 
+// --list is a run of FILE that prints its contents: FILE, RATE and the
+// options are read as for a play; without it nothing is listed.
+TEST(ReadCommandLine, TakesTheList) {
+  const CommandLine listed = Read({"--list", "--pause", "1", "f", "2"});
+  EXPECT_EQ(listed.outcome, CommandOutcome::Run);
+  EXPECT_TRUE(listed.list);
+  EXPECT_EQ(listed.path, "f");
+  EXPECT_EQ(listed.settings.baud, 2400);
+  EXPECT_EQ(listed.settings.pauseMs, 1000u);
+  EXPECT_FALSE(Read({"f"}).list);
+  EXPECT_EQ(Read({"--list"}).outcome, CommandOutcome::NoFile);
+  EXPECT_EQ(Read({"--list", "f", "3"}).outcome, CommandOutcome::BadRate);
+  EXPECT_EQ(Read({"f", "--list"}).outcome, CommandOutcome::BadRate);  // after FILE, a rate
+}
+
 // ---- options that end the run ----
 
 struct EndCase {
@@ -178,6 +193,8 @@ const EndCase EndCases[] = {
     {{"--invert=yes", "f"}, CommandOutcome::BadValue, "--invert", "yes"},
     {{"--help=", "f"}, CommandOutcome::BadValue, "--help", ""},
     {{"--list-devices=1"}, CommandOutcome::BadValue, "--list-devices", "1"},
+    {{"--list=1", "f"}, CommandOutcome::BadValue, "--list", "1"},
+    {{"--lis", "f"}, CommandOutcome::UnknownOption, "--lis", ""},
 };
 
 TEST(ReadCommandLine, EndsAtHelpVersionAndFaults) {

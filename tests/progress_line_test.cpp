@@ -37,6 +37,10 @@ ProgressView Block(ProgressView view, uint32_t block, uint8_t id) {
   view.imageBlockId = id;
   return view;
 }
+ProgressView Typing(ProgressView view, const char* typing) {
+  view.typing = typing;
+  return view;
+}
 ProgressView Named(std::array<uint8_t, 6> name) {
   ProgressView view = View(0, 10, Heard::Header);
   view.name = name;
@@ -83,6 +87,18 @@ const LineCase LineCases[] = {
     {"unknown width is 80", View(0, 10, Heard::Header), 0,
      "hello.  0:00/0:10  [..............................]    0%  header"},
     {"one column leaves none", View(0, 10, Heard::Header), 1, ""},
+    // What to type for a later file, while its lead-in plays, adds "  type: "
+    // and the command (8 + 13): 23 - 21 = 2 is too short for a bar at 80
+    // columns; at 100, 22 (half is 11); at 40 the line is cut to 39.
+    {"a later file's command takes the bar's room",
+     Typing(Files(View(5, 10, Heard::Header), 1, 3), "BLOAD\"CAS:\",R"), 80,
+     "hello.  file 2/3  0:05/0:10   50%  header  type: BLOAD\"CAS:\",R"},
+    {"a wide terminal keeps a bar beside the command",
+     Typing(Files(View(5, 10, Heard::Header), 1, 3), "BLOAD\"CAS:\",R"), 100,
+     "hello.  file 2/3  0:05/0:10  [###########...........]   50%  header  type: BLOAD\"CAS:\",R"},
+    {"a narrow one cuts the command first",
+     Typing(Files(View(5, 10, Heard::Header), 1, 3), "BLOAD\"CAS:\",R"), 40,
+     "hello.  file 2/3  0:05/0:10   50%  head"},
     // Shift-JIS bytes and a control byte are not ASCII to show; 31
     // characters cut to 29.
     {"a name outside ASCII", Named({0x82, 0xa0, 'A', 0x07, ' ', ' '}), 30,
@@ -95,8 +111,9 @@ TEST(ProgressLine, ReadsAsWorkedOut) {
 
 // Whatever the width, the line stops short of the last column.
 TEST(ProgressLine, NeverReachesTheLastColumn) {
-  const ProgressView widest = Due(Files({Hello, 9, 12, 100, 1000 * 3600 * Rate, Rate,
-                                         Heard::Silence, false}, 9, 12));
+  const ProgressView widest =
+      Typing(Due(Files({Hello, 9, 12, 100, 1000 * 3600 * Rate, Rate, Heard::Silence, false}, 9, 12)),
+             "BLOAD\"CAS:\":DEFUSR=&HC000:A=USR(0)");
   for (int columns = 1; columns <= 200; ++columns) {
     const size_t length = FormatProgressLine(widest, columns).size();
     EXPECT_LE(length, static_cast<size_t>(columns - 1)) << columns << " columns";

@@ -28,6 +28,11 @@
 #                   T-states; an image cut short (status 0, what comes before
 #                   it plays) and one of another version (status 1) give
 #                   their messages
+#         list      --list: a raw binary under qelbsave and a two-file CAS
+#                   image under qelsave: status 0, the rows on standard
+#                   output (names, sizes, addresses, times worked out from
+#                   the format, what to type), no banner, nothing on
+#                   standard error, no sound device opened
 #   TAPE_TOOL  the tests' tape_tool (decode, expect, find)
 set -u
 case=$1 bin=$(realpath "$2") tool=$(realpath "$3") program=${4:-}
@@ -308,6 +313,52 @@ case $case in
     banner_of CSAVE
     expect_output "no device" 1 "${BANNER}サウンドデバイスを開けません.No such file or directory"$'\r\n' \
       "$bin/qelcsave" kib.bin
+    ;;
+  list)
+    make_files
+    # list_of PROGRAM FILE [WORDS]: the list into $work/list.txt (line ends
+    # dropped), through the file plugin, which must stay untouched.
+    list_of() {
+      local program=$1
+      shift
+      qel_alsa_file_default "$work" "$work/never.raw"
+      (cd "$work" && timeout "$run_limit" "$bin/$program" --list "$@" > stdout.bin 2> stderr.bin)
+      local status=$?
+      unset ALSA_CONFIG_PATH
+      (( status == 0 )) || fail "$program --list $*: status $status"
+      [[ -s $work/stderr.bin ]] && fail "$program --list $*: wrote on standard error"
+      [[ -e $work/never.raw ]] && fail "$program --list $*: the sound device was opened"
+      tr -d '\r' < "$work/stdout.bin" > "$work/list.txt"
+    }
+    # line_has N TEXT: line N of the list holds TEXT.
+    line_has() {
+      [[ $(sed -n "$1p" "$work/list.txt") == *"$2"* ]] ||
+        { fail "line $1 is not ...$2...:"; cat "$work/list.txt"; }
+    }
+    # 3000 bytes from 0000 to 0BB7, run from 0000. 6.667 s of long tone, 16
+    # header bytes, 0.833 s of gap and 1.667 s of tone, then 3006 bytes of
+    # 11 bits: 36.9 s at 1200 baud; at 2400 the tones and the gap keep their
+    # length and the bytes take half: 23.1 s.
+    list_of qelbsave kib.bin
+    (( $(wc -l < "$work/list.txt") == 3 )) || { fail "qelbsave: not 3 lines"; cat "$work/list.txt"; }
+    banner_of BSAVE
+    grep -qF "${BANNER%$'\r\n'}" "$work/stdout.bin" && fail "qelbsave --list: the banner"
+    line_has 2 '  1  "kib.bi"  '
+    line_has 2 '    3000  &H0000  &H0BB7  &H0000    0:00    0:36'
+    [[ $(sed -n 3p "$work/list.txt") == '     '*': BLOAD"CAS:",R' ]] || fail "qelbsave: typing line"
+    list_of qelbsave kib.bin 2
+    line_has 2 '    3000  &H0000  &H0BB7  &H0000    0:00    0:23'
+    # The image's own names and kinds under any program's name: hello.bas
+    # (28 bytes and 7 zeros, 9.6 s), then after the 2 s pause small. (40
+    # bytes from 0000 to 0027 and its 6 address bytes, 11.7 s).
+    make_two_file_image 1200
+    list_of qelsave two.cas
+    (( $(wc -l < "$work/list.txt") == 5 )) || { fail "two.cas: not 5 lines"; cat "$work/list.txt"; }
+    line_has 2 '  1  "hello."  BASIC          35                            0:00    0:09'
+    [[ $(sed -n 3p "$work/list.txt") == '     '*': CLOAD'* ]] || fail "two.cas: the first typing line"
+    line_has 4 '  2  "small."  '
+    line_has 4 '      40  &H0000  &H0027  &H0000    0:09    0:11'
+    [[ $(sed -n 5p "$work/list.txt") == '     '*': BLOAD"CAS:",R' ]] || fail "two.cas: the second typing line"
     ;;
   tsx)
     make_file "$work/small.bin" 200

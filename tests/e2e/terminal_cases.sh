@@ -12,7 +12,8 @@
 #                     meanwhile: the capture is the
 #                     recording with that block's silence longer by whole
 #                     pause units, at least the 1.5 s, and every other sample
-#                     as it was; the terminal's mode is as before
+#                     as it was; the terminal's mode is as before; above
+#                     the line, written before it, what to type (CLOAD)
 #         stop        q, Escape and Ctrl-C while the tape plays: q and Escape
 #                     stop it within a second with the stop message and
 #                     status 3, the sound a part of the recording from its
@@ -22,6 +23,9 @@
 #                     the stop waits for Space as a pause, and the line counts
 #                     it so, no part of the tape: every draw's total is the
 #                     tones' 4 s, and after Space the line shows the tone
+#         later-file  a two-file CAS image: the line names the second
+#                     file's command (BLOAD"CAS:",R) while its pause, tone
+#                     and header play, and at no other time
 #         narrow      a pane of 40 columns, then of 24: the line is cut short
 #                     of the last column and never scrolls the screen
 #         redirected  through ALSA's file plugin: standard error redirected
@@ -149,14 +153,17 @@ check_status() {
   [[ $(cat "$work/status.txt") == "$2" ]] || fail "$1: status $(cat "$work/status.txt"), not $2"
 }
 
-# The screen after the run: the line on the first row, ending as $2 says,
-# and the script's mark on the row after it (the line ended with a newline).
+# The row a play writes above its line: what to type for the first file.
+line_row=2
+
+# The screen after the run: the line on its row, ending as $2 says, and the
+# script's mark on the row after it (the line ended with a newline).
 check_final_screen() {
   local label=$1 ending=$2
   qel_term_screen > "$work/screen.txt"
-  sed -n 1p "$work/screen.txt" | grep -Eq "$ending" ||
+  sed -n "${line_row}p" "$work/screen.txt" | grep -Eq "$ending" ||
     { fail "$label: the last line is not /$ending/"; head -3 "$work/screen.txt"; }
-  [[ $(sed -n 2p "$work/screen.txt") == END-OF-RUN ]] ||
+  [[ $(sed -n "$(( line_row + 1 ))p" "$work/screen.txt") == END-OF-RUN ]] ||
     { fail "$label: the line was not ended by a newline"; head -3 "$work/screen.txt"; }
 }
 
@@ -165,8 +172,23 @@ check_final_screen() {
 # itself. Here the script's mark follows on the same row.
 check_interrupted_screen() {
   qel_term_screen > "$work/screen.txt"
-  sed -n 1p "$work/screen.txt" | grep -Eq "%  (header|data|silence)END-OF-RUN$" ||
+  sed -n "${line_row}p" "$work/screen.txt" | grep -Eq "%  (header|data|silence)END-OF-RUN$" ||
     { fail "$1: the line is not as it was"; head -3 "$work/screen.txt"; }
+}
+
+# What to type for the tokenized program (the catalogue's text, whatever
+# its language, ends in the command): on the first row of the screen last
+# read, and written before the line's first draw, so before the first sound.
+check_typing_row() {
+  grep -Eq ': CLOAD' <(sed -n 1p "$work/screen.txt") ||
+    { fail "$1: the first row is not what to type"; head -3 "$work/screen.txt"; }
+  python3 - "$work/terminal.raw" <<'EOF' || fail "$1: what to type came after the line"
+import sys
+text = open(sys.argv[1], "rb").read()
+typed, line = text.find(b": CLOAD"), text.find(b"%")
+if typed < 0 or line < 0 or typed > line:
+    sys.exit(f"FAIL: the command at {typed}, the line's first draw at {line}")
+EOF
 }
 
 # Reads the pane's raw bytes ($work/terminal.raw) as the line's draws: each
@@ -298,6 +320,7 @@ case $case in
     cmp -s "$work/stdout.bin" <(printf '%s' "$BANNER") || fail "printed more than the banner"
     check_mode_restored "play"
     check_final_screen "play" " 100%  end$"
+    check_typing_row "play"
     check_draws $columns "$elapsed" "header,header (pausing),silence,paused,data,end" ||
       fail "the line's draws"
     check_paused_capture "$work/capture.raw" "$work/stream.raw" "$pause_s" \
@@ -369,6 +392,52 @@ after = [d.split()[-1] for d in draws[last_paused + 1:]]
 if any(state not in ("header", "end") for state in after):
     sys.exit(f"FAIL: after the stop the line showed {after}, not the tone")
 print(f"totals {sorted(totals)}; after the stop: {sorted(set(after))}")
+EOF
+    ;;
+  later-file)
+    # A two-file CAS image at 2400 baud, marks at multiples of 8: "first."
+    # a tokenized program (10 END and its zeros), "second" a binary of C000
+    # to C00F run from C000; about 19 s with the 2 s pause.
+    python3 -c "import sys
+mark = bytes.fromhex('1fa6debacc137d74')
+blocks = [b'\xd3' * 10 + b'first.', bytes.fromhex('07800a0081000000') + bytes(7),
+          b'\xd0' * 10 + b'second', bytes.fromhex('00c00fc000c0') + bytes(16)]
+image = b''
+for block in blocks:
+    image += bytes(-len(image) % 8) + mark + block
+sys.stdout.buffer.write(image)" > "$work/two.cas"
+    qel_sound_start "$work" || { fail "no sound server"; exit 1; }
+    pane_script "$(printf '%q ' "$bin/$program" two.cas 2) > stdout.bin"
+    start_pane $columns
+    await_end
+    check_status "later file" 0
+    check_final_screen "later file" " 100%  end$"
+    # The binary's command on the line while its pause, tone and header
+    # play, and at no other time: not during the first file, not once its
+    # data plays, not at the end.
+    python3 - "$work/terminal.raw" <<'EOF' || fail "the later file's command"
+import re, sys
+text = open(sys.argv[1], "rb").read().decode("ascii", "replace")
+draws = [d.rstrip("\n").rstrip(" ") for d in text.split("\r")[1:] if "%" in d]
+problems, typed = [], 0
+for d in draws:
+    m = re.search(r"%  (\w+)( \(pausing\))?(  type: (.*))?$", d)
+    if not m:
+        problems.append(f"a draw of no state: {d!r}")
+        continue
+    state, command = m.group(1), m.group(4)
+    lead_in = "file 2/2" in d and state in ("header", "silence")
+    if lead_in and command != 'BLOAD"CAS:",R':
+        problems.append(f"the second file's lead-in without its command: {d!r}")
+    if not lead_in and command is not None:
+        problems.append(f"a command out of a later lead-in: {d!r}")
+    typed += command is not None
+if typed == 0:
+    problems.append("the command was never shown")
+for p in problems:
+    print("FAIL:", p)
+print(f"{len(draws)} draws, {typed} with the command")
+sys.exit(1 if problems else 0)
 EOF
     ;;
   narrow)

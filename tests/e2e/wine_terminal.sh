@@ -6,7 +6,8 @@
 # key events.
 #
 # Usage: wine_terminal.sh PREFIX WINDOWS_EXE LINUX_PROGRAM TAPE_TOOL CASE
-#   CASE  line        standard error on the console: the line advances,
+#   CASE  line        standard error on the console: what to type above the
+#                     line; the line advances,
 #                     reaches 100 % and is left complete with a newline; the
 #                     capture is the Linux program's stream sample for sample
 #                     (the line's reads of the played position change nothing)
@@ -105,9 +106,13 @@ case $case in
   line)
     sort -n -c "$work/percents.txt" 2>/dev/null || fail "the percentage went back: $(tr '\n' ' ' < "$work/percents.txt")"
     (( $(sort -n -u "$work/percents.txt" | wc -l) >= 3 )) || fail "the line did not advance: $percents"
-    sed -n 1p "$work/screen.txt" | grep -Eq " 100%  end$" ||
+    # Above the line, what to type for the program (the catalogue's text
+    # ends in the command).
+    sed -n 1p "$work/screen.txt" | grep -Eq ": CLOAD" ||
+      { fail "the first row is not what to type"; head -3 "$work/screen.txt"; }
+    sed -n 2p "$work/screen.txt" | grep -Eq " 100%  end$" ||
       { fail "the last line is not at 100 % and the end"; head -3 "$work/screen.txt"; }
-    [[ $(sed -n 2p "$work/screen.txt") == END-OF-RUN ]] ||
+    [[ $(sed -n 3p "$work/screen.txt") == END-OF-RUN ]] ||
       { fail "the line was not ended by a newline"; head -3 "$work/screen.txt"; }
     echo "the line showed: $percents"
     ;;

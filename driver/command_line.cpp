@@ -127,8 +127,8 @@ const OptionEntry Options[] = {
     {"list-devices", NoShortName, false, TakeListDevices},
     {"invert", NoShortName, false, TakeInvert},
     {"pause", NoShortName, true, TakePause},
-    {"help", NoShortName, false, TakeHelp},
-    {"version", NoShortName, false, TakeVersion},
+    {"help", 'h', false, TakeHelp},
+    {"version", 'V', false, TakeVersion},
 };
 
 const OptionEntry* FindLong(const std::string& name) {

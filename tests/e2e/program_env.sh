@@ -68,5 +68,6 @@ play_to_file() {
      > "$work/stdout.bin" 2> "$work/stderr.txt")
   local status=$?
   unset ALSA_CONFIG_PATH
+  no_cr "$work/stdout.bin" "$work/stderr.txt"
   return $status
 }

@@ -89,7 +89,8 @@ check_layout() {
 # Checks what the run printed: standard output ($work/stdout.bin) exactly the
 # banner of mode $2, standard error ($work/stderr.txt) exactly the format $3
 # with the arguments after it, or nothing (a sanitizer or a library would
-# have spoken there); no carriage return in either. Label first.
+# have spoken there). The formats end their lines in LF alone, so a CR the
+# program added fails here too. Label first.
 check_printed() {
   local label=$1 mode=$2
   shift 2
@@ -104,7 +105,6 @@ check_printed() {
     fail "$label: wrote to standard error"
     head -20 "$work/stderr.txt"
   fi
-  no_cr "$work/stdout.bin" "$work/stderr.txt"
 }
 
 # Turns the Windows program's output files into what the Linux program

@@ -133,8 +133,8 @@ const OptionEntry Options[] = {
     {"invert", NoShortName, false, TakeInvert},
     {"list", NoShortName, false, TakeList},
     {"pause", NoShortName, true, TakePause},
-    {"help", NoShortName, false, TakeHelp},
-    {"version", NoShortName, false, TakeVersion},
+    {"help", 'h', false, TakeHelp},
+    {"version", 'V', false, TakeVersion},
 };
 
 const OptionEntry* FindLong(const std::string& name) {

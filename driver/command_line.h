@@ -13,8 +13,8 @@
 enum class CommandOutcome {
   Run,            // play or export FILE
   ListDevices,    // --list-devices: FILE and the words after it are not read
-  Help,           // --help
-  Version,        // --version
+  Help,           // -h, --help
+  Version,        // -V, --version
   UnknownOption,  // a word that begins with '-' and names no option
   MissingValue,   // the last word is an option that takes a value
   BadValue,       // a value the option does not accept, or one given to a flag

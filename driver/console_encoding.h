@@ -6,6 +6,11 @@
 #include <string>
 #include <string_view>
 
+// The line end the console's texts take in place of the catalogue's LF:
+// the same on POSIX, CR LF on Windows, where standard output and error are
+// in binary mode (driver/os.h) and write a line feed as it stands.
+std::string_view ConsoleLineEnd();
+
 class ConsoleEncoding {
  public:
   // The console's own. Windows: Shift-JIS (code page 932), which a Japanese

@@ -51,6 +51,8 @@ bool ConvertInto(iconv_t converter, std::string input, std::string& output) {
 
 }  // namespace
 
+std::string_view ConsoleLineEnd() { return "\n"; }
+
 ConsoleEncoding::ConsoleEncoding() : ConsoleEncoding(LocaleCodeset()) {}
 
 ConsoleEncoding::ConsoleEncoding(const std::string& codeset)

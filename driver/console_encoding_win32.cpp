@@ -13,6 +13,8 @@ constexpr DWORD NoFlags = 0;
 
 }  // namespace
 
+std::string_view ConsoleLineEnd() { return "\r\n"; }
+
 ConsoleEncoding::ConsoleEncoding() : target_(ShiftJisCodePage) {}
 
 ConsoleEncoding::~ConsoleEncoding() = default;

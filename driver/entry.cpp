@@ -6,7 +6,9 @@
 
 #include "driver/command_line.h"
 #include "driver/console_encoding.h"
+#include "driver/console_language.h"
 #include "driver/exit_status.h"
+#include "driver/language_choice.h"
 #include "driver/messages.h"
 #include "driver/os.h"
 #include "driver/program_mode.h"
@@ -30,7 +32,7 @@ static ExitStatus ListDevicesAndEnd(const MessagePrinter& printer) {
 
 // Everything after the banner: the command line's way out, or the run.
 static ExitStatus Follow(const CommandLine& line, const MessagePrinter& printer) {
-  const char* mode = ModeName(line.mode);
+  const char* command = CommandName(line.mode);
   switch (line.outcome) {
     case CommandOutcome::Run: {
       if (line.list) return ListTape(line.mode, line.path, line.settings, printer);
@@ -40,23 +42,23 @@ static ExitStatus Follow(const CommandLine& line, const MessagePrinter& printer)
     case CommandOutcome::ListDevices:
       return ListDevicesAndEnd(printer);
     case CommandOutcome::Help:
-      printer.Print(Text::Help, mode);
+      printer.Print(Text::Help, command);
       return ExitStatus::Done;
     case CommandOutcome::Version:  // printed alone, before any banner
       return ExitStatus::Done;
     case CommandOutcome::UnknownOption:
       printer.Print(Text::UnknownOption, line.option.c_str());
-      printer.Print(Text::Usage, mode);
+      printer.Print(Text::Usage, command);
       return ExitStatus::BadCommandLine;
     case CommandOutcome::MissingValue:
       printer.Print(Text::MissingValue, line.option.c_str());
-      printer.Print(Text::Usage, mode);
+      printer.Print(Text::Usage, command);
       return ExitStatus::BadCommandLine;
     case CommandOutcome::BadValue:
       printer.Print(Text::BadOptionValue, line.option.c_str(), line.value.c_str());
       return ExitStatus::BadCommandLine;
     case CommandOutcome::NoFile:
-      printer.Print(Text::Usage, mode);
+      printer.Print(Text::Usage, command);
       return ExitStatus::BadCommandLine;
     case CommandOutcome::BadVolume:
       printer.Print(Text::BadVolume);
@@ -73,7 +75,10 @@ static ExitStatus Run(int argumentCount, char** arguments) {
   const ConsoleEncoding encoding;
   const CommandLine line = ReadCommandLine(argumentCount, arguments);
   const bool wavOnStandardOutput = line.target.wavPath == WavToStandardOutput;
-  const MessagePrinter printer(wavOnStandardOutput ? stderr : stdout, encoding, Language::Japanese);
+  const TextStreams streams{wavOnStandardOutput ? stderr : stdout, stderr};
+  const Language language =
+      LanguageOfLocale(LocaleValuesOfEnvironment()).value_or(SystemLanguage());
+  const MessagePrinter printer(streams, encoding, language);
   // One line, so that a script can take the version from it.
   if (line.outcome == CommandOutcome::Version) {
     printer.Print(Text::Version, ModeName(line.mode), ProgramVersion);

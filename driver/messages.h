@@ -1,16 +1,27 @@
 #pragma once
-// Where the run's texts go and how: one stream (standard output, or standard
-// error while standard output carries a WAV file), in the console's encoding.
+// Where the run's texts go and how: each to the stream its kind calls for
+// (driver/texts.h), in the console's encoding and with its line ends.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "driver/console_encoding.h"
 #include "driver/texts.h"
 
+// The streams for the two kinds of text: standard output and standard
+// error, or standard error for both while standard output carries a WAV
+// file.
+struct TextStreams {
+  std::FILE* output;
+  std::FILE* failures;
+};
+
 class MessagePrinter {
  public:
-  // The encoding must outlive the printer.
-  MessagePrinter(std::FILE* stream, const ConsoleEncoding& encoding, Language language);
+  // The encoding must outlive the printer. The line end replaces each LF of
+  // the catalogue's texts.
+  MessagePrinter(TextStreams streams, const ConsoleEncoding& encoding, Language language,
+                 std::string_view lineEnd = ConsoleLineEnd());
 
   // Prints a catalogue text with its printf arguments, at once.
   void Print(Text text, ...) const;
@@ -22,7 +33,11 @@ class MessagePrinter {
   void PrintMade(std::FILE* stream, const std::string& text) const;
 
  private:
-  std::FILE* stream_;
+  TextStreams streams_;
   const ConsoleEncoding& encoding_;
   Language language_;
+  std::string_view lineEnd_;
 };
+
+// The text with each LF replaced by the line end.
+std::string WithLineEnds(std::string_view text, std::string_view lineEnd);

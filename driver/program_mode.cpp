@@ -30,3 +30,15 @@ const char* ModeName(TapeMode mode) {
   }
   return "";  // not reached: every mode has its case
 }
+
+const char* CommandName(TapeMode mode) {
+  switch (mode) {
+    case Save:
+      return "qelsave";
+    case BSave:
+      return "qelbsave";
+    case CSave:
+      return "qelcsave";
+  }
+  return "";  // not reached: every mode has its case
+}

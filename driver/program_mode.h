@@ -6,6 +6,10 @@
 // The display name of a mode: "SAVE", "BSAVE", "CSAVE".
 const char* ModeName(TapeMode mode);
 
+// The name the program of a mode is installed under: "qelsave",
+// "qelbsave", "qelcsave".
+const char* CommandName(TapeMode mode);
+
 // The mode that a program path selects: "bsave" in its lowered file name
 // gives BSave, "csave" gives CSave (and wins over "bsave"), anything else Save.
 TapeMode ModeOfProgramPath(std::string path);

@@ -6,207 +6,214 @@ namespace {
 
 struct Entry {
   Text id;
+  Stream stream;
   const char* japanese;
   const char* english;  // plain ASCII
 };
 
+// Short names for the catalogue's column of streams.
+constexpr Stream Output = Stream::Output;
+constexpr Stream Failure = Stream::Failure;
+
 // In the order of the ids, which the checks below hold it to.
 constexpr Entry Catalogue[] = {
-    {Text::Banner, "QEL%s ファイルをMSXのカセット信号として再生します\r\n",
-     "QEL%s  plays a file as the MSX cassette signal\r\n"},
-    {Text::Usage,
-     "使用法:qel%s <ファイル名>[,転送速度[,音量]]\r\n"
-     "転送速度:1...1200baud 2...2400baud (1200)\r\n"
-     "音量:0 ... 30 (10)\r\n",
-     "Usage: qel%s <file>[,rate[,volume]]\r\n"
-     "Rate: 1...1200 baud 2...2400 baud (1200)\r\n"
-     "Volume: 0 ... 30 (10)\r\n"},
-    {Text::BadVolume, "音量の指定が異常です\r\n",
-     "The volume is not valid\r\n"},
-    {Text::BadRate, "転送速度の指定が異常です\r\n",
-     "The rate is not valid\r\n"},
-    {Text::FileOpenFailed, "指定のファイルを開けません。[%s]\r\n(%d):\r\n",
-     "Cannot open the file. [%s]\r\n(%d):\r\n"},
-    {Text::DeviceOpenFailed, "サウンドデバイスを開けません.%s\r\n",
-     "Cannot open the sound device. %s\r\n"},
-    {Text::DeviceFailed, "サウンドデバイスへの出力が途中で止まりました\r\n",
-     "The sound output stopped in the middle of the play\r\n"},
-    {Text::TooLarge, "ファイルが大きすぎてMSXのメモリに入りません\r\n",
-     "The file is too large for an MSX's memory\r\n"},
-    {Text::TsxVersion, "TSXイメージの版%u.%02uには対応していません\r\n",
-     "TSX image version %u.%02u is not supported\r\n"},
-    {Text::TsxCutShort,
+    {Text::Banner, Output, "QEL%s ファイルをMSXのカセット信号として再生します\n",
+     "QEL%s: plays a file to an MSX as its cassette tape signal\n"},
+    {Text::Usage, Failure,
+     "使用法:%s [オプション] <ファイル名> [転送速度 [音量]]\n"
+     "転送速度:1...1200baud 2...2400baud 150...9600 (1200)  音量:0 ... 30 (10)\n"
+     "オプションなどの説明は --help で表示します\n",
+     "Usage: %s [OPTIONS] FILE [RATE [VOLUME]]\n"
+     "RATE: 1 (1200 baud), 2 (2400 baud) or 150...9600 (1200)  VOLUME: 0...30 (10)\n"
+     "Try --help for the options and more\n"},
+    {Text::BadVolume, Failure, "音量の指定が異常です\n",
+     "The volume is not valid\n"},
+    {Text::BadRate, Failure, "転送速度の指定が異常です\n",
+     "The rate is not valid\n"},
+    {Text::FileOpenFailed, Failure, "指定のファイルを開けません。[%s]\n(%d):\n",
+     "Cannot open the file [%s]\n(%d):\n"},
+    {Text::DeviceOpenFailed, Failure, "サウンドデバイスを開けません.%s\n",
+     "Cannot open the sound device: %s\n"},
+    {Text::DeviceFailed, Failure, "サウンドデバイスへの出力が途中で止まりました\n",
+     "The sound device stopped in the middle of the play\n"},
+    {Text::TooLarge, Failure, "ファイルが大きすぎてMSXのメモリに入りません\n",
+     "The file is too large to fit in an MSX's memory\n"},
+    {Text::TsxVersion, Failure, "TSXイメージの版%u.%02uには対応していません\n",
+     "TSX image version %u.%02u is not supported\n"},
+    {Text::TsxCutShort, Failure,
      "TSXイメージのブロック%u(ID %02X)がファイルの終わりで切れています。"
-     "その前までを再生します\r\n",
-     "Block %u (ID %02X) of the TSX image is cut short by the end of the file. "
-     "Playing what comes before it\r\n"},
-    {Text::TsxNoLength,
-     "TSXイメージのブロック%u(ID %02X)は長さのわからない種類です。その前までを再生します\r\n",
-     "Block %u (ID %02X) of the TSX image is of a kind whose length is unknown. "
-     "Playing what comes before it\r\n"},
-    {Text::TsxOverLimit,
+     "その前までを再生します\n",
+     "Block %u (ID %02X) of the TSX image is cut off by the end of the file; "
+     "playing the blocks before it\n"},
+    {Text::TsxNoLength, Failure,
+     "TSXイメージのブロック%u(ID %02X)は長さのわからない種類です。その前までを再生します\n",
+     "Block %u (ID %02X) of the TSX image is of a kind whose length is unknown; "
+     "playing the blocks before it\n"},
+    {Text::TsxOverLimit, Failure,
      "TSXイメージがブロック%uで再生できる限度(繰り返しを含めて%u時間)を越えます。"
-     "その前までを再生します\r\n",
-     "The TSX image goes beyond what can be played (%u hours with its loops) "
-     "at block %u. Playing what comes before it\r\n"},
-    {Text::TsxSkipped,
-     "TSXイメージの再生できないブロック%u個を飛ばします(最初はブロック%u、ID %02X)\r\n",
+     "その前までを再生します\n",
+     "At block %u the TSX image goes beyond what can be played (%u hours, loops "
+     "included); playing the blocks before it\n"},
+    {Text::TsxSkipped, Failure,
+     "TSXイメージの再生できないブロック%u個を飛ばします(最初はブロック%u、ID %02X)\n",
      "Skipping %u blocks of the TSX image that cannot be played "
-     "(the first is block %u, ID %02X)\r\n"},
-    {Text::TsxEndlessLoop,
-     "TSXイメージのブロック%uのループに終わりがありません。一度だけ再生します\r\n",
-     "The loop at block %u of the TSX image has no end. Playing it once\r\n"},
-    {Text::TsxNothing, "TSXイメージに再生する信号がありません\r\n",
-     "The TSX image holds no signal to play\r\n"},
+     "(the first: block %u, ID %02X)\n"},
+    {Text::TsxEndlessLoop, Failure,
+     "TSXイメージのブロック%uのループに終わりがありません。一度だけ再生します\n",
+     "The loop at block %u of the TSX image has no end; playing it once\n"},
+    {Text::TsxNothing, Failure, "TSXイメージに再生する信号がありません\n",
+     "The TSX image holds no signal to play\n"},
     // Every line within 80 columns of a console, each entry's text from
     // column 25 (a kana or kanji is two columns wide).
-    {Text::Help,
-     "使用法:qel%s [オプション] <ファイル名> [転送速度 [音量]]\r\n"
-     "転送速度:1...1200baud 2...2400baud 150...9600 (1200)\r\n"
-     "音量:0 ... 30 (10)\r\n"
-     "オプション:\r\n"
-     "  -o, --wav 出力先      再生せずWAVファイルに書き出します (-:標準出力)\r\n"
-     "  --sample-rate 周波数  WAVの周波数 48000,44100,32000,16000,8000 (48000)\r\n"
-     "  --device 名前         出力先のサウンドデバイス\r\n"
-     "                        (Linux:ALSAのPCM名 Windows:番号か名前の先頭)\r\n"
-     "  --list-devices        選べるサウンドデバイスの一覧を表示します\r\n"
-     "  --invert              信号の極性を反転します\r\n"
-     "  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\r\n"
-     "  --help                この説明を表示します\r\n"
-     "  --version             バージョンを表示します\r\n"
-     "  --                    オプションの終わり (-で始まるファイル名の前に)\r\n"
-     "終了コード:\r\n"
-     "  0                     再生を終えた (WAVの書き出し、--help なども)\r\n"
-     "  1                     再生できなかった (ファイル、デバイス、音の途切れ、WAV)\r\n"
-     "  2                     コマンドラインの誤り (ファイル名なし、オプション、値)\r\n"
-     "  3                     q か Esc で中止した\r\n"
-     "  130                   Ctrl-C で終了した\r\n",
-     "Usage: qel%s [options] <file> [rate [volume]]\r\n"
-     "Rate: 1...1200 baud 2...2400 baud 150...9600 (1200)\r\n"
-     "Volume: 0 ... 30 (10)\r\n"
-     "Options:\r\n"
-     "  -o, --wav OUT         write a WAV file, do not play (-: standard output)\r\n"
-     "  --sample-rate HZ      the WAV rate 48000,44100,32000,16000,8000 (48000)\r\n"
-     "  --device NAME         the sound device to play on\r\n"
-     "                        (Linux: ALSA PCM name, Windows: number or name's start)\r\n"
-     "  --list-devices        list the sound devices to choose from\r\n"
-     "  --invert              invert the signal's polarity\r\n"
-     "  --pause SECONDS       silence before each later file of a tape image (2)\r\n"
-     "  --help                show this help\r\n"
-     "  --version             show the version\r\n"
-     "  --                    end of options (before a file name that starts with -)\r\n"
-     "Exit status:\r\n"
-     "  0                     played to the end (also: WAV written, --help, ...)\r\n"
-     "  1                     could not play (file, device, the sound broke off, WAV)\r\n"
-     "  2                     a fault in the command line (no file, option, value)\r\n"
-     "  3                     stopped with q or Esc\r\n"
-     "  130                   ended by Ctrl-C\r\n"},
-    {Text::Version, "QEL%s バージョン %s\r\n",
-     "QEL%s version %s\r\n"},
-    {Text::UnknownOption, "不明なオプションです。[%s]\r\n",
-     "Unknown option. [%s]\r\n"},
-    {Text::MissingValue, "オプションの値がありません。[%s]\r\n",
-     "The option has no value. [%s]\r\n"},
-    {Text::BadOptionValue, "オプションの指定が異常です。[%s %s]\r\n",
-     "The option's value is not valid. [%s %s]\r\n"},
-    {Text::WavCreateFailed, "WAVファイルを作れません。[%s]\r\n(%d):\r\n",
-     "Cannot create the WAV file. [%s]\r\n(%d):\r\n"},
-    {Text::WavWriteFailed, "WAVファイルへの書き込みが途中で失敗しました。[%s]\r\n(%d):\r\n",
-     "Writing the WAV file failed part way. [%s]\r\n(%d):\r\n"},
-    {Text::WavIsInput, "出力先が入力ファイルと同じです。[%s]\r\n",
-     "The output is the input file itself. [%s]\r\n"},
-    {Text::DeviceList, "選べるサウンドデバイス:\r\n",
-     "Sound devices to choose from:\r\n"},
-    {Text::DeviceListEntry, "  %s\r\n",
-     "  %s\r\n"},
-    {Text::NoDevices, "サウンドデバイスが見つかりません\r\n",
-     "No sound device found\r\n"},
-    {Text::StoppedByUser, "ユーザーの操作で再生を中止しました\r\n",
-     "Play stopped by the user\r\n"},
-    {Text::SoundGap,
-     "音が途切れたので再生を止めました(%u:%02u付近)。もう一度再生してください\r\n",
-     "The sound broke off, so the play was stopped (near %u:%02u). Play it again\r\n"},
-    {Text::ListHeading,
-     "  #  名前      種類       バイト  先頭    終了    実行      位置    長さ\r\n",
-     "  #  Name      Kind        Bytes  Start   End     Exec        At  Length\r\n"},
-    {Text::ListBasic,
-     "%3u  %-8s  BASIC    %8llu                          %6s  %6s\r\n",
-     "%3u  %-8s  BASIC    %8llu                          %6s  %6s\r\n"},
-    {Text::ListBinary,
-     "%3u  %-8s  機械語   %8llu  &H%04X  &H%04X  &H%04X  %6s  %6s\r\n",
-     "%3u  %-8s  binary   %8llu  &H%04X  &H%04X  &H%04X  %6s  %6s\r\n"},
-    {Text::ListBinaryNoAddresses,
-     "%3u  %-8s  機械語   %8llu                          %6s  %6s\r\n",
-     "%3u  %-8s  binary   %8llu                          %6s  %6s\r\n"},
-    {Text::ListAscii,
-     "%3u  %-8s  アスキー %8llu                          %6s  %6s\r\n",
-     "%3u  %-8s  ASCII    %8llu                          %6s  %6s\r\n"},
-    {Text::ListOwn,
-     "%3u  %-8s  独自形式 %8llu                          %6s  %6s\r\n",
-     "%3u  %-8s  custom   %8llu                          %6s  %6s\r\n"},
-    {Text::ListImageBlock,
-     "%3u  %-8s  ID %02X    %8llu                          %6s  %6s\r\n",
-     "%3u  %-8s  ID %02X    %8llu                          %6s  %6s\r\n"},
-    {Text::TypeBasic,
-     "%sMSXで入力: CLOAD のあと RUN\r\n",
-     "%sType on the MSX: CLOAD, then RUN\r\n"},
-    {Text::TypeBinary,
-     "%sMSXで入力: BLOAD\"CAS:\",R\r\n",
-     "%sType on the MSX: BLOAD\"CAS:\",R\r\n"},
-    {Text::TypeBinaryStart,
-     "%sMSXで入力: BLOAD\"CAS:\":DEFUSR=&H%04X:A=USR(0)\r\n",
-     "%sType on the MSX: BLOAD\"CAS:\":DEFUSR=&H%04X:A=USR(0)\r\n"},
-    {Text::TypeAscii,
-     "%sMSXで入力: RUN\"CAS:\" (または LOAD\"CAS:\")\r\n",
-     "%sType on the MSX: RUN\"CAS:\" (or LOAD\"CAS:\")\r\n"},
-    {Text::TypeOwn,
-     "%sMSXのファイルヘッダがありません(テープ独自のローダーが読むブロック)\r\n",
-     "%sNo MSX header: blocks that the tape's own loader reads\r\n"},
-    {Text::LaterBasic,
-     "%s普通は前のファイルが読み込む。手動なら: CLOAD のあと RUN\r\n",
-     "%sUsually the file before loads it; else: CLOAD, then RUN\r\n"},
-    {Text::LaterBinary,
-     "%s普通は前のファイルが読み込む。手動なら: BLOAD\"CAS:\",R\r\n",
-     "%sUsually the file before loads it; else: BLOAD\"CAS:\",R\r\n"},
-    {Text::LaterBinaryStart,
-     "%s普通は前のファイルが読み込む。手動なら: BLOAD\"CAS:\":DEFUSR=&H%04X:A=USR(0)\r\n",
-     "%sUsually the file before loads it; else: BLOAD\"CAS:\":DEFUSR=&H%04X:A=USR(0)\r\n"},
-    {Text::LaterAscii,
-     "%s普通は前のファイルが読み込む。手動なら: RUN\"CAS:\"\r\n",
-     "%sUsually the file before loads it; else: RUN\"CAS:\"\r\n"},
-    {Text::LaterOwn,
-     "%sMSXのファイルヘッダがありません(普通は前のファイルが読むブロック)\r\n",
-     "%sNo MSX header: blocks that the file before usually reads\r\n"},
-    {Text::BlockMsx,
-     "%sブロック%u: ID %02X MSXデータ\r\n",
-     "%sblock %u: ID %02X, MSX data\r\n"},
-    {Text::BlockStandard,
-     "%sブロック%u: ID %02X 標準データ\r\n",
-     "%sblock %u: ID %02X, standard data\r\n"},
-    {Text::BlockTurbo,
-     "%sブロック%u: ID %02X ターボデータ\r\n",
-     "%sblock %u: ID %02X, turbo data\r\n"},
-    {Text::BlockTone,
-     "%sブロック%u: ID %02X トーン\r\n",
-     "%sblock %u: ID %02X, tone\r\n"},
-    {Text::BlockPulses,
-     "%sブロック%u: ID %02X パルス列\r\n",
-     "%sblock %u: ID %02X, pulse sequence\r\n"},
-    {Text::BlockPureData,
-     "%sブロック%u: ID %02X データのみ\r\n",
-     "%sblock %u: ID %02X, pure data\r\n"},
-    {Text::BlockDirect,
-     "%sブロック%u: ID %02X 直接記録\r\n",
-     "%sblock %u: ID %02X, direct recording\r\n"},
-    {Text::BlockPause,
-     "%sブロック%u: ID %02X 無音\r\n",
-     "%sblock %u: ID %02X, pause\r\n"},
-    {Text::BlockStop,
-     "%sブロック%u: ID %02X テープの停止\r\n",
-     "%sblock %u: ID %02X, stop of the tape\r\n"},
-    {Text::BlockOther,
-     "%sブロック%u: ID %02X その他\r\n",
-     "%sblock %u: ID %02X, other\r\n"},
+    {Text::Help, Output,
+     "使用法:%s [オプション] <ファイル名> [転送速度 [音量]]\n"
+     "転送速度:1...1200baud 2...2400baud 150...9600 (1200)\n"
+     "音量:0 ... 30 (10)\n"
+     "オプション:\n"
+     "  -o, --wav 出力先      再生せずWAVファイルに書き出します (-:標準出力)\n"
+     "  --sample-rate 周波数  WAVの周波数 48000,44100,32000,16000,8000 (48000)\n"
+     "  --device 名前         出力先のサウンドデバイス\n"
+     "                        (Linux:ALSAのPCM名 Windows:番号か名前の先頭)\n"
+     "  --list                テープの中身とMSXで入力するコマンドを表示します\n"
+     "  --list-devices        選べるサウンドデバイスの一覧を表示します\n"
+     "  --invert              信号の極性を反転します\n"
+     "  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\n"
+     "  -h, --help            この説明を表示します\n"
+     "  -V, --version         バージョンを表示します\n"
+     "  --                    オプションの終わり (-で始まるファイル名の前に)\n"
+     "終了コード:\n"
+     "  0                     再生を終えた (WAVの書き出し、--help なども)\n"
+     "  1                     再生できなかった (ファイル、デバイス、音の途切れ、WAV)\n"
+     "  2                     コマンドラインの誤り (ファイル名なし、オプション、値)\n"
+     "  3                     q か Esc で中止した\n"
+     "  130                   Ctrl-C で終了した\n",
+     "Usage: %s [OPTIONS] FILE [RATE [VOLUME]]\n"
+     "RATE: 1 (1200 baud), 2 (2400 baud) or 150...9600 (1200)\n"
+     "VOLUME: 0...30 (10)\n"
+     "Options:\n"
+     "  -o, --wav OUT         write a WAV file, do not play (-: standard output)\n"
+     "  --sample-rate HZ      WAV sample rate: 48000,44100,32000,16000,8000 (48000)\n"
+     "  --device NAME         the sound device to play on\n"
+     "                        (Linux: ALSA PCM name; Windows: number or name's start)\n"
+     "  --list                list the tape's files and what to type on the MSX\n"
+     "  --list-devices        list the sound devices to choose from\n"
+     "  --invert              invert the signal's polarity\n"
+     "  --pause SECONDS       silence before each later file of a tape image (2)\n"
+     "  -h, --help            show this help\n"
+     "  -V, --version         show the version\n"
+     "  --                    end of the options (before a FILE that starts with -)\n"
+     "Exit status:\n"
+     "  0                     played to the end (also: WAV written, --help, ...)\n"
+     "  1                     could not play (file, device, the sound broke off, WAV)\n"
+     "  2                     the command line is wrong (no FILE, an option, a value)\n"
+     "  3                     stopped with q or Esc\n"
+     "  130                   ended by Ctrl-C\n"},
+    {Text::Version, Output, "QEL%s バージョン %s\n",
+     "QEL%s version %s\n"},
+    {Text::UnknownOption, Failure, "不明なオプションです。[%s]\n",
+     "Unknown option [%s]\n"},
+    {Text::MissingValue, Failure, "オプションの値がありません。[%s]\n",
+     "The option needs a value [%s]\n"},
+    {Text::BadOptionValue, Failure, "オプションの指定が異常です。[%s %s]\n",
+     "The option's value is not valid [%s %s]\n"},
+    {Text::WavCreateFailed, Failure, "WAVファイルを作れません。[%s]\n(%d):\n",
+     "Cannot create the WAV file [%s]\n(%d):\n"},
+    {Text::WavWriteFailed, Failure, "WAVファイルへの書き込みが途中で失敗しました。[%s]\n(%d):\n",
+     "Writing the WAV file failed part way through [%s]\n(%d):\n"},
+    {Text::WavIsInput, Failure, "出力先が入力ファイルと同じです。[%s]\n",
+     "The WAV file would be the input file itself [%s]\n"},
+    {Text::DeviceList, Output, "選べるサウンドデバイス:\n",
+     "Sound devices to choose from:\n"},
+    {Text::DeviceListEntry, Output, "  %s\n",
+     "  %s\n"},
+    {Text::NoDevices, Failure, "サウンドデバイスが見つかりません\n",
+     "No sound device found\n"},
+    {Text::StoppedByUser, Failure, "ユーザーの操作で再生を中止しました\n",
+     "Playing stopped by the user\n"},
+    {Text::SoundGap, Failure,
+     "音が途切れたので再生を止めました(%u:%02u付近)。もう一度再生してください\n",
+     "The sound broke off near %u:%02u, so playing was stopped. Please play it again\n"},
+    {Text::ListHeading, Output,
+     "  #  名前      種類       バイト  先頭    終了    実行      位置    長さ\n",
+     "  #  Name      Kind        Bytes  Start   End     Exec        At  Length\n"},
+    {Text::ListBasic, Output,
+     "%3u  %-8s  BASIC    %8llu                          %6s  %6s\n",
+     "%3u  %-8s  BASIC    %8llu                          %6s  %6s\n"},
+    {Text::ListBinary, Output,
+     "%3u  %-8s  機械語   %8llu  &H%04X  &H%04X  &H%04X  %6s  %6s\n",
+     "%3u  %-8s  binary   %8llu  &H%04X  &H%04X  &H%04X  %6s  %6s\n"},
+    {Text::ListBinaryNoAddresses, Output,
+     "%3u  %-8s  機械語   %8llu                          %6s  %6s\n",
+     "%3u  %-8s  binary   %8llu                          %6s  %6s\n"},
+    {Text::ListAscii, Output,
+     "%3u  %-8s  アスキー %8llu                          %6s  %6s\n",
+     "%3u  %-8s  ASCII    %8llu                          %6s  %6s\n"},
+    {Text::ListOwn, Output,
+     "%3u  %-8s  独自形式 %8llu                          %6s  %6s\n",
+     "%3u  %-8s  custom   %8llu                          %6s  %6s\n"},
+    {Text::ListImageBlock, Output,
+     "%3u  %-8s  ID %02X    %8llu                          %6s  %6s\n",
+     "%3u  %-8s  ID %02X    %8llu                          %6s  %6s\n"},
+    {Text::TypeBasic, Output,
+     "%sMSXで入力: CLOAD のあと RUN\n",
+     "%sType on the MSX: CLOAD, then RUN\n"},
+    {Text::TypeBinary, Output,
+     "%sMSXで入力: BLOAD\"CAS:\",R\n",
+     "%sType on the MSX: BLOAD\"CAS:\",R\n"},
+    {Text::TypeBinaryStart, Output,
+     "%sMSXで入力: BLOAD\"CAS:\":DEFUSR=&H%04X:A=USR(0)\n",
+     "%sType on the MSX: BLOAD\"CAS:\":DEFUSR=&H%04X:A=USR(0)\n"},
+    {Text::TypeAscii, Output,
+     "%sMSXで入力: RUN\"CAS:\" (または LOAD\"CAS:\")\n",
+     "%sType on the MSX: RUN\"CAS:\" (or LOAD\"CAS:\")\n"},
+    {Text::TypeOwn, Output,
+     "%sMSXのファイルヘッダがありません(テープ独自のローダーが読むブロック)\n",
+     "%sNo MSX header: blocks that the tape's own loader reads\n"},
+    {Text::LaterBasic, Output,
+     "%s普通は前のファイルが読み込む。手動なら: CLOAD のあと RUN\n",
+     "%sUsually the file before loads it; else: CLOAD, then RUN\n"},
+    {Text::LaterBinary, Output,
+     "%s普通は前のファイルが読み込む。手動なら: BLOAD\"CAS:\",R\n",
+     "%sUsually the file before loads it; else: BLOAD\"CAS:\",R\n"},
+    {Text::LaterBinaryStart, Output,
+     "%s普通は前のファイルが読み込む。手動なら: BLOAD\"CAS:\":DEFUSR=&H%04X:A=USR(0)\n",
+     "%sUsually the file before loads it; else: BLOAD\"CAS:\":DEFUSR=&H%04X:A=USR(0)\n"},
+    {Text::LaterAscii, Output,
+     "%s普通は前のファイルが読み込む。手動なら: RUN\"CAS:\"\n",
+     "%sUsually the file before loads it; else: RUN\"CAS:\"\n"},
+    {Text::LaterOwn, Output,
+     "%sMSXのファイルヘッダがありません(普通は前のファイルが読むブロック)\n",
+     "%sNo MSX header: blocks that the file before usually reads\n"},
+    {Text::BlockMsx, Output,
+     "%sブロック%u: ID %02X MSXデータ\n",
+     "%sblock %u: ID %02X, MSX data\n"},
+    {Text::BlockStandard, Output,
+     "%sブロック%u: ID %02X 標準データ\n",
+     "%sblock %u: ID %02X, standard data\n"},
+    {Text::BlockTurbo, Output,
+     "%sブロック%u: ID %02X ターボデータ\n",
+     "%sblock %u: ID %02X, turbo data\n"},
+    {Text::BlockTone, Output,
+     "%sブロック%u: ID %02X トーン\n",
+     "%sblock %u: ID %02X, tone\n"},
+    {Text::BlockPulses, Output,
+     "%sブロック%u: ID %02X パルス列\n",
+     "%sblock %u: ID %02X, pulse sequence\n"},
+    {Text::BlockPureData, Output,
+     "%sブロック%u: ID %02X データのみ\n",
+     "%sblock %u: ID %02X, pure data\n"},
+    {Text::BlockDirect, Output,
+     "%sブロック%u: ID %02X 直接記録\n",
+     "%sblock %u: ID %02X, direct recording\n"},
+    {Text::BlockPause, Output,
+     "%sブロック%u: ID %02X 無音\n",
+     "%sblock %u: ID %02X, pause\n"},
+    {Text::BlockStop, Output,
+     "%sブロック%u: ID %02X テープの停止\n",
+     "%sblock %u: ID %02X, stop of the tape\n"},
+    {Text::BlockOther, Output,
+     "%sブロック%u: ID %02X その他\n",
+     "%sblock %u: ID %02X, other\n"},
 };
 
 static_assert(std::size(Catalogue) == TextCount, "every id has its text");
@@ -220,6 +227,8 @@ constexpr bool InIdOrder() {
 static_assert(InIdOrder(), "the catalogue is indexed by id");
 
 }  // namespace
+
+Stream StreamOf(Text text) { return Catalogue[static_cast<size_t>(text)].stream; }
 
 const char* TextIn(Language language, Text text) {
   const Entry& entry = Catalogue[static_cast<size_t>(text)];

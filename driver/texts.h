@@ -1,12 +1,13 @@
 #pragma once
-// The ids of every text the program prints. Each text is a printf format and
-// carries its own CR LF; the arguments each takes follow its id.
+// The ids of every text the program prints. Each text is a printf format
+// whose every line ends in LF, which the printer turns into the console's
+// line end; the arguments each takes follow its id.
 #include <cstddef>
 #include <cstdint>
 
 enum class Text {
   Banner,            // %s: display name of the mode
-  Usage,             // %s: display name of the mode
+  Usage,             // %s: the program's command name
   BadVolume,
   BadRate,
   FileOpenFailed,    // %s: input path, %d: system's code
@@ -21,7 +22,7 @@ enum class Text {
   TsxSkipped,      // %u: blocks passed over; %u, %02X: the first
   TsxEndlessLoop,  // %u: the loop start with no loop end
   TsxNothing,      // nothing in the image sounds
-  Help,              // %s: display name of the mode
+  Help,              // %s: the program's command name
   Version,           // %s: display name of the mode, %s: version
   UnknownOption,     // %s: the option as written
   MissingValue,      // %s: the option as written
@@ -79,6 +80,13 @@ constexpr size_t TextCount = static_cast<size_t>(Text::Count);
 
 // The languages the catalogue holds every text in.
 enum class Language : uint8_t { Japanese, English };
+
+// Where a text goes: the run's output, which the user asked for (the title
+// line, the help, the version, the lists), or its failures and warnings,
+// so that a script reads the one and the user still sees the other.
+enum class Stream : uint8_t { Output, Failure };
+
+Stream StreamOf(Text text);
 
 // The text of an id in a language, in UTF-8 as the catalogue holds it; the
 // printer converts it for the console (driver/messages.h).

@@ -60,7 +60,8 @@ class ExitStatusTest : public FakeAudioTest {
     made_.push_back(Path(name));
   }
   // Runs the program as qelcsave with these words over the device as the
-  // script sets it; what it prints is kept in printed_.
+  // script sets it; what it prints is kept in printed_, standard output's
+  // before standard error's.
   int Run(std::vector<std::string> words, const Script& device) {
     ResetAudioState();
     ResetPortRecord();
@@ -69,9 +70,11 @@ class ExitStatusTest : public FakeAudioTest {
     std::vector<char*> arguments;
     for (std::string& w : words) arguments.push_back(w.data());
     arguments.push_back(nullptr);
+    ::testing::internal::CaptureStderr();
     ::testing::internal::CaptureStdout();
     const int status = RunProgram(static_cast<int>(words.size()), arguments.data());
     printed_ = ::testing::internal::GetCapturedStdout();
+    printed_ += ::testing::internal::GetCapturedStderr();
     return status;
   }
 
@@ -101,7 +104,7 @@ struct StatusCase {
   const char* said;  // a part of its message; nullptr: the banner alone
 };
 
-const std::string LineEnd = "\r\n";
+const std::string LineEnd = "\n";
 
 TEST_F(ExitStatusTest, TellsAScriptHowTheRunEnded) {
   Write("nothing.tsx", TsxBuilder().Text("no signal").bytes());
@@ -114,8 +117,10 @@ TEST_F(ExitStatusTest, TellsAScriptHowTheRunEnded) {
       // 0: the run did all it was asked
       {"the whole tape played", {file}, Plays, Done, nullptr},
       {"played at 2400 baud, volume 20", {file, "+2", "0020"}, Plays, Done, nullptr},
-      {"--help", {"--help"}, Plays, Done, "--version             "},
+      {"--help", {"--help"}, Plays, Done, "-V, --version         "},
+      {"-h", {"-h"}, Plays, Done, "-V, --version         "},
       {"--version", {"--version"}, Plays, Done, "バージョン"},
+      {"-V", {"-V"}, Plays, Done, "バージョン"},
       {"a WAV file written", {"-o", Path("out.wav"), file}, Plays, Done, nullptr},
       {"--list", {"--list", file}, Plays, Done, "MSXで入力: CLOAD のあと RUN"},
       // a warning, and the blocks before it play whole
@@ -169,7 +174,7 @@ TEST_F(ExitStatusTest, TellsAScriptThatTheListenerStoppedThePlay) {
   ::testing::internal::CaptureStdout();
   const ConsoleEncoding encoding("UTF-8");
   const ExitStatus status = RunTape(CSave, Path("game.bin"), SignalSettings{}, RunTarget{},
-                                    MessagePrinter(stdout, encoding, Language::Japanese), control);
+                                    MessagePrinter({stdout, stdout}, encoding, Language::Japanese), control);
   printed_ = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(static_cast<int>(status), Stopped) << printed_;
   EXPECT_NE(printed_.find("ユーザーの操作で再生を中止しました"), std::string::npos) << printed_;

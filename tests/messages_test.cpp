@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "driver/console_encoding.h"
@@ -13,10 +15,14 @@ namespace {
 
 // The console's encoding reads the locale when it is made: fix it to C for
 // this whole test program before any test runs, so that the texts come out
-// in UTF-8.
+// in UTF-8, and in Japanese where the program chooses its language (LANGUAGE
+// would win over LC_ALL).
 class CLocale : public ::testing::Environment {
  public:
-  void SetUp() override { setenv("LC_ALL", "C", 1); }
+  void SetUp() override {
+    setenv("LC_ALL", "C", 1);
+    unsetenv("LANGUAGE");
+  }
 };
 const ::testing::Environment* const ForcedLocale =
     ::testing::AddGlobalTestEnvironment(new CLocale);
@@ -38,23 +44,23 @@ const ShiftJisCase ShiftJisCases[] = {
     // "QEL%s ファイルをMSXのカセット信号として再生します"
     {Text::Banner,
      "QEL%s \x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0MSX\x82\xcc\x83\x4a\x83\x5a\x83\x62\x83\x67"
-     "\x90\x4d\x8d\x86\x82\xc6\x82\xb5\x82\xc4\x8d\xc4\x90\xb6\x82\xb5\x82\xdc\x82\xb7\r\n"},
+     "\x90\x4d\x8d\x86\x82\xc6\x82\xb5\x82\xc4\x8d\xc4\x90\xb6\x82\xb5\x82\xdc\x82\xb7\n"},
     // "音量の指定が異常です"
     {Text::BadVolume,
-     "\x89\xb9\x97\xca\x82\xcc\x8e\x77\x92\xe8\x82\xaa\x88\xd9\x8f\xed\x82\xc5\x82\xb7\r\n"},
+     "\x89\xb9\x97\xca\x82\xcc\x8e\x77\x92\xe8\x82\xaa\x88\xd9\x8f\xed\x82\xc5\x82\xb7\n"},
     // "指定のファイルを開けません。[%s]" and the system's code
     {Text::FileOpenFailed,
      "\x8e\x77\x92\xe8\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8a\x4a\x82\xaf\x82\xdc"
-     "\x82\xb9\x82\xf1\x81\x42[%s]\r\n(%d):\r\n"},
+     "\x82\xb9\x82\xf1\x81\x42[%s]\n(%d):\n"},
     // "TSXイメージの再生できないブロック%u個を飛ばします(最初はブロック%u、ID %02X)"
     {Text::TsxSkipped,
      "TSX\x83\x43\x83\x81\x81\x5b\x83\x57\x82\xcc\x8d\xc4\x90\xb6\x82\xc5\x82\xab\x82\xc8\x82\xa2"
      "\x83\x75\x83\x8d\x83\x62\x83\x4e%u\x8c\xc2\x82\xf0\x94\xf2\x82\xce\x82\xb5\x82\xdc\x82\xb7("
-     "\x8d\xc5\x8f\x89\x82\xcd\x83\x75\x83\x8d\x83\x62\x83\x4e%u\x81\x41ID %02X)\r\n"},
+     "\x8d\xc5\x8f\x89\x82\xcd\x83\x75\x83\x8d\x83\x62\x83\x4e%u\x81\x41ID %02X)\n"},
     // "QEL%s バージョン %s"
-    {Text::Version, "QEL%s \x83\x6f\x81\x5b\x83\x57\x83\x87\x83\x93 %s\r\n"},
+    {Text::Version, "QEL%s \x83\x6f\x81\x5b\x83\x57\x83\x87\x83\x93 %s\n"},
     // ASCII alone
-    {Text::DeviceListEntry, "  %s\r\n"},
+    {Text::DeviceListEntry, "  %s\n"},
 };
 
 TEST(Catalogue, GivesAJapaneseConsoleItsShiftJis) {
@@ -72,25 +78,36 @@ TEST(Catalogue, HasNothingShiftJisLacks) {
     const std::string text = TextIn(Language::Japanese, TextAt(i));
     const std::string converted = encoding.Encode(text);
     EXPECT_EQ(converted.find('?'), std::string::npos) << i;
-    EXPECT_EQ(converted.substr(converted.size() - 2), "\r\n") << i;
+    EXPECT_EQ(converted.back(), '\n') << i;
   }
 }
 
 constexpr Language Languages[] = {Language::Japanese, Language::English};
 
-TEST(Catalogue, EveryLineEndsInOneCrLf) {
+// The catalogue holds LF alone; the printer gives each platform its line end.
+TEST(Catalogue, EveryLineEndsInLfAlone) {
   for (const Language language : Languages) {
     for (size_t index = 0; index < TextCount; ++index) {
       const std::string text = TextIn(language, TextAt(index));
-      ASSERT_GE(text.size(), 2u) << index;
-      EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << index;
-      for (size_t i = 0; i < text.size(); ++i) {
-        const bool lineFeedAfterCr = text[i] != '\n' || (i > 0 && text[i - 1] == '\r');
-        const bool crBeforeLineFeed =
-            text[i] != '\r' || (i + 1 < text.size() && text[i + 1] == '\n');
-        EXPECT_TRUE(lineFeedAfterCr && crBeforeLineFeed) << index << " at " << i;
-      }
+      ASSERT_FALSE(text.empty()) << index;
+      EXPECT_EQ(text.back(), '\n') << index;
+      EXPECT_EQ(text.find('\r'), std::string::npos) << index;
     }
+  }
+}
+
+// What the user asked for goes to standard output, where a script reads it;
+// every error and warning to standard error.
+TEST(Catalogue, SendsOnlyWhatWasAskedForToTheOutput) {
+  const Text asked[] = {Text::Banner, Text::Help, Text::Version, Text::DeviceList,
+                        Text::DeviceListEntry};
+  for (size_t index = 0; index < TextCount; ++index) {
+    // The pieces of --list's rows are asked for too.
+    const bool listPiece = index >= static_cast<size_t>(Text::ListHeading) &&
+                           index <= static_cast<size_t>(Text::BlockOther);
+    const bool isAsked =
+        listPiece || std::find(std::begin(asked), std::end(asked), TextAt(index)) != std::end(asked);
+    EXPECT_EQ(StreamOf(TextAt(index)), isAsked ? Stream::Output : Stream::Failure) << index;
   }
 }
 
@@ -125,7 +142,7 @@ TEST(Catalogue, HelpFitsEightyColumnsAndLinesUp) {
     constexpr size_t Columns = 80, TextColumn = 24, EntriesFrom = 3, Headings = 2;
     size_t start = 0, headings = 0;
     for (int line = 0; start < help.size(); ++line) {
-      const size_t end = help.find("\r\n", start);
+      const size_t end = help.find('\n', start);
       ASSERT_NE(end, std::string::npos);
       const std::string text = help.substr(start, end - start);
       EXPECT_LE(text.size(), Columns) << "line " << line;
@@ -138,7 +155,7 @@ TEST(Catalogue, HelpFitsEightyColumnsAndLinesUp) {
         EXPECT_EQ(text[TextColumn - 1], ' ') << "line " << line;
         EXPECT_NE(text[TextColumn], ' ') << "line " << line;
       }
-      start = end + 2;
+      start = end + 1;
     }
     EXPECT_EQ(headings, Headings);
   }
@@ -167,65 +184,129 @@ TEST(ConsoleEncoding, MarksBytesThatAreNotUtf8) {
   EXPECT_EQ(ConsoleEncoding().Encode("x\xe3 y\xe3"), "x? y?");
 }
 
-// What a printer on standard output (in the C locale, or in Shift-JIS) prints.
+// What a printer with both kinds of text on standard output (in the C
+// locale, or in Shift-JIS) prints.
 template <typename Print>
-std::string Printed(Print print, const char* codeset = nullptr) {
+std::string Printed(Print print, const char* codeset = nullptr,
+                    Language language = Language::Japanese) {
   const ConsoleEncoding encoding = codeset ? ConsoleEncoding(codeset) : ConsoleEncoding();
-  const MessagePrinter printer(stdout, encoding, Language::Japanese);
+  const MessagePrinter printer({stdout, stdout}, encoding, language);
   ::testing::internal::CaptureStdout();
   print(printer);
   return ::testing::internal::GetCapturedStdout();
 }
 
-const std::string BannerTail = " ファイルをMSXのカセット信号として再生します\r\n";
+const std::string BannerTail = " ファイルをMSXのカセット信号として再生します\n";
+const std::string EnglishBannerTail = ": plays a file to an MSX as its cassette tape signal\n";
 
 struct ModeLines {
   TapeMode mode;
+  Language language;
   std::string banner;
   std::string usage;
 };
 
 const ModeLines ModeCases[] = {
-    {Save, "QELSAVE" + BannerTail,
-     "使用法:qelSAVE <ファイル名>[,転送速度[,音量]]\r\n"
-     "転送速度:1...1200baud 2...2400baud (1200)\r\n音量:0 ... 30 (10)\r\n"},
-    {BSave, "QELBSAVE" + BannerTail,
-     "使用法:qelBSAVE <ファイル名>[,転送速度[,音量]]\r\n"
-     "転送速度:1...1200baud 2...2400baud (1200)\r\n音量:0 ... 30 (10)\r\n"},
-    {CSave, "QELCSAVE" + BannerTail,
-     "使用法:qelCSAVE <ファイル名>[,転送速度[,音量]]\r\n"
-     "転送速度:1...1200baud 2...2400baud (1200)\r\n音量:0 ... 30 (10)\r\n"},
+    {Save, Language::Japanese, "QELSAVE" + BannerTail,
+     "使用法:qelsave [オプション] <ファイル名> [転送速度 [音量]]\n"
+     "転送速度:1...1200baud 2...2400baud 150...9600 (1200)  音量:0 ... 30 (10)\n"
+     "オプションなどの説明は --help で表示します\n"},
+    {BSave, Language::Japanese, "QELBSAVE" + BannerTail,
+     "使用法:qelbsave [オプション] <ファイル名> [転送速度 [音量]]\n"
+     "転送速度:1...1200baud 2...2400baud 150...9600 (1200)  音量:0 ... 30 (10)\n"
+     "オプションなどの説明は --help で表示します\n"},
+    {CSave, Language::Japanese, "QELCSAVE" + BannerTail,
+     "使用法:qelcsave [オプション] <ファイル名> [転送速度 [音量]]\n"
+     "転送速度:1...1200baud 2...2400baud 150...9600 (1200)  音量:0 ... 30 (10)\n"
+     "オプションなどの説明は --help で表示します\n"},
+    {CSave, Language::English, "QELCSAVE" + EnglishBannerTail,
+     "Usage: qelcsave [OPTIONS] FILE [RATE [VOLUME]]\n"
+     "RATE: 1 (1200 baud), 2 (2400 baud) or 150...9600 (1200)  VOLUME: 0...30 (10)\n"
+     "Try --help for the options and more\n"},
 };
 
+// The banner names the mode, the usage the command that runs it.
 TEST(MessagePrinter, PrintsBannerAndUsageOfEachMode) {
   for (const ModeLines& c : ModeCases) {
-    const std::string printed = Printed([&c](const MessagePrinter& printer) {
-      printer.Print(Text::Banner, ModeName(c.mode));
-      printer.Print(Text::Usage, ModeName(c.mode));
-    });
-    EXPECT_EQ(printed, c.banner + c.usage) << ModeName(c.mode);
+    const std::string printed = Printed(
+        [&c](const MessagePrinter& printer) {
+          printer.Print(Text::Banner, ModeName(c.mode));
+          printer.Print(Text::Usage, CommandName(c.mode));
+        },
+        nullptr, c.language);
+    EXPECT_EQ(printed, c.banner + c.usage) << ModeName(c.mode) << static_cast<int>(c.language);
   }
 }
 
 TEST(MessagePrinter, PrintsTheTextsWithoutArguments) {
   EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::BadVolume); }),
-            "音量の指定が異常です\r\n");
+            "音量の指定が異常です\n");
   EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::BadRate); }),
-            "転送速度の指定が異常です\r\n");
+            "転送速度の指定が異常です\n");
   EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::DeviceFailed); }),
-            "サウンドデバイスへの出力が途中で止まりました\r\n");
+            "サウンドデバイスへの出力が途中で止まりました\n");
+  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::BadRate); }, nullptr,
+                    Language::English),
+            "The rate is not valid\n");
 }
 
-// A printer on standard error, as while standard output carries a WAV file,
-// writes nothing to standard output.
-TEST(MessagePrinter, WritesToItsStream) {
+// Each text goes to the stream of its kind: the banner to standard output,
+// a fault to standard error; both to standard error while standard output
+// carries a WAV file.
+TEST(MessagePrinter, WritesEachKindToItsStream) {
   const ConsoleEncoding encoding;
-  const MessagePrinter printer(stderr, encoding, Language::Japanese);
-  ::testing::internal::CaptureStderr();
+  struct StreamCase {
+    TextStreams streams;
+    std::string out;
+    std::string err;
+  };
+  const std::string banner = "QELCSAVE" + BannerTail;
+  const std::string fault = "不明なオプションです。[--x]\n";
+  const StreamCase cases[] = {
+      {{stdout, stderr}, banner, fault},
+      {{stderr, stderr}, "", banner + fault},
+  };
+  for (const StreamCase& c : cases) {
+    const MessagePrinter printer(c.streams, encoding, Language::Japanese);
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    printer.Print(Text::Banner, "CSAVE");
+    printer.Print(Text::UnknownOption, "--x");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.out);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.err);
+  }
+}
+
+// Every LF becomes the line end, and nothing else changes.
+TEST(WithLineEnds, ReplacesEachLineFeed) {
+  struct EndCase {
+    const char* text;
+    const char* lineEnd;
+    const char* ended;
+  };
+  const EndCase cases[] = {
+      {"a\n", "\r\n", "a\r\n"},
+      {"a\nb\n\n", "\r\n", "a\r\nb\r\n\r\n"},  // several, and an empty line
+      {"a\nb\n", "\n", "a\nb\n"},              // POSIX: as it stands
+      {"%s\n(%d):\n", "\r\n", "%s\r\n(%d):\r\n"},
+      {"no end", "\r\n", "no end"},
+      {"", "\r\n", ""},
+  };
+  for (const EndCase& c : cases) EXPECT_EQ(WithLineEnds(c.text, c.lineEnd), c.ended) << c.text;
+}
+
+// LF here, and CR LF where Windows writes them (its standard streams in
+// binary mode add no CR of their own); the arguments keep their bytes.
+TEST(MessagePrinter, EndsTheLinesAsThePlatformDoes) {
+  EXPECT_EQ(ConsoleLineEnd(), "\n");
+  const ConsoleEncoding encoding;
+  const MessagePrinter windows({stdout, stdout}, encoding, Language::English, "\r\n");
   ::testing::internal::CaptureStdout();
-  printer.Print(Text::UnknownOption, "--x");
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "不明なオプションです。[--x]\r\n");
+  windows.Print(Text::FileOpenFailed, "a\nb", 2);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Cannot open the file [a\nb]\r\n(2):\r\n");
+  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::FileOpenFailed, "a", 2); }, nullptr,
+                    Language::English),
+            "Cannot open the file [a]\n(2):\n");
 }
 
 TEST(MessagePrinter, PassesArgumentBytesThrough) {
@@ -233,22 +314,37 @@ TEST(MessagePrinter, PassesArgumentBytesThrough) {
   EXPECT_EQ(Printed([](const MessagePrinter& p) {
               p.Print(Text::FileOpenFailed, "/m/\x83\x5c\xff.bin", 2);
             }),
-            "指定のファイルを開けません。[/m/\x83\x5c\xff.bin]\r\n(2):\r\n");
+            "指定のファイルを開けません。[/m/\x83\x5c\xff.bin]\n(2):\n");
   EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::FileOpenFailed, "", -5); }),
-            "指定のファイルを開けません。[]\r\n(-5):\r\n");
+            "指定のファイルを開けません。[]\n(-5):\n");
   EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::DeviceOpenFailed, "no device"); }),
-            "サウンドデバイスを開けません.no device\r\n");
+            "サウンドデバイスを開けません.no device\n");
   // A gap at 0:07 and one at 12:34; seconds always in two digits.
   EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::SoundGap, 0u, 7u); }),
-            "音が途切れたので再生を止めました(0:07付近)。もう一度再生してください\r\n");
+            "音が途切れたので再生を止めました(0:07付近)。もう一度再生してください\n");
   EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::SoundGap, 12u, 34u); }),
-            "音が途切れたので再生を止めました(12:34付近)。もう一度再生してください\r\n");
+            "音が途切れたので再生を止めました(12:34付近)。もう一度再生してください\n");
+  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::SoundGap, 12u, 34u); }, nullptr,
+                    Language::English),
+            "The sound broke off near 12:34, so playing was stopped. Please play it again\n");
   // The same to a Japanese console: the format in Shift-JIS, the name's
   // bytes as they came (here a UTF-8 name).
   EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::FileOpenFailed, "/m/日本.bin", 2); },
                     ShiftJis),
             "\x8e\x77\x92\xe8\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8a\x4a\x82\xaf\x82\xdc"
-            "\x82\xb9\x82\xf1\x81\x42[/m/日本.bin]\r\n(2):\r\n");
+            "\x82\xb9\x82\xf1\x81\x42[/m/日本.bin]\n(2):\n");
+}
+
+// The English that reads each argument in its place: a TSX image's limit
+// names the block first, then the hours, as the Japanese does.
+TEST(MessagePrinter, PutsEachArgumentInItsPlaceInEnglish) {
+  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::TsxOverLimit, 12u, 3u); }, nullptr,
+                    Language::English),
+            "At block 12 the TSX image goes beyond what can be played (3 hours, loops included); "
+            "playing the blocks before it\n");
+  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::TsxSkipped, 3u, 2u, 0x19u); },
+                    nullptr, Language::English),
+            "Skipping 3 blocks of the TSX image that cannot be played (the first: block 2, ID 19)\n");
 }
 
 }  // namespace

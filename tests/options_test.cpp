@@ -146,6 +146,9 @@ const EndCase EndCases[] = {
     {{"--help", "--bogus"}, CommandOutcome::Help, "--help", ""},      // the first decides
     {{"--version", "--help"}, CommandOutcome::Version, "--version", ""},
     {{"--invert", "--help", "f"}, CommandOutcome::Help, "--help", ""},
+    {{"-h"}, CommandOutcome::Help, "-h", ""},                          // the short names
+    {{"-V", "--bogus"}, CommandOutcome::Version, "-V", ""},
+    {{"--invert", "-h", "f"}, CommandOutcome::Help, "-h", ""},
     // unknown options
     {{"--bogus", "f"}, CommandOutcome::UnknownOption, "--bogus", ""},
     {{"--bogus=1", "f"}, CommandOutcome::UnknownOption, "--bogus", ""},
@@ -156,7 +159,8 @@ const EndCase EndCases[] = {
     {{"-invert", "f"}, CommandOutcome::UnknownOption, "-i", ""},      // one dash: short options
     {{"---", "f"}, CommandOutcome::UnknownOption, "---", ""},
     {{"--=x", "f"}, CommandOutcome::UnknownOption, "--", ""},
-    {{"-h"}, CommandOutcome::UnknownOption, "-h", ""},
+    {{"-v"}, CommandOutcome::UnknownOption, "-v", ""},                // -V only
+    {{"-H"}, CommandOutcome::UnknownOption, "-H", ""},
     {{"--bogus", "--help"}, CommandOutcome::UnknownOption, "--bogus", ""},
     {{"-2", "f"}, CommandOutcome::UnknownOption, "-2", ""},
     // a missing value: the option is the last word
@@ -192,6 +196,8 @@ const EndCase EndCases[] = {
     // a value given to an option that takes none
     {{"--invert=yes", "f"}, CommandOutcome::BadValue, "--invert", "yes"},
     {{"--help=", "f"}, CommandOutcome::BadValue, "--help", ""},
+    {{"-hx", "f"}, CommandOutcome::BadValue, "-h", "x"},
+    {{"-V1"}, CommandOutcome::BadValue, "-V", "1"},
     {{"--list-devices=1"}, CommandOutcome::BadValue, "--list-devices", "1"},
     {{"--list=1", "f"}, CommandOutcome::BadValue, "--list", "1"},
     {{"--lis", "f"}, CommandOutcome::UnknownOption, "--lis", ""},

@@ -28,17 +28,18 @@ std::string ReadAll(int descriptor) {
   return text;
 }
 
-// Starts program with argv[0] = startedAs, in the C locale and nothing else
-// from the environment.
+// Starts program with argv[0] = startedAs, with these variables alone in
+// its environment (the C locale unless told).
 Finished RunAs(const std::string& program, const std::string& startedAs,
-                    std::vector<std::string> words) {
+               std::vector<std::string> words, std::vector<std::string> environment = {"LC_ALL=C"}) {
   std::vector<std::string> all{startedAs};
   all.insert(all.end(), words.begin(), words.end());
   std::vector<char*> argv;
   for (std::string& w : all) argv.push_back(w.data());
   argv.push_back(nullptr);
-  char locale[] = "LC_ALL=C";
-  char* envp[] = {locale, nullptr};
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
 
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return {"", "pipe failed", -1};
@@ -47,7 +48,7 @@ Finished RunAs(const std::string& program, const std::string& startedAs,
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     close(out[0]); close(out[1]); close(err[0]); close(err[1]);
-    execve(program.c_str(), argv.data(), envp);
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(out[1]);
@@ -58,20 +59,30 @@ Finished RunAs(const std::string& program, const std::string& startedAs,
   int raw = 0;
   waitpid(child, &raw, 0);
   done.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  // Linux's line end is LF alone: no carriage return anywhere.
+  EXPECT_EQ(done.out.find('\r'), std::string::npos) << startedAs;
+  EXPECT_EQ(done.err.find('\r'), std::string::npos) << startedAs;
   return done;
+}
+
+// "qelcsave" for "CSAVE".
+std::string Command(std::string mode) {
+  for (char& c : mode) c = static_cast<char>(c - 'A' + 'a');
+  return "qel" + mode;
 }
 
 // What the console shows, as UTF-8 in the C locale.
 std::string BannerOf(const std::string& mode) {
-  return "QEL" + mode + " ファイルをMSXのカセット信号として再生します\r\n";
+  return "QEL" + mode + " ファイルをMSXのカセット信号として再生します\n";
 }
+// The usage names the command of the mode.
 std::string UsageOf(const std::string& mode) {
-  return "使用法:qel" + mode + " <ファイル名>[,転送速度[,音量]]\r\n"
-         "転送速度:1...1200baud 2...2400baud (1200)\r\n"
-         "音量:0 ... 30 (10)\r\n";
+  return "使用法:" + Command(mode) + " [オプション] <ファイル名> [転送速度 [音量]]\n"
+         "転送速度:1...1200baud 2...2400baud 150...9600 (1200)  音量:0 ... 30 (10)\n"
+         "オプションなどの説明は --help で表示します\n";
 }
-const std::string BadVolume = "音量の指定が異常です\r\n";
-const std::string BadRate = "転送速度の指定が異常です\r\n";
+const std::string BadVolume = "音量の指定が異常です\n";
+const std::string BadRate = "転送速度の指定が異常です\n";
 
 struct Program {
   const char* file;
@@ -121,11 +132,12 @@ const WordsCase WordsCases[] = {
     {{Missing, "x", "y"}, After::BadVolume},
 };
 
+// On standard error, after the banner on standard output.
 std::string Expected(const std::string& mode, After after) {
   switch (after) {
-    case After::Usage: return BannerOf(mode) + UsageOf(mode);
-    case After::BadVolume: return BannerOf(mode) + BadVolume;
-    case After::BadRate: return BannerOf(mode) + BadRate;
+    case After::Usage: return UsageOf(mode);
+    case After::BadVolume: return BadVolume;
+    case After::BadRate: return BadRate;
   }
   return "";
 }
@@ -138,8 +150,8 @@ TEST(ProgramRun, PrintsBannerThenOneMessageUnderEachName) {
       const std::string label = std::string(p.file) + " with " +
                                 std::to_string(c.words.size()) + " words" +
                                 (c.words.size() > 1 ? ", rate " + c.words[1] : "");
-      EXPECT_EQ(done.out, Expected(p.mode, c.after)) << label;
-      EXPECT_EQ(done.err, "") << label;
+      EXPECT_EQ(done.out, BannerOf(p.mode)) << label;
+      EXPECT_EQ(done.err, Expected(p.mode, c.after)) << label;
       EXPECT_EQ(done.status, BadCommandLine) << label;
     }
   }
@@ -148,34 +160,35 @@ TEST(ProgramRun, PrintsBannerThenOneMessageUnderEachName) {
 // ---- options before FILE ----
 
 std::string HelpOf(const std::string& mode) {
-  return "使用法:qel" + mode + " [オプション] <ファイル名> [転送速度 [音量]]\r\n"
-         "転送速度:1...1200baud 2...2400baud 150...9600 (1200)\r\n"
-         "音量:0 ... 30 (10)\r\n"
-         "オプション:\r\n"
-         "  -o, --wav 出力先      再生せずWAVファイルに書き出します (-:標準出力)\r\n"
-         "  --sample-rate 周波数  WAVの周波数 48000,44100,32000,16000,8000 (48000)\r\n"
-         "  --device 名前         出力先のサウンドデバイス\r\n"
-         "                        (Linux:ALSAのPCM名 Windows:番号か名前の先頭)\r\n"
-         "  --list-devices        選べるサウンドデバイスの一覧を表示します\r\n"
-         "  --invert              信号の極性を反転します\r\n"
-         "  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\r\n"
-         "  --help                この説明を表示します\r\n"
-         "  --version             バージョンを表示します\r\n"
-         "  --                    オプションの終わり (-で始まるファイル名の前に)\r\n"
-         "終了コード:\r\n"
-         "  0                     再生を終えた (WAVの書き出し、--help なども)\r\n"
-         "  1                     再生できなかった (ファイル、デバイス、音の途切れ、WAV)\r\n"
-         "  2                     コマンドラインの誤り (ファイル名なし、オプション、値)\r\n"
-         "  3                     q か Esc で中止した\r\n"
-         "  130                   Ctrl-C で終了した\r\n";
+  return "使用法:" + Command(mode) + " [オプション] <ファイル名> [転送速度 [音量]]\n"
+         "転送速度:1...1200baud 2...2400baud 150...9600 (1200)\n"
+         "音量:0 ... 30 (10)\n"
+         "オプション:\n"
+         "  -o, --wav 出力先      再生せずWAVファイルに書き出します (-:標準出力)\n"
+         "  --sample-rate 周波数  WAVの周波数 48000,44100,32000,16000,8000 (48000)\n"
+         "  --device 名前         出力先のサウンドデバイス\n"
+         "                        (Linux:ALSAのPCM名 Windows:番号か名前の先頭)\n"
+         "  --list                テープの中身とMSXで入力するコマンドを表示します\n"
+         "  --list-devices        選べるサウンドデバイスの一覧を表示します\n"
+         "  --invert              信号の極性を反転します\n"
+         "  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\n"
+         "  -h, --help            この説明を表示します\n"
+         "  -V, --version         バージョンを表示します\n"
+         "  --                    オプションの終わり (-で始まるファイル名の前に)\n"
+         "終了コード:\n"
+         "  0                     再生を終えた (WAVの書き出し、--help なども)\n"
+         "  1                     再生できなかった (ファイル、デバイス、音の途切れ、WAV)\n"
+         "  2                     コマンドラインの誤り (ファイル名なし、オプション、値)\n"
+         "  3                     q か Esc で中止した\n"
+         "  130                   Ctrl-C で終了した\n";
 }
 std::string OpenFailed(const std::string& path, int code) {
-  return "指定のファイルを開けません。[" + path + "]\r\n(" + std::to_string(code) + "):\r\n";
+  return "指定のファイルを開けません。[" + path + "]\n(" + std::to_string(code) + "):\n";
 }
 
 struct OptionRun {
   std::vector<std::string> words;
-  std::string out;  // after the banner, unless it starts with the version line
+  std::string out;  // after the banner
   std::string err;
   int status;
 };
@@ -186,29 +199,30 @@ std::vector<OptionRun> OptionRuns() {
   const std::string usage = UsageOf("CSAVE");
   return {
       {{"--help"}, HelpOf("CSAVE"), "", Done},
+      {{"-h"}, HelpOf("CSAVE"), "", Done},
       {{"--invert", "--help", "--bogus"}, HelpOf("CSAVE"), "", Done},    // the first that ends
-      {{"--bogus", Missing}, "不明なオプションです。[--bogus]\r\n" + usage, "", BadCommandLine},
-      {{"-x"}, "不明なオプションです。[-x]\r\n" + usage, "", BadCommandLine},
-      {{"--invert=1", Missing}, "オプションの指定が異常です。[--invert 1]\r\n", "", BadCommandLine},
-      {{"--wav"}, "オプションの値がありません。[--wav]\r\n" + usage, "", BadCommandLine},
-      {{"--invert", "-o"}, "オプションの値がありません。[-o]\r\n" + usage, "", BadCommandLine},
-      {{"--sample-rate", "22050", Missing}, "オプションの指定が異常です。[--sample-rate 22050]\r\n", "",
+      {{"--bogus", Missing}, "", "不明なオプションです。[--bogus]\n" + usage, BadCommandLine},
+      {{"-x"}, "", "不明なオプションです。[-x]\n" + usage, BadCommandLine},
+      {{"--invert=1", Missing}, "", "オプションの指定が異常です。[--invert 1]\n", BadCommandLine},
+      {{"--wav"}, "", "オプションの値がありません。[--wav]\n" + usage, BadCommandLine},
+      {{"--invert", "-o"}, "", "オプションの値がありません。[-o]\n" + usage, BadCommandLine},
+      {{"--sample-rate", "22050", Missing}, "", "オプションの指定が異常です。[--sample-rate 22050]\n",
        BadCommandLine},
-      {{"--pause=-1", Missing}, "オプションの指定が異常です。[--pause -1]\r\n", "", BadCommandLine},
-      {{"--device", "", Missing}, "オプションの指定が異常です。[--device ]\r\n", "", BadCommandLine},
+      {{"--pause=-1", Missing}, "", "オプションの指定が異常です。[--pause -1]\n", BadCommandLine},
+      {{"--device", "", Missing}, "", "オプションの指定が異常です。[--device ]\n", BadCommandLine},
       // good options, then FILE and its words as without them
       {{"--invert", "--pause", "0.5", "--device", "x", "--sample-rate", "8000", Missing, "3"},
-       BadRate, "", BadCommandLine},
-      {{"--invert", Missing, "1200", "31"}, BadVolume, "", BadCommandLine},
-      {{"--invert"}, usage, "", BadCommandLine},                           // no FILE
+       "", BadRate, BadCommandLine},
+      {{"--invert", Missing, "1200", "31"}, "", BadVolume, BadCommandLine},
+      {{"--invert"}, "", usage, BadCommandLine},                           // no FILE
       // a file that cannot be opened is no fault of the command line
-      {{"--", "-x"}, OpenFailed("-x", 2), "", Failed},
-      {{"./-x"}, OpenFailed("./-x", 2), "", Failed},
-      {{"./-"}, OpenFailed("./-", 2), "", Failed},                         // "-" alone is standard input
-      {{Missing, "+2", "0010"}, OpenFailed(Missing, 2), "", Failed},       // a sign, leading zeros
+      {{"--", "-x"}, "", OpenFailed("-x", 2), Failed},
+      {{"./-x"}, "", OpenFailed("./-x", 2), Failed},
+      {{"./-"}, "", OpenFailed("./-", 2), Failed},                         // "-" alone is standard input
+      {{Missing, "+2", "0010"}, "", OpenFailed(Missing, 2), Failed},       // a sign, leading zeros
       // after FILE an option is a positional word, and no number
-      {{Missing, "--invert"}, BadRate, "", BadCommandLine},
-      {{Missing, "2", "--help"}, BadVolume, "", BadCommandLine},
+      {{Missing, "--invert"}, "", BadRate, BadCommandLine},
+      {{Missing, "2", "--help"}, "", BadVolume, BadCommandLine},
   };
 }
 
@@ -229,6 +243,7 @@ TEST(ProgramRun, PrintsHelpUnderEachName) {
     const std::string path = BinDir + "/" + p.file;
     const Finished done = RunAs(path, path, {"--help"});
     EXPECT_EQ(done.out, BannerOf(p.mode) + HelpOf(p.mode)) << p.file;
+    EXPECT_EQ(done.err, "") << p.file;
     EXPECT_EQ(done.status, Done) << p.file;
   }
 }
@@ -237,11 +252,13 @@ TEST(ProgramRun, PrintsHelpUnderEachName) {
 TEST(ProgramRun, PrintsTheVersionAlone) {
   for (const Program& p : Programs) {
     const std::string path = BinDir + "/" + p.file;
-    const Finished done = RunAs(path, path, {"--version", "--bogus"});
-    EXPECT_EQ(done.out, "QEL" + std::string(p.mode) + " バージョン " + QEL_VERSION + "\r\n")
-        << p.file;
-    EXPECT_EQ(done.err, "") << p.file;
-    EXPECT_EQ(done.status, Done) << p.file;
+    for (const char* option : {"--version", "-V"}) {
+      const Finished done = RunAs(path, path, {option, "--bogus"});
+      EXPECT_EQ(done.out, "QEL" + std::string(p.mode) + " バージョン " + QEL_VERSION + "\n")
+          << p.file << " " << option;
+      EXPECT_EQ(done.err, "") << p.file << " " << option;
+      EXPECT_EQ(done.status, Done) << p.file << " " << option;
+    }
   }
 }
 
@@ -254,13 +271,72 @@ TEST(ProgramRun, PrintsToStandardErrorWhenTheWavGoesToStandardOutput) {
   EXPECT_EQ(missing.status, Failed);
   const Finished bad = RunAs(path, path, {"--wav=-", "--pause", "x", Missing});
   EXPECT_EQ(bad.out, "");
-  EXPECT_EQ(bad.err, BannerOf("BSAVE") + "オプションの指定が異常です。[--pause x]\r\n");
+  EXPECT_EQ(bad.err, BannerOf("BSAVE") + "オプションの指定が異常です。[--pause x]\n");
   EXPECT_EQ(bad.status, BadCommandLine);
-  // To a file the texts stay on standard output.
+  // To a file the banner stays on standard output, the fault on standard
+  // error.
   const Finished toFile = RunAs(path, path, {"-o", "/nonexistent-qel-dir/out.wav", Missing, "3"});
-  EXPECT_EQ(toFile.out, BannerOf("BSAVE") + BadRate);
-  EXPECT_EQ(toFile.err, "");
+  EXPECT_EQ(toFile.out, BannerOf("BSAVE"));
+  EXPECT_EQ(toFile.err, BadRate);
   EXPECT_EQ(toFile.status, BadCommandLine);
+}
+
+// ---- the language, from the locale variables alone ----
+
+const std::string EnglishBanner = "QELCSAVE: plays a file to an MSX as its cassette tape signal\n";
+const std::string EnglishUsage =
+    "Usage: qelcsave [OPTIONS] FILE [RATE [VOLUME]]\n"
+    "RATE: 1 (1200 baud), 2 (2400 baud) or 150...9600 (1200)  VOLUME: 0...30 (10)\n"
+    "Try --help for the options and more\n";
+
+struct LanguageRun {
+  std::vector<std::string> environment;
+  bool english;
+};
+
+// Whether the locale is installed does not matter: none but C is here.
+const LanguageRun LanguageRuns[] = {
+    {{}, false},                                      // nothing set: as the program always spoke
+    {{"LANG=C"}, false},
+    {{"LANG=C.UTF-8"}, false},
+    {{"LANG=POSIX"}, false},
+    {{"LANG=ja_JP.UTF-8"}, false},
+    {{"LANG=en_US.UTF-8"}, true},
+    {{"LANG=fr_FR.UTF-8"}, true},                     // any other language
+    {{"LANGUAGE=en", "LANG=ja_JP.UTF-8"}, true},      // LANGUAGE first
+    {{"LANGUAGE=ja:en", "LC_ALL=en_US.UTF-8"}, false},
+    {{"LANGUAGE=", "LC_ALL=en_GB.UTF-8", "LANG=ja_JP.UTF-8"}, true},  // empty: passed over
+    {{"LC_ALL=C", "LANG=en_US.UTF-8"}, false},        // LC_ALL over LANG
+    {{"LC_MESSAGES=en_US.UTF-8", "LANG=ja_JP.UTF-8"}, true},
+};
+
+TEST(ProgramRun, SpeaksTheLanguageTheLocaleVariablesName) {
+  const std::string path = BinDir + "/qelcsave";
+  for (const LanguageRun& c : LanguageRuns) {
+    std::string label;
+    for (const std::string& variable : c.environment) label += "[" + variable + "]";
+    const Finished done = RunAs(path, path, {}, c.environment);
+    EXPECT_EQ(done.out, c.english ? EnglishBanner : BannerOf("CSAVE")) << label;
+    EXPECT_EQ(done.err, c.english ? EnglishUsage : UsageOf("CSAVE")) << label;
+    EXPECT_EQ(done.status, BadCommandLine) << label;
+  }
+}
+
+// The English texts' line ends and streams are those of the Japanese.
+TEST(ProgramRun, PrintsTheEnglishTextsAsTheJapanese) {
+  const std::string path = BinDir + "/qelcsave";
+  const std::vector<std::string> english = {"LANG=en_US.UTF-8"};
+  const Finished version = RunAs(path, path, {"-V"}, english);
+  EXPECT_EQ(version.out, std::string("QELCSAVE version ") + QEL_VERSION + "\n");
+  EXPECT_EQ(version.err, "");
+  const Finished missing = RunAs(path, path, {Missing}, english);
+  EXPECT_EQ(missing.out, EnglishBanner);
+  EXPECT_EQ(missing.err, std::string("Cannot open the file [") + Missing + "]\n(2):\n");
+  EXPECT_EQ(missing.status, Failed);
+  const Finished help = RunAs(path, path, {"--help"}, english);
+  EXPECT_EQ(help.out.substr(0, EnglishBanner.size() + 7), EnglishBanner + "Usage: ");
+  EXPECT_NE(help.out.find("\n  -V, --version         show the version\n"), std::string::npos);
+  EXPECT_EQ(help.err, "");
 }
 
 // Links made the way users install programs under several names.
@@ -310,7 +386,8 @@ TEST_F(LinkedProgram, ModeFollowsTheNameStartedUnder) {
   for (const LinkCase& c : LinkCases) {
     const std::string link = Link(c.name, c.target);
     const Finished done = RunAs(link, link, {});
-    EXPECT_EQ(done.out, BannerOf(c.mode) + UsageOf(c.mode)) << c.name;
+    EXPECT_EQ(done.out, BannerOf(c.mode)) << c.name;
+    EXPECT_EQ(done.err, UsageOf(c.mode)) << c.name;
     EXPECT_EQ(done.status, BadCommandLine) << c.name;
   }
 }

@@ -29,6 +29,11 @@
 #                    write message and the run's failure status, not a
 #                    signal; that device and a link to it named by -o: the
 #                    message, and both left; -o /dev/null: played, kept
+#         languages  the texts' language from the locale variables alone
+#                    (env -i, none of the locales installed): Japanese for
+#                    ja_*, C, POSIX or nothing set, English for any other;
+#                    the banner and --help on standard output, the usage on
+#                    standard error, LF alone
 set -u
 case=$1 bin=$(realpath "$2") tool=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
@@ -38,6 +43,18 @@ trap 'rm -rf "$work"' EXIT
 
 # shellcheck disable=SC2059 # the catalogue text is the format
 banner() { printf "$banner_text" "$1"; }
+
+# Checks a run's two streams: file $3 (standard output) exactly the banner of
+# mode $2, file $4 (standard error) exactly the format $5 with the arguments
+# after it; no carriage return in either. Label first.
+check_streams() {
+  local label=$1 mode=$2 out=$3 err=$4
+  shift 4
+  cmp -s "$out" <(banner "$mode") || { fail "$label: printed"; od -c "$out" | head -6; }
+  # shellcheck disable=SC2059
+  cmp -s "$err" <(printf "$@") || { fail "$label: the message on standard error"; od -c "$err" | head -6; }
+  no_cr "$out" "$err"
+}
 
 # Whether raw file $2 is raw file $1 mirrored about the centre line, sample
 # for sample; says where the first difference is.
@@ -154,14 +171,17 @@ EOF
     (cd "$work" && "$bin/qelcsave" --device qeltape kib.bin 2400 > stdout.bin) || fail "--device: status $?"
     cmp -s "$work/stdout.bin" <(banner CSAVE) || fail "--device: printed more than the banner"
     cmp -s "$work/chosen.raw" "$work/default.raw" || fail "--device: not the recording, or not there"
-    printf -v expected "$banner_text%s" CSAVE $'サウンドデバイスを開けません.No such file or directory\r\n'
-    (cd "$work" && "$bin/qelcsave" --device nosuch kib.bin > stdout.bin)
+    (cd "$work" && "$bin/qelcsave" --device nosuch kib.bin > stdout.bin 2> stderr.bin)
     status=$?
     (( status == 1 )) || fail "unknown: status $status, not 1"
-    cmp -s "$work/stdout.bin" <(printf '%s' "$expected") || { fail "unknown: printed"; cat "$work/stdout.bin"; }
-    printf -v expected "$banner_text%s" CSAVE $'選べるサウンドデバイス:\r\n  qeltape  qel test tape\r\n'
-    (cd "$work" && "$bin/qelcsave" --list-devices > stdout.bin) || fail "--list-devices: status $?"
+    check_streams unknown CSAVE "$work/stdout.bin" "$work/stderr.bin" "$device_open_text" \
+      "No such file or directory"
+    # The list is what was asked for: on standard output.
+    printf -v expected "$banner_text%s" CSAVE $'選べるサウンドデバイス:\n  qeltape  qel test tape\n'
+    (cd "$work" && "$bin/qelcsave" --list-devices > stdout.bin 2> stderr.bin) || fail "--list-devices: status $?"
     cmp -s "$work/stdout.bin" <(printf '%s' "$expected") || { fail "--list-devices: printed"; cat "$work/stdout.bin"; }
+    [[ -s $work/stderr.bin ]] && fail "--list-devices: wrote to standard error"
+    no_cr "$work/stdout.bin"
     unset ALSA_CONFIG_PATH
     ;;
   wav-fail)
@@ -170,23 +190,23 @@ EOF
     # 64 KiB cannot hold a recording of 3000 bytes (about 1.5 MB).
     unshare -m bash -c 'mount -t tmpfs -o size=64k tmpfs "$1/full" &&
       mount -t tmpfs -o ro tmpfs "$1/readonly" && cd "$1" || exit
-      "$2" --wav full/out.wav kib.bin > full.txt; echo $? > full-status.txt
-      "$2" --wav readonly/out.wav kib.bin > readonly.txt; echo $? > readonly-status.txt
+      "$2" --wav full/out.wav kib.bin > full.txt 2> full-err.txt; echo $? > full-status.txt
+      "$2" --wav readonly/out.wav kib.bin > readonly.txt 2> readonly-err.txt
+      echo $? > readonly-status.txt
       ls -A full readonly > left.txt' _ "$work" "$bin/qelbsave" ||
       { echo "SKIP: no mount namespace here"; exit 0; }
     [[ $(cat "$work/full-status.txt") == 1 ]] || fail "full: status $(cat "$work/full-status.txt"), not 1"
     [[ $(cat "$work/readonly-status.txt") == 1 ]] ||
       fail "read-only: status $(cat "$work/readonly-status.txt"), not 1"
-    printf -v expected "$banner_text$wav_write_failed_text" BSAVE full/out.wav 28
-    cmp -s "$work/full.txt" <(printf '%s' "$expected") || { fail "full: printed"; cat "$work/full.txt"; }
-    printf -v expected "$banner_text$wav_create_failed_text" BSAVE readonly/out.wav 30
-    cmp -s "$work/readonly.txt" <(printf '%s' "$expected") || { fail "read-only: printed"; cat "$work/readonly.txt"; }
+    check_streams full BSAVE "$work/full.txt" "$work/full-err.txt" "$wav_write_failed_text" full/out.wav 28
+    check_streams read-only BSAVE "$work/readonly.txt" "$work/readonly-err.txt" "$wav_create_failed_text" \
+      readonly/out.wav 30
     [[ $(cat "$work/left.txt") == $'full:\n\nreadonly:' ]] || { fail "files left"; cat "$work/left.txt"; }
     ;;
   wav-safety)
     # The run's status when it fails.
     run_failed=1
-    wav_is_input_text='出力先が入力ファイルと同じです。[%s]\r\n'
+    wav_is_input_text='出力先が入力ファイルと同じです。[%s]\n'
     make_file "$work/kib.bin" 3000
     cp "$work/kib.bin" "$work/kept.bin"
     mkdir "$work/sub"
@@ -198,17 +218,15 @@ EOF
                "hard.bin|-o hard.bin kib.bin" "kib.bin|-o kib.bin link.bin"; do
       named=${run%%|*} words=${run#*|}
       # shellcheck disable=SC2086 # the words are split on purpose
-      (cd "$work" && timeout "$run_limit" "$bin/qelbsave" $words > stdout.bin)
+      (cd "$work" && timeout "$run_limit" "$bin/qelbsave" $words > stdout.bin 2> stderr.bin)
       status=$?
       [[ $status == "$run_failed" ]] || fail "$words: status $status"
-      printf -v expected "$banner_text$wav_is_input_text" BSAVE "$named"
-      cmp -s "$work/stdout.bin" <(printf '%s' "$expected") || { fail "$words: printed"; cat "$work/stdout.bin"; }
+      check_streams "$words" BSAVE "$work/stdout.bin" "$work/stderr.bin" "$wav_is_input_text" "$named"
       cmp -s "$work/kib.bin" "$work/kept.bin" || { fail "$words: the input changed"; cp "$work/kept.bin" "$work/kib.bin"; }
     done
     # shellcheck disable=SC2094 # the same file as input and output, on purpose
-    (cd "$work" && timeout "$run_limit" "$bin/qelbsave" -o kib.bin - < kib.bin > stdout.bin)
-    printf -v expected "$banner_text$wav_is_input_text" BSAVE kib.bin
-    cmp -s "$work/stdout.bin" <(printf '%s' "$expected") || { fail "standard input: printed"; cat "$work/stdout.bin"; }
+    (cd "$work" && timeout "$run_limit" "$bin/qelbsave" -o kib.bin - < kib.bin > stdout.bin 2> stderr.bin)
+    check_streams "standard input" BSAVE "$work/stdout.bin" "$work/stderr.bin" "$wav_is_input_text" kib.bin
     # shellcheck disable=SC2094
     (cd "$work" && timeout "$run_limit" "$bin/qelbsave" -o - kib.bin >> kib.bin 2> stderr.bin)
     printf -v expected "$banner_text$wav_is_input_text" BSAVE -
@@ -231,11 +249,10 @@ EOF
       printf -v expected "$banner_text$wav_write_failed_text" BSAVE - 28
       cmp -s "$work/stderr.bin" <(printf '%s' "$expected") || { fail "-o - into a full device: printed"; cat "$work/stderr.bin"; }
       for named in full full-link; do
-        (cd "$work" && timeout "$run_limit" "$bin/qelbsave" -o $named kib.bin > stdout.bin)
+        (cd "$work" && timeout "$run_limit" "$bin/qelbsave" -o $named kib.bin > stdout.bin 2> stderr.bin)
         status=$?
         [[ $status == "$run_failed" ]] || fail "-o $named: status $status"
-        printf -v expected "$banner_text$wav_write_failed_text" BSAVE $named 28
-        cmp -s "$work/stdout.bin" <(printf '%s' "$expected") || { fail "-o $named: printed"; cat "$work/stdout.bin"; }
+        check_streams "-o $named" BSAVE "$work/stdout.bin" "$work/stderr.bin" "$wav_write_failed_text" $named 28
         [[ -c $work/full ]] || { fail "-o $named: the device node is gone"; mknod "$work/full" c 1 7; }
       done
       [[ -L $work/full-link ]] || fail "-o full-link: the link is gone"
@@ -246,6 +263,55 @@ EOF
     (cd "$work" && timeout "$run_limit" "$bin/qelbsave" -o /dev/null kib.bin > stdout.bin) || fail "/dev/null: status $?"
     cmp -s "$work/stdout.bin" <(banner BSAVE) || fail "/dev/null: printed more than the banner"
     [[ -c /dev/null ]] || fail "/dev/null is no longer a device"
+    ;;
+  languages)
+    english_banner=$'QELCSAVE: plays a file to an MSX as its cassette tape signal\n'
+    english_usage=$'Usage: qelcsave [OPTIONS] FILE [RATE [VOLUME]]\n'
+    english_usage+=$'RATE: 1 (1200 baud), 2 (2400 baud) or 150...9600 (1200)  VOLUME: 0...30 (10)\n'
+    english_usage+=$'Try --help for the options and more\n'
+    printf -v japanese_banner "$banner_text" CSAVE
+    printf -v japanese_usage "$usage_text" qelcsave
+    # Each row: the variables, then the language they give.
+    rows=(
+      "|ja"                                     # nothing set: as the program always spoke
+      "LANG=C|ja"
+      "LANG=C.UTF-8|ja"
+      "LANG=POSIX|ja"
+      "LANG=ja_JP.UTF-8|ja"
+      "LANG=en_US.UTF-8|en"
+      "LANG=de_DE.UTF-8|en"                     # any other language
+      "LANGUAGE=en LANG=ja_JP.UTF-8|en"         # LANGUAGE first
+      "LANGUAGE=en_GB:ja|en"                    # a list: its first element
+      "LANGUAGE= LC_ALL=ja_JP.UTF-8 LANG=en_US.UTF-8|ja"  # empty: passed over
+      "LC_ALL=C LANG=en_US.UTF-8|ja"            # LC_ALL over LANG
+      "LC_MESSAGES=en_US.UTF-8 LANG=ja_JP.UTF-8|en"
+    )
+    for row in "${rows[@]}"; do
+      variables=${row%|*} language=${row##*|}
+      banner_bytes=$japanese_banner usage_bytes=$japanese_usage
+      [[ $language == en ]] && banner_bytes=$english_banner usage_bytes=$english_usage
+      # shellcheck disable=SC2086 # the variables are split on purpose
+      env -i $variables "$bin/qelcsave" > "$work/stdout.bin" 2> "$work/stderr.bin"
+      status=$?
+      (( status == 2 )) || fail "[$variables]: status $status, not 2"
+      cmp -s "$work/stdout.bin" <(printf '%s' "$banner_bytes") ||
+        { fail "[$variables]: not the $language banner"; od -c "$work/stdout.bin" | head -4; }
+      cmp -s "$work/stderr.bin" <(printf '%s' "$usage_bytes") ||
+        { fail "[$variables]: not the $language usage"; od -c "$work/stderr.bin" | head -4; }
+      no_cr "$work/stdout.bin" "$work/stderr.bin"
+    done
+    # What was asked for, in English, on standard output alone.
+    env -i LANG=en_US.UTF-8 "$bin/qelcsave" --help > "$work/stdout.bin" 2> "$work/stderr.bin" ||
+      fail "--help: status $?"
+    [[ $(head -c ${#english_banner} "$work/stdout.bin") == "${english_banner%$'\n'}" ]] ||
+      fail "--help: not the English banner"
+    grep -qx '  -h, --help            show this help' "$work/stdout.bin" || fail "--help: not the English help"
+    [[ -s $work/stderr.bin ]] && fail "--help: wrote to standard error"
+    version=$(env -i LANG=en_US.UTF-8 "$bin/qelcsave" -V 2> "$work/stderr.bin") || fail "-V: status $?"
+    [[ $version == "QELCSAVE version "[0-9]* ]] || fail "-V: printed [$version]"
+    [[ $version == *$'\r'* ]] && fail "-V: a carriage return in [$version]"
+    [[ -s $work/stderr.bin ]] && fail "-V: wrote to standard error"
+    no_cr "$work/stdout.bin"
     ;;
   *) fail "unknown case $case" ;;
 esac

@@ -21,8 +21,10 @@ bin=$work/root/usr/bin
 source "$here/program_env.sh"
 trap 'rm -rf "$work"' EXIT
 
-# The version line as the C locale shows it, and as Windows gets it.
-version_text='QEL%s バージョン %s\r\n'
+# The version line as the C locale shows it on Linux (LF), and as Windows
+# gets it (in Shift-JIS, CR LF).
+version_text='QEL%s バージョン %s\n'
+windows_version_text='QEL%s バージョン %s\r\n'
 
 # Makes the package of the build into $work/out; fails the case without one.
 make_package() {
@@ -139,7 +141,7 @@ EOF
       mode=$(mode_of $program)
       (cd "$work/unpacked/$name" && qel_wine_run "./$program.exe" --version > "$work/version.bin" 2> "$work/wine.txt")
       # shellcheck disable=SC2059
-      cmp -s "$work/version.bin" <(printf "$version_text" "$mode" "$version" | iconv -f UTF-8 -t CP932) ||
+      cmp -s "$work/version.bin" <(printf "$windows_version_text" "$mode" "$version" | iconv -f UTF-8 -t CP932) ||
         { fail "$program.exe --version"; od -c "$work/version.bin" | head -3; head -5 "$work/wine.txt"; }
     done
     ;;

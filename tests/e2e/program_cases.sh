@@ -126,6 +126,7 @@ play_through_sink() {
   started=$(date +%s%N)
   (cd "$work" && timeout "$run_limit" "$bin/$program" "$file" 2 20 > "$work/stdout.bin")
   status=$?
+  no_cr "$work/stdout.bin"
   elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
   qel_sound_capture_wait
   (( status == 0 )) || fail "exit status $status"
@@ -273,45 +274,50 @@ case $case in
   ways-out)
     make_files
     mkdir "$work/folder"
-    expect_output() {  # label, expected status, expected bytes, program and arguments
+    # The banner ($BANNER) alone on standard output, the message on standard
+    # error.
+    expect_output() {  # label, expected status, expected message, program and arguments
       local label=$1 expected_status=$2 expected=$3
       shift 3
-      (cd "$work" && timeout "$run_limit" "$@" > "$work/stdout.bin")
+      (cd "$work" && timeout "$run_limit" "$@" > "$work/stdout.bin" 2> "$work/stderr.txt")
       local status=$?
       (( status == expected_status )) || fail "$label: status $status, not $expected_status"
-      cmp -s "$work/stdout.bin" <(printf '%s' "$expected") ||
+      cmp -s "$work/stdout.bin" <(printf '%s' "$BANNER") ||
         { fail "$label: printed"; od -c "$work/stdout.bin" | head -6; }
+      cmp -s "$work/stderr.txt" <(printf '%s' "$expected") ||
+        { fail "$label: the message on standard error"; od -c "$work/stderr.txt" | head -6; }
+      no_cr "$work/stdout.bin" "$work/stderr.txt"
     }
     opened=$'指定のファイルを開けません。'
     printf -v too_large "$too_large_text"
     banner_of CSAVE
-    expect_output "missing file" 1 "${BANNER}${opened}[nothing.bas]"$'\r\n(2):\r\n' \
+    expect_output "missing file" 1 "${opened}[nothing.bas]"$'\n(2):\n' \
       "$bin/qelcsave" nothing.bas
-    expect_output "empty path" 1 "${BANNER}${opened}[]"$'\r\n(2):\r\n' "$bin/qelcsave" ""
+    expect_output "empty path" 1 "${opened}[]"$'\n(2):\n' "$bin/qelcsave" ""
     # A bad rate is reported before the file is looked at.
-    expect_output "bad rate, missing file" 2 "${BANNER}転送速度の指定が異常です"$'\r\n' \
+    expect_output "bad rate, missing file" 2 "転送速度の指定が異常です"$'\n' \
       "$bin/qelcsave" nothing.bas 3
     banner_of BSAVE
-    expect_output "missing folder" 1 "${BANNER}${opened}[no/such.bin]"$'\r\n(2):\r\n' \
+    expect_output "missing folder" 1 "${opened}[no/such.bin]"$'\n(2):\n' \
       "$bin/qelbsave" no/such.bin
     banner_of SAVE
-    expect_output "directory" 1 "${BANNER}${opened}[folder]"$'\r\n(21):\r\n' "$bin/qelsave" folder
+    expect_output "directory" 1 "${opened}[folder]"$'\n(21):\n' "$bin/qelsave" folder
     # One byte more than BLOAD can address: refused before any sound.
     make_file "$work/big.bin" 65537
     banner_of BSAVE
     qel_alsa_file_default "$work" "$work/never.raw"
-    expect_output "too large" 1 "${BANNER}${too_large}" \
+    expect_output "too large" 1 "${too_large}" \
       "$bin/qelbsave" big.bin
     # A read that fails (EIO: the first page of memory is never mapped):
     # nothing of what came before it plays.
-    expect_output "read failure" 1 "${BANNER}${opened}[/proc/self/mem]"$'\r\n(5):\r\n' \
+    expect_output "read failure" 1 "${opened}[/proc/self/mem]"$'\n(5):\n' \
       "$bin/qelbsave" /proc/self/mem
     unset ALSA_CONFIG_PATH
     [[ -e $work/never.raw ]] && fail "too large or read failure: the device was opened"
     # No sound server and no ALSA device: ALSA's own text for the last rate tried.
     qel_alsa_no_device "$work"
     banner_of CSAVE
-    expect_output "no device" 1 "${BANNER}サウンドデバイスを開けません.No such file or directory"$'\r\n' \
+    expect_output "no device" 1 "サウンドデバイスを開けません.No such file or directory"$'\n' \
       "$bin/qelcsave" kib.bin
     ;;
   list)
@@ -426,8 +432,10 @@ PY
     make_tsx "$work/cut.tsx" "$work/small.bin" 5 > /dev/null
     play_to_file qelcsave "$work/cut.tsx" || fail "cut image: status $?"
     cut_text='TSXイメージのブロック2(ID 4B)がファイルの終わりで切れています。その前までを再生します'
-    cmp -s "$work/stdout.bin" <(printf '%s' "${BANNER}${cut_text}"$'\r\n') ||
+    cmp -s "$work/stdout.bin" <(printf '%s' "${BANNER}") ||
       { fail "cut image: printed"; od -c "$work/stdout.bin" | head -6; }
+    cmp -s "$work/stderr.txt" <(printf '%s' "${cut_text}"$'\n') ||
+      { fail "cut image: the message"; od -c "$work/stderr.txt" | head -6; }
     header_samples=$(( (30720 * 729 + 16 * 11 * 2916 + 1000 * 3500) * 48000 / 3500000 ))
     [[ $(wc -c < "$work/out.raw") -eq $header_samples ]] || fail "cut image: not the header block alone"
     # Another major version: the message and no play.
@@ -435,8 +443,10 @@ PY
     play_to_file qelcsave "$work/v2.tsx"
     status=$?
     (( status == 1 )) || fail "version 2 image: status $status, not 1"
-    cmp -s "$work/stdout.bin" <(printf '%s' "${BANNER}TSXイメージの版2.00には対応していません"$'\r\n') ||
+    cmp -s "$work/stdout.bin" <(printf '%s' "${BANNER}") ||
       { fail "version 2 image: printed"; od -c "$work/stdout.bin" | head -6; }
+    cmp -s "$work/stderr.txt" <(printf '%s' "TSXイメージの版2.00には対応していません"$'\n') ||
+      { fail "version 2 image: the message"; od -c "$work/stderr.txt" | head -6; }
     [[ ! -s $work/out.raw ]] || fail "version 2 image: played"
     ;;
   *) fail "unknown case $case" ;;

@@ -4,7 +4,8 @@
 # folder) and, for the checks that decode, tool (the tests' tape_tool).
 source "$(dirname "${BASH_SOURCE[0]}")/sound_env.sh"
 
-export LC_ALL=C  # the messages then arrive in UTF-8
+export LC_ALL=C  # the messages then arrive in UTF-8, in Japanese
+unset LANGUAGE   # which would win over LC_ALL in the choice of language
 
 # The first candidate rate, which the file plugin and the null sink accept.
 sample_rate=48000
@@ -14,22 +15,38 @@ run_limit=120
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
+# Fails when a file of the program's output holds a carriage return: on
+# Linux every line ends in LF alone.
+no_cr() {
+  local file
+  for file in "$@"; do
+    [[ -f $file ]] || continue
+    if grep -q $'\r' "$file"; then
+      fail "a carriage return in $(basename "$file")"
+      od -c "$file" | head -4 >&2
+    fi
+  done
+}
+
 mode_number() { case $1 in SAVE) echo 0 ;; BSAVE) echo 1 ;; CSAVE) echo 2 ;; esac; }
 mode_of() { case $1 in qelsave) echo SAVE ;; qelbsave) echo BSAVE ;; qelcsave) echo CSAVE ;; esac; }
 
-# The catalogue in the C locale (UTF-8); printf formats.
-banner_text='QEL%s ファイルをMSXのカセット信号として再生します\r\n'
-usage_text='使用法:qel%s <ファイル名>[,転送速度[,音量]]\r\n転送速度:1...1200baud 2...2400baud (1200)\r\n音量:0 ... 30 (10)\r\n'
-bad_volume_text='音量の指定が異常です\r\n'
-bad_rate_text='転送速度の指定が異常です\r\n'
-file_open_text='指定のファイルを開けません。[%s]\r\n(%d):\r\n'
-too_large_text='ファイルが大きすぎてMSXのメモリに入りません\r\n'
-wav_create_failed_text='WAVファイルを作れません。[%s]\r\n(%d):\r\n'
-wav_write_failed_text='WAVファイルへの書き込みが途中で失敗しました。[%s]\r\n(%d):\r\n'
-device_open_text='サウンドデバイスを開けません.%s\r\n'
-device_failed_text='サウンドデバイスへの出力が途中で止まりました\r\n'
+# The catalogue in the C locale (UTF-8), each line ended by LF alone; printf
+# formats. The banner goes to standard output, every other text here to
+# standard error.
+banner_text='QEL%s ファイルをMSXのカセット信号として再生します\n'
+# %s: the command's name, qelcsave
+usage_text='使用法:%s [オプション] <ファイル名> [転送速度 [音量]]\n転送速度:1...1200baud 2...2400baud 150...9600 (1200)  音量:0 ... 30 (10)\nオプションなどの説明は --help で表示します\n'
+bad_volume_text='音量の指定が異常です\n'
+bad_rate_text='転送速度の指定が異常です\n'
+file_open_text='指定のファイルを開けません。[%s]\n(%d):\n'
+too_large_text='ファイルが大きすぎてMSXのメモリに入りません\n'
+wav_create_failed_text='WAVファイルを作れません。[%s]\n(%d):\n'
+wav_write_failed_text='WAVファイルへの書き込みが途中で失敗しました。[%s]\n(%d):\n'
+device_open_text='サウンドデバイスを開けません.%s\n'
+device_failed_text='サウンドデバイスへの出力が途中で止まりました\n'
 # %u:%02u: minutes and seconds into the tape.
-sound_gap_text='音が途切れたので再生を止めました(%u:%02u付近)。もう一度再生してください\r\n'
+sound_gap_text='音が途切れたので再生を止めました(%u:%02u付近)。もう一度再生してください\n'
 
 # Writes $2 bytes to file $1, every byte value in turn (a stride that is odd,
 # so each run of 256 holds all of them); the first byte is 0x00, so no disk
@@ -51,5 +68,6 @@ play_to_file() {
      > "$work/stdout.bin" 2> "$work/stderr.txt")
   local status=$?
   unset ALSA_CONFIG_PATH
+  no_cr "$work/stdout.bin" "$work/stderr.txt"
   return $status
 }

@@ -36,8 +36,8 @@
 #         bad-words    a table of argument words (and of paths that cannot be
 #                      opened), through ALSA's file plugin: the banner and the
 #                      one message the word must give, with its status (0
-#                      played, 2 a refused word, 1 a path), nothing on stderr
-#                      (no sanitizer report)
+#                      played, 2 a refused word, 1 a path) on stderr, nothing
+#                      else there (no sanitizer report)
 #         bad-files    files of awkward sizes and contents, every first byte:
 #                      the same, and the recording decodes
 #         valgrind     a whole run of each program under memcheck: no error,
@@ -86,36 +86,52 @@ check_layout() {
     { diff "$work/expected.txt" "$work/decoded.txt" | head -6; return 1; }
 }
 
-# Checks that the printed bytes ($work/stdout.bin) are exactly the format $1
-# with the arguments after it; label first.
+# Checks what the run printed: standard output ($work/stdout.bin) exactly the
+# banner of mode $2, standard error ($work/stderr.txt) exactly the format $3
+# with the arguments after it, or nothing (a sanitizer or a library would
+# have spoken there). The formats end their lines in LF alone, so a CR the
+# program added fails here too. Label first.
 check_printed() {
-  local label=$1
-  shift
+  local label=$1 mode=$2
+  shift 2
   # shellcheck disable=SC2059 # the catalogue text is the format
-  cmp -s "$work/stdout.bin" <(printf "$@") ||
+  cmp -s "$work/stdout.bin" <(printf "$banner_text" "$mode") ||
     { fail "$label: printed"; od -c "$work/stdout.bin" | head -8; }
+  if (( $# > 0 )); then
+    # shellcheck disable=SC2059
+    cmp -s "$work/stderr.txt" <(printf "$@") ||
+      { fail "$label: the message on standard error"; od -c "$work/stderr.txt" | head -8; }
+  elif [[ -s $work/stderr.txt ]]; then
+    fail "$label: wrote to standard error"
+    head -20 "$work/stderr.txt"
+  fi
 }
 
-# Fails unless standard error ($work/stderr.txt) is empty: a sanitizer or a
-# library would have spoken there.
-check_quiet() {
-  [[ -s $work/stderr.txt ]] || return 0
-  fail "$1: wrote to standard error"
-  head -20 "$work/stderr.txt"
+# Turns the Windows program's output files into what the Linux program
+# prints (UTF-8, LF), once each line is found to end in CR LF: as many CRs
+# as LFs, and every line's last byte a CR.
+from_windows() {
+  local file
+  for file in "$@"; do
+    [[ $(tr -cd '\r' < "$file" | wc -c) -eq $(tr -cd '\n' < "$file" | wc -c) ]] &&
+      ! grep -aq $'[^\r]$' "$file" ||
+      { fail "$(basename "$file"): not CR LF lines"; od -c "$file" | head -8; }
+    iconv -f CP932 -t UTF-8 "$file" | tr -d '\r' > "$work/converted.txt" || fail "$(basename "$file"): not Shift-JIS"
+    mv "$work/converted.txt" "$file"
+  done
 }
 
-# Checks that the printed bytes ($work/stdout.bin) are the banner of mode $2
-# and the gap message, which must place the gap from $3 to $4 seconds into
-# the tape; label first.
+# Checks that the run printed the banner of mode $2 and the gap message,
+# which must place the gap from $3 to $4 seconds into the tape; label first.
 check_gap_printed() {
   local label=$1 mode=$2 low=$3 high=$4 minutes seconds
-  read -r minutes seconds < <(sed -n 's/.*(\([0-9]*\):\([0-9][0-9]\)付近).*/\1 \2/p' "$work/stdout.bin")
+  read -r minutes seconds < <(sed -n 's/.*(\([0-9]*\):\([0-9][0-9]\)付近).*/\1 \2/p' "$work/stderr.txt")
   if [[ -z ${minutes:-} ]]; then
     fail "$label: no gap message"
-    od -c "$work/stdout.bin" | head -8
+    od -c "$work/stderr.txt" | head -8
     return
   fi
-  check_printed "$label" "$banner_text$sound_gap_text" "$mode" "$minutes" "$((10#$seconds))"
+  check_printed "$label" "$mode" "$sound_gap_text" "$minutes" "$((10#$seconds))"
   local at=$(( minutes * 60 + 10#$seconds ))
   (( at >= low && at <= high )) || fail "$label: the gap at ${at} s into the tape, not ${low} to ${high} s"
 }
@@ -201,8 +217,7 @@ case $case in
     for rate in "${rates[@]}"; do
       play_and_check "$rate"
       (( status == 0 )) || fail "$rate baud: exit status $status"
-      check_printed "$rate baud" "$banner_text" CSAVE
-      check_quiet "$rate baud"
+      check_printed "$rate baud" CSAVE
       (( exact == 1 )) || { fail "$rate baud under load: capture differs"; cat "$work/find.txt"; }
       (( underruns == 0 )) || fail "$rate baud under load: ALSA reported $underruns underrun(s)"
       (( early == 0 )) || fail "$rate baud under load: the server ran dry $early time(s)"
@@ -241,8 +256,7 @@ case $case in
       echo "server ended by SIG$signal: the player ended ${took} ms later, status $status"
       (( status == 1 )) || fail "SIG$signal: exit status $status, not 1"
       (( took <= failure_limit_ms )) || fail "SIG$signal: ended ${took} ms after the server"
-      check_printed "SIG$signal" "$banner_text$device_failed_text" CSAVE
-      check_quiet "SIG$signal"
+      check_printed "SIG$signal" CSAVE "$device_failed_text"
     done
     ;;
   faults)
@@ -321,7 +335,6 @@ case $case in
       took=$(( ended - happened ))
       echo "$label: the player ended ${took} ms after it, $(( ended - started )) ms after its start, status $status"
       (( status == 1 )) || fail "$label: exit status $status, not 1"
-      check_quiet "$label"
       case $outcome in
         gap)
           # A gap stops the play within about a second of the player's
@@ -332,10 +345,10 @@ case $case in
           check_gap_printed "$label" CSAVE $(( when / 1000 - 1 - tape_lag_s )) $(( when / 1000 + 1 )) ;;
         open)
           (( took <= failure_limit_ms + loaded_margin_ms )) || fail "$label: ended ${took} ms after the stop"
-          check_printed "$label" "$banner_text$device_open_text" CSAVE "Connection timed out" ;;
+          check_printed "$label" CSAVE "$device_open_text" "Connection timed out" ;;
         failed)
           (( took <= failure_limit_ms + loaded_margin_ms )) || fail "$label: ended ${took} ms after it"
-          check_printed "$label" "$banner_text$device_failed_text" CSAVE ;;
+          check_printed "$label" CSAVE "$device_failed_text" ;;
       esac
     done
     ;;
@@ -365,8 +378,7 @@ case $case in
          > "$work/stdout.bin" 2> "$work/stderr.txt")
       status=$?
       (( status == 0 )) || fail "$label: exit status $status"
-      check_printed "$label" "$banner_text" CSAVE
-      check_quiet "$label"
+      check_printed "$label" CSAVE
       got=$(wc -c < "$work/device.raw" 2>/dev/null || echo 0)
       want=$(( stream_samples * device_rate / sample_rate ))
       kept_back=$(( device_rate / 100 ))  # 10 ms
@@ -409,11 +421,10 @@ case $case in
     echo "held for $hold_seconds s: the Windows player ended ${took} ms after it went on, status $status"
     (( status == 1 )) || fail "exit status $status, not 1"
     (( took <= failure_limit_ms )) || fail "ended ${took} ms after the player went on"
-    # The catalogue's Shift-JIS bytes, as the Windows program prints them;
-    # the gap 8 to 12 s into the tape, as wine's start takes up to a second
-    # or two.
-    iconv -f CP932 -t UTF-8 "$work/stdout.bin" > "$work/printed.txt" || fail "not Shift-JIS"
-    cp "$work/printed.txt" "$work/stdout.bin"
+    # The catalogue's Shift-JIS bytes in CR LF lines, as the Windows program
+    # prints them; the gap 8 to 12 s into the tape, as wine's start takes up
+    # to a second or two.
+    from_windows "$work/stdout.bin" "$work/stderr.txt"
     check_gap_printed "wine held" CSAVE 8 12
     ;;
   wine-server-lost)
@@ -437,11 +448,10 @@ case $case in
     echo "server killed: the Windows player ended ${took} ms later, status $status"
     (( status == 1 )) || fail "exit status $status, not 1"
     (( took <= failure_limit_ms )) || fail "ended ${took} ms after the server"
-    # The catalogue's Shift-JIS bytes, as the Windows program prints them.
-    # shellcheck disable=SC2059
-    printf "$banner_text$device_failed_text" CSAVE | iconv -f UTF-8 -t CP932 > "$work/expected.bin"
-    cmp -s "$work/stdout.bin" "$work/expected.bin" ||
-      { fail "printed"; od -c "$work/stdout.bin" | head -8; head -20 "$work/stderr.txt"; }
+    # The catalogue's Shift-JIS bytes in CR LF lines, as the Windows program
+    # prints them.
+    from_windows "$work/stdout.bin" "$work/stderr.txt"
+    check_printed "server killed" CSAVE "$device_failed_text"
     ;;
   truncate)
     # The input is read whole before the first sample, so the tape the MSX
@@ -469,8 +479,7 @@ case $case in
     player_pid=
     qel_sound_capture_wait
     (( status == 0 )) || fail "exit status $status"
-    check_printed "cut short" "$banner_text" CSAVE
-    check_quiet "cut short"
+    check_printed "cut short" CSAVE
     start=$("$tool" find "$work/capture.raw" "$work/stream.raw") ||
       fail "the capture is not the whole file's recording: $start"
     echo "cut from $full_size to $cut_size bytes while playing: $stream_ms ms of recording, bit-exact"
@@ -539,19 +548,17 @@ case $case in
         expected_status=2
         [[ $outcome == play ]] && expected_status=0
         (( status == expected_status )) || fail "$label as the $position: status $status, not $expected_status"
-        check_quiet "$label as the $position"
         case $outcome in
-          play)   check_printed "$label as the $position" "$banner_text" CSAVE ;;
-          rate)   check_printed "$label as the $position" "$banner_text$bad_rate_text" CSAVE ;;
-          volume) check_printed "$label as the $position" "$banner_text$bad_volume_text" CSAVE ;;
+          play)   check_printed "$label as the $position" CSAVE ;;
+          rate)   check_printed "$label as the $position" CSAVE "$bad_rate_text" ;;
+          volume) check_printed "$label as the $position" CSAVE "$bad_volume_text" ;;
         esac
       done
     done
 
     # Words beyond the volume are not read.
     play_to_file qelcsave "$work/tiny.bin" 2 10 "$long_nines" -1 "" || fail "extra words: status $?"
-    check_printed "extra words" "$banner_text" CSAVE
-    check_quiet "extra words"
+    check_printed "extra words" CSAVE
 
     # Paths that cannot be opened, and the system's code for each.
     mkdir -p "$work/folder"
@@ -570,8 +577,7 @@ case $case in
       (cd "$work" && timeout "$run_limit" "$bin/qelcsave" "$path" > "$work/stdout.bin" 2> "$work/stderr.txt")
       status=$?
       (( status == 1 )) || fail "path $label: status $status, not 1"
-      check_quiet "path $label"
-      check_printed "path $label" "$banner_text$file_open_text" CSAVE "$path" "$code"
+      check_printed "path $label" CSAVE "$file_open_text" "$path" "$code"
     done
 
     ;;
@@ -586,16 +592,15 @@ case $case in
         mode=$(mode_of $program)
         play_to_file $program "$file" 9600
         local status=$?
-        check_quiet "$program $(basename "$file")"
         # More than BLOAD can address, without a disk header of its own.
         if [[ $program == qelbsave ]] && (( $(wc -c < "$file") > 65536 )); then
           (( status == 1 )) || fail "$program $(basename "$file"): status $status, not 1"
-          check_printed "$program $(basename "$file")" "$banner_text$too_large_text" "$mode"
+          check_printed "$program $(basename "$file")" "$mode" "$too_large_text"
           [[ -e $work/out.raw ]] && fail "$program $(basename "$file"): played"
           continue
         fi
         (( status == 0 )) || fail "$program $(basename "$file"): status $status"
-        check_printed "$program $(basename "$file")" "$banner_text" "$mode"
+        check_printed "$program $(basename "$file")" "$mode"
         if [[ -n ${3:-} ]]; then
           check_layout "$work/out.raw" "$mode" 9600 "$file" "plain." ||
             fail "$program $(basename "$file"): wrong recording"
@@ -654,8 +659,7 @@ case $case in
       status=$?
       unset ALSA_CONFIG_PATH
       (( status == 0 )) || fail "$program under memcheck: status $status"
-      check_printed "$program under memcheck" "$banner_text" "$(mode_of $program)"
-      check_quiet "$program under memcheck"
+      check_printed "$program under memcheck" "$(mode_of $program)"
     done
     ;;
   odd-paths)
@@ -681,8 +685,7 @@ case $case in
       (cd "$work" && timeout "$run_limit" "$work/$name" > "$work/stdout.bin" 2> "$work/stderr.txt")
       status=$?
       (( status == 2 )) || fail "$label: status $status, not 2"
-      check_quiet "$label"
-      check_printed "$label" "$banner_text$usage_text" "$mode" "$mode"
+      check_printed "$label" "$mode" "$usage_text" "qel${mode,,}"
     done
     # The name it was started under, whatever its length: the mode from the
     # last part, nothing cut or overrun.
@@ -692,8 +695,7 @@ case $case in
       (exec -a "$name" "$bin/qelsave" > "$work/stdout.bin" 2> "$work/stderr.txt")
       status=$?
       (( status == 2 )) || fail "started as ${name: -16}: status $status, not 2"
-      check_quiet "started as ${name: -16}"
-      check_printed "started as ${name: -16}" "$banner_text$usage_text" "$mode" "$mode"
+      check_printed "started as ${name: -16}" "$mode" "$usage_text" "qel${mode,,}"
     done
     ;;
   *) fail "unknown case $case" ;;

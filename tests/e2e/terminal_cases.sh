@@ -15,8 +15,8 @@
 #                     as it was; the terminal's mode is as before; above
 #                     the line, written before it, what to type (CLOAD)
 #         stop        q, Escape and Ctrl-C while the tape plays: q and Escape
-#                     stop it within a second with the stop message and
-#                     status 3, the sound a part of the recording from its
+#                     stop it within a second with the stop message (on the
+#                     terminal, standard error, after the line) and status 3, the sound a part of the recording from its
 #                     start; Ctrl-C ends the program by its signal; the mode
 #                     is given back every time
 #         tsx-stop    a TSX image that stops the tape between two tones of 2 s:
@@ -71,7 +71,8 @@ now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 # shellcheck disable=SC2059 # the catalogue text is the format
 banner_of() { printf -v BANNER "$banner_text" "$1"; }
 banner_of CSAVE
-stopped_text=$'ユーザーの操作で再生を中止しました\r\n'
+# On standard error, the terminal here, after the line.
+stopped_text='ユーザーの操作で再生を中止しました'
 
 make_file "$work/small.bin" 200
 
@@ -157,13 +158,19 @@ check_status() {
 line_row=2
 
 # The screen after the run: the line on its row, ending as $2 says, and the
-# script's mark on the row after it (the line ended with a newline).
+# script's mark on the row after it (the line ended with a newline), or with
+# a message $3 the program wrote after the line (found in the pane's raw
+# bytes, whatever the screen makes of its characters), on the row after that.
 check_final_screen() {
-  local label=$1 ending=$2
+  local label=$1 ending=$2 message=${3:-} mark_row=$(( line_row + 1 ))
   qel_term_screen > "$work/screen.txt"
   sed -n "${line_row}p" "$work/screen.txt" | grep -Eq "$ending" ||
     { fail "$label: the last line is not /$ending/"; head -3 "$work/screen.txt"; }
-  [[ $(sed -n "$(( line_row + 1 ))p" "$work/screen.txt") == END-OF-RUN ]] ||
+  if [[ -n $message ]]; then
+    mark_row=$(( line_row + 2 ))
+    grep -aqF "$message" "$work/terminal.raw" || fail "$label: no message after the line"
+  fi
+  [[ $(sed -n ${mark_row}p "$work/screen.txt") == END-OF-RUN ]] ||
     { fail "$label: the line was not ended by a newline"; head -3 "$work/screen.txt"; }
 }
 
@@ -332,8 +339,8 @@ case $case in
     # Each key, and what it must leave: status, printed text, the line's end.
     for key in q Escape C-c; do
       case $key in
-        C-c) status=130 printed=$BANNER ;;
-        *) status=3 printed=$BANNER$stopped_text ;;
+        C-c) status=130 ;;
+        *) status=3 ;;
       esac
       qel_sound_capture_start "$work/capture.raw" 6
       sleep 0.5
@@ -348,13 +355,14 @@ case $case in
       echo "$key: ended $took ms after the key"
       (( took <= stop_limit_ms )) || fail "$key: ended $took ms after the key"
       check_status "$key" $status
-      cmp -s "$work/stdout.bin" <(printf '%s' "$printed") ||
+      cmp -s "$work/stdout.bin" <(printf '%s' "$BANNER") ||
         { fail "$key: printed"; od -c "$work/stdout.bin" | tail -4; }
+      no_cr "$work/stdout.bin"
       check_mode_restored "$key"
       if [[ $key == C-c ]]; then
         check_interrupted_screen "$key"
       else
-        check_final_screen "$key" "%  stopped$"
+        check_final_screen "$key" "%  stopped$" "$stopped_text"
       fi
       check_stopped_capture "$work/capture.raw" "$work/stream.raw" 3 || fail "$key: the sound"
       qel_term_stop

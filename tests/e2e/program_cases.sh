@@ -348,7 +348,7 @@ case $case in
     list_of qelbsave kib.bin
     (( $(wc -l < "$work/list.txt") == 3 )) || { fail "qelbsave: not 3 lines"; cat "$work/list.txt"; }
     banner_of BSAVE
-    grep -qF "${BANNER%$'\r\n'}" "$work/stdout.bin" && fail "qelbsave --list: the banner"
+    grep -qF "${BANNER%$'\n'}" "$work/stdout.bin" && fail "qelbsave --list: the banner"
     line_has 2 '  1  "kib.bi"  '
     line_has 2 '    3000  &H0000  &H0BB7  &H0000    0:00    0:36'
     [[ $(sed -n 3p "$work/list.txt") == '     '*': BLOAD"CAS:",R' ]] || fail "qelbsave: typing line"

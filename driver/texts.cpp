@@ -124,8 +124,16 @@ constexpr Entry Catalogue[] = {
     {Text::StoppedByUser, "ユーザーの操作で再生を中止しました\r\n",
      "Play stopped by the user\r\n"},
     {Text::SoundGap,
-     "音が途切れたので再生を止めました(%u:%02u付近)。もう一度再生してください\r\n",
-     "The sound broke off, so the play was stopped (near %u:%02u). Play it again\r\n"},
+     "音が途切れたので再生を止めました(%u:%02u付近、ファイル%u [%s])。"
+     "もう一度再生してください(--start %u でこのファイルから)\r\n",
+     "The sound broke off, so the play was stopped (near %u:%02u, file %u [%s]). "
+     "Play it again (--start %u plays from this file)\r\n"},
+    {Text::StartPastFiles, "--start %u のファイルがありません(ファイルは%u個)\r\n",
+     "There is no file %u to start at (the tape has %u)\r\n"},
+    {Text::StartPastBlocks, "--start %u のブロックがありません(音の出る最後のブロックは%u)\r\n",
+     "There is no block %u to start at (the last block that sounds is %u)\r\n"},
+    {Text::PlayKeys, "スペース 一時停止  q 中止  <- -> ファイル\r\n",
+     "Space pause  q stop  <- -> files\r\n"},
 };
 
 static_assert(std::size(Catalogue) == TextCount, "every id has its text");

@@ -14,6 +14,9 @@ class MessagePrinter {
   // Prints a catalogue text with its printf arguments, at once.
   void Print(Text text, ...) const;
 
+  // A printer of the same encoding and language to another stream.
+  MessagePrinter On(std::FILE* stream) const { return {stream, encoding_, language_}; }
+
  private:
   std::FILE* stream_;
   const ConsoleEncoding& encoding_;

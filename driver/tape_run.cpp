@@ -69,8 +69,9 @@ static ExitStatus Play(const Tape& tape, SignalSettings settings, const std::str
     printer.Print(Text::DeviceOpenFailed, refusal.c_str());
     return ExitStatus::Failed;
   }
-  // The keys are named where they can be typed and the line shows what they do.
-  if (ErrorIsTerminal() && InputIsTerminal()) printer.Print(Text::PlayKeys);
+  // The keys are named where they can be typed, above the progress line
+  // that shows what they do; standard output stays as without a terminal.
+  if (ErrorIsTerminal() && InputIsTerminal()) printer.On(stderr).Print(Text::PlayKeys);
   TapeRenderer renderer(settings, control);
   PortSink sink(*port);
   PlayWatch watch(tape, settings, renderer, control, *port, sink, firstPiece);

@@ -19,9 +19,10 @@ size_t PastOpeningSilence(const Tape& tape, size_t piece) {
 std::vector<size_t> LeadInPieces(const Tape& tape) {
   std::vector<size_t> places;
   for (size_t piece = 0; piece < tape.pieces.size(); ++piece) {
-    if (piece == 0 || tape.pieces[piece].file != tape.pieces[piece - 1].file) {
-      places.push_back(PastOpeningSilence(tape, piece));
-    }
+    const TapePiece& here = tape.pieces[piece];
+    if (piece != 0 && here.file == tape.pieces[piece - 1].file && !here.groupStart) continue;
+    const size_t place = PastOpeningSilence(tape, piece);
+    if (places.empty() || places.back() != place) places.push_back(place);
   }
   return places;
 }

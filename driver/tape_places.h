@@ -11,7 +11,8 @@
 #include "tape/tape.h"
 
 // The pieces that begin a lead-in, in the tape's order: the first of each
-// file, past the silence (the pause between files, or a stop) that opens it.
+// file and of each group of a timed image, past the silence (the pause
+// between files, or a stop) that opens it.
 std::vector<size_t> LeadInPieces(const Tape& tape);
 
 // Whether the tape is a timed image's, whose places are numbered by its

@@ -34,12 +34,13 @@
 #                     last key as the recording from file 1 on
 #         skip        a three-file CAS through a PulseAudio null sink: the keys'
 #                     line above the progress line; Right in the first file's
-#                     block gap moves the line to file 2 at once (its time
-#                     forward by the rest of file 1 and the pause), Home in
-#                     the second's back to file 1 at 0:00; the capture holds
-#                     one., two., one., two., three. in turn, each header
-#                     after a whole long tone, and from Home on the recording
-#                     sample for sample
+#                     block gap moves the line to file 2 (its time forward by
+#                     the rest of file 1 and the pause), Left in file 2's
+#                     back to its start, Left twice back to file 1, Home in
+#                     file 1's to 0:00; the capture holds one., two., two.,
+#                     one., one., two., three. in turn, each header after a
+#                     whole long tone, and from Home on the recording sample
+#                     for sample
 #         redirected  through ALSA's file plugin: standard error redirected
 #                     (keys still on the terminal): nothing on it, the banner
 #                     alone on standard output, the recording as without a
@@ -446,15 +447,19 @@ PY
     stream_s=$(( $(wc -c < "$work/stream.raw") / sample_rate + 1 ))
     qel_sound_start "$work" || { fail "no sound server"; exit 1; }
     # The whole tape, and the parts of files 1 and 2 before the keys.
-    qel_sound_capture_start "$work/capture.raw" $(( stream_s + 25 ))
+    qel_sound_capture_start "$work/capture.raw" $(( stream_s + 45 ))
     sleep 0.5
     pane_script "$skip_command > stdout.bin"
     start_pane $columns
-    # In the first file's block gap (its header heard), Right; in the
-    # second's, Home.
+    # Each key in a file's block gap (its header heard), once the skip
+    # before it is heard: Right in file 1; Left in file 2, 7 s after its
+    # start, back to its start; Left twice in it, back to file 1 (the second
+    # press within 2 s of the start the first goes to); Home in file 1.
     await_screen "file 1/3 .*  silence$" && qel_term_keys Right
-    await_screen "file 2/3" && await_screen "file 2/3 .*  silence$" && qel_term_keys Home
-    await_screen "file 1/3"
+    await_screen "file 2/3 .*  header$" && await_screen "file 2/3 .*  silence$" && qel_term_keys Left
+    await_screen "file 2/3 .*  header$" && await_screen "file 2/3 .*  silence$" && qel_term_keys Left Left
+    await_screen "file 1/3 .*  header$" && await_screen "file 1/3 .*  silence$" && qel_term_keys Home
+    await_screen "file 1/3 .*  header$"
     await_end
     qel_sound_capture_wait
     check_status "skip" 0
@@ -462,8 +467,8 @@ PY
     check_mode_restored "skip"
     check_final_screen "skip" " 100%  end$"
     # The line: file 2 drawn right after file 1 with its time forward by the
-    # rest of file 1 (its short tone, 1.7 s) and the pause; then file 1
-    # again, the time back.
+    # rest of file 1 (its short tone, 1.7 s) and the pause; then the time
+    # back to file 2's start, back to 0 in file 1, and back to 0 again.
     python3 - "$work/terminal.raw" <<'PY' || fail "the line's draws"
 import re, sys
 text = open(sys.argv[1], "rb").read().decode("ascii", "replace")
@@ -480,10 +485,13 @@ right = next(i for i, (f, _) in enumerate(seen) if f == 2)
 before, after = seen[right - 1][1], seen[right][1]
 if after - before < 2:
     sys.exit(f"FAIL: Right moved the time from {before} s to {after} s, not past the rest of file 1")
-home = next(i for i in range(right, len(seen)) if seen[i][0] == 1)
-if seen[home][1] != 0:
-    sys.exit(f"FAIL: Home moved the time from {seen[home - 1][1]} s to {seen[home][1]} s, not 0")
-print(f"files in turn {files}; Right: {before} s to {after} s; Home: {seen[home - 1][1]} s to 0")
+backs = [(seen[i - 1], seen[i]) for i in range(1, len(seen)) if seen[i][1] < seen[i - 1][1]]
+# File 2's start as the first draw after each skip shows it: the same
+# second, or the next one when a draw came late.
+got = [(f, after if f == 2 and abs(t - after) <= 1 else t) for _, (f, t) in backs]
+if got != [(2, after), (1, 0), (1, 0)]:
+    sys.exit(f"FAIL: the time went back {backs}, not to file 2's start, then 0 twice")
+print(f"files in turn {files}; Right: {before} s to {after} s; back: {backs}")
 PY
     # The capture: every header after its file's whole long tone (a tone
     # that a skip cut runs into the next one, and is longer), the names in
@@ -509,7 +517,7 @@ def headers(lines):
             found.append((name, int(lines[i - 1].split()[1])))
     return found
 names = [n for n, _ in headers(heard)]
-if names != ["one.  ", "two.  ", "one.  ", "two.  ", "three."]:
+if names != ["one.  ", "two.  ", "two.  ", "one.  ", "one.  ", "two.  ", "three."]:
     sys.exit(f"FAIL: the headers heard were {names}")
 short = [(n, t) for n, t in headers(heard) if t < long_tone]
 if short:

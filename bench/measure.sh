@@ -5,10 +5,11 @@
 # 5; 1 for side-by-side, whose plays last minutes). See bench/README.md for
 # what each figure means.
 #
-# Usage: bench/measure.sh [synth|render|wav|tsx|play|terminal|memory|all]   (default all)
+# Usage: bench/measure.sh [synth|render|wav|tsx|play|terminal|skip|memory|all]   (default all)
 #        bench/measure.sh side-by-side [CASE...]
 #   terminal is the last part of play alone: 1200 baud on a terminal, with
-#   the progress line and the key reader.
+#   the progress line and the key reader. skip: on a terminal, the time
+#   from the Right arrow to the next file's long tone at the sink.
 #   side-by-side plays the cases whose names hold one of the words CASE
 #   (1min-1200 1min-9600 5min-1200 5min-9600: "1min", "9600", ...; all by
 #   default, about 12.5 minutes a run).
@@ -243,6 +244,29 @@ terminal() {
   qel_sound_stop
 }
 
+# Figure 8: a CAS image of three one-line programs, played on a terminal at
+# 1200 baud; the Right arrow as the first file's block gap is heard.
+skip() {
+  say "== 8. Right arrow to the next file's lead-in at the sink, on a terminal, $runs runs"
+  python3 - "$work/three.cas" <<'PY'
+import sys
+mark = bytes([0x1F, 0xA6, 0xDE, 0xBA, 0xCC, 0x13, 0x7D, 0x74])
+image = b''
+for name, line in ((b'one.  ', 10), (b'two.  ', 20), (b'three.', 30)):
+    program = bytes([0x07, 0x80, line, 0x00, 0x81, 0x00, 0x00, 0x00]) + bytes(7)
+    image += mark + bytes([0xD3] * 10) + name + mark + program
+open(sys.argv[1], 'wb').write(image)
+PY
+  qel_sound_start "$work/sound" || exit 1
+  local lines
+  lines=$(for ((i = 0; i < runs; ++i)); do
+    (cd "$work" && $probe skip -- "$build/qelcsave" three.cas)
+  done)
+  say "$lines"
+  $probe median "key to the sink ms" $(fields key_to_sink_ms <<<"$lines")
+  qel_sound_stop
+}
+
 # Side by side, in one server: the program plays case $1 live into the
 # default sink while aplay plays the program's WAV export of the same tape
 # into the second sink, both started at the same moment; $side_runs runs.
@@ -323,8 +347,9 @@ case $what in
   tsx) tsx ;;
   play) play ;;
   terminal) terminal ;;
+  skip) skip ;;
   memory) memory ;;
   side-by-side) side_by_side "$@" ;;
-  all) synth; render; wav; tsx; play; memory; side_by_side ;;
-  *) echo "usage: $0 [synth|render|wav|tsx|play|terminal|memory|all] | side-by-side [CASE...]" >&2; exit 2 ;;
+  all) synth; render; wav; tsx; play; skip; memory; side_by_side ;;
+  *) echo "usage: $0 [synth|render|wav|tsx|play|terminal|skip|memory|all] | side-by-side [CASE...]" >&2; exit 2 ;;
 esac

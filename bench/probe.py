@@ -14,6 +14,14 @@
       COMMAND in the foreground), so that the progress line is drawn and the
       keys are read; also prints how many times the line was drawn.
 
+  probe.py skip -- COMMAND...
+      COMMAND (a play of a tape of several files) on the pseudo-terminal as
+      for play-terminal; the first time its line says "silence" (the first
+      file's block gap, just heard) the Right arrow is typed. Prints the
+      time from the key to the first sample of the next file's long tone
+      leaving the sink (the first signal after the key, checked to be a
+      tone of more than LONG_TONE_LEAST_S).
+
   probe.py side-by-side SINK WAV -- COMMAND...
       COMMAND plays into the default sink while, started at the same moment,
       aplay plays WAV (COMMAND's own export of the same tape) into null sink
@@ -76,6 +84,10 @@ READ_SIZE = 1 << 16
 # counts its blocks in whole microseconds), so the timeline is fixed from the
 # fragments near the sample in question only: within this much sound.
 FIT_WINDOW_S = 0.25
+# skip: a long tone lasts 6.7 s, a block's short tone 1.7 s.
+LONG_TONE_LEAST_S = 3
+RIGHT_ARROW = b"\x1b[C"
+
 # The terminal of play-terminal: as wide as a usual one.
 TERMINAL_COLUMNS = 80
 TERMINAL_ROWS = 24
@@ -172,13 +184,16 @@ def first_signal(data, start, step):
 
 
 class Terminal:
-    """A pseudo-terminal whose output is read, and its redraws counted, as it comes."""
+    """A pseudo-terminal whose output is read, and its redraws counted, as it comes.
+    With a cue, the bytes are typed into it the first time the output holds
+    the cue, and the time noted."""
 
-    def __init__(self):
+    def __init__(self, cue=None, keys=b""):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ,
                     struct.pack("HHHH", TERMINAL_ROWS, TERMINAL_COLUMNS, 0, 0))
         self.draws = 0
+        self.cue, self.keys, self.typed = cue, keys, None
         self.thread = threading.Thread(target=self.read, daemon=True)
         self.thread.start()
 
@@ -191,6 +206,9 @@ class Terminal:
             if not piece:
                 return
             self.draws += piece.count(b"\r")
+            if self.cue is not None and self.typed is None and self.cue in piece:
+                os.write(self.master, self.keys)
+                self.typed = time.monotonic()
 
     def spawn(self, command):
         """COMMAND in a session of its own, the terminal its controlling one."""
@@ -246,6 +264,35 @@ def run_play(expected_samples, command, terminal=None):
           f"cpu_pct={100 * cpu / audio:.4f} start_ms={start_ms:.1f} end_ms={end_ms:.1f} "
           f"peak_rss_kib={peak} jitter_ms={lateness * 1000:.2f}{drawn}")
     return 0 if span == expected_samples else 1
+
+
+def run_skip(command):
+    capture = Capture()
+    time.sleep(LEAD_IN_S)
+    terminal = Terminal(b"silence", RIGHT_ARROW)
+    end = Exit(terminal.spawn(command))
+    end.join()
+    time.sleep(TAIL_S)
+    capture.stop()
+    terminal.close()
+    if terminal.typed is None:
+        print("the line never said silence")
+        return 1
+    data = capture.data
+    at = max(0, int((terminal.typed - capture.stream_start()) * RATE))
+    first = first_signal(data, at, 1)
+    if first < 0:
+        print("no signal after the key")
+        return 1
+    tone = first
+    while tone < len(data) and data[tone:tone + RATE // 100].count(SILENCE) < RATE // 200:
+        tone += RATE // 100
+    if tone - first < LONG_TONE_LEAST_S * RATE:
+        print(f"the first signal after the key is {(tone - first) / RATE:.2f} s long: no long tone")
+        return 1
+    delay_ms = (capture.sample_time(first) - terminal.typed) * 1000
+    print(f"status={end.status >> 8} key_to_sink_ms={delay_ms:.1f}")
+    return 0
 
 
 def wav_signal_span(path):
@@ -365,6 +412,8 @@ def main(argv):
         return run_play(int(argv[2]), argv[4:])
     if len(argv) >= 4 and argv[1] == "play-terminal" and argv[3] == "--":
         return run_play(int(argv[2]), argv[4:], Terminal())
+    if len(argv) >= 3 and argv[1] == "skip" and argv[2] == "--":
+        return run_skip(argv[3:])
     if len(argv) >= 5 and argv[1] == "side-by-side" and argv[4] == "--":
         return run_side_by_side(argv[2], argv[3], argv[5:])
     if len(argv) == 2 and argv[1] == "side-table":

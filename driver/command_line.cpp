@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -115,6 +116,16 @@ CommandOutcome TakePause(const char* value, Reading& reading) {
   return CommandOutcome::Run;
 }
 
+// A file (or block) number from 1; past the tape's end is the run's to find.
+CommandOutcome TakeStart(const char* value, Reading& reading) {
+  const std::optional<int64_t> number = ReadDigits(value);
+  if (!number || *number < 1 || *number > std::numeric_limits<uint32_t>::max()) {
+    return CommandOutcome::BadValue;
+  }
+  reading.line.target.startAt = static_cast<uint32_t>(*number);
+  return CommandOutcome::Run;
+}
+
 CommandOutcome TakeHelp(const char*, Reading&) { return CommandOutcome::Help; }
 CommandOutcome TakeVersion(const char*, Reading&) { return CommandOutcome::Version; }
 
@@ -133,6 +144,7 @@ const OptionEntry Options[] = {
     {"invert", NoShortName, false, TakeInvert},
     {"list", NoShortName, false, TakeList},
     {"pause", NoShortName, true, TakePause},
+    {"start", NoShortName, true, TakeStart},
     {"help", 'h', false, TakeHelp},
     {"version", 'V', false, TakeVersion},
 };

@@ -1,5 +1,7 @@
 #include "driver/key_bytes.h"
 
+#include <string_view>
+
 namespace {
 
 constexpr uint8_t Escape = 0x1b;
@@ -8,6 +10,19 @@ constexpr uint8_t SingleShift = 'O';      // Escape 'O': one more byte
 // A control sequence ends with its first byte in this range.
 constexpr uint8_t FinalFirst = 0x40;
 constexpr uint8_t FinalLast = 0x7e;
+
+// The sequences of our keys: the arrows as a terminal sends them in its
+// normal mode (CSI) and in its application mode (SS3), and Home in those and
+// as the editing keypad's key (CSI 1 ~, or 7 ~ on rxvt).
+struct SequenceKey {
+  const char* bytes;  // after the Escape
+  PlayKey key;
+};
+constexpr SequenceKey SequenceKeys[] = {
+    {"[C", PlayKey::Next},     {"OC", PlayKey::Next},     {"[D", PlayKey::Previous},
+    {"OD", PlayKey::Previous}, {"[H", PlayKey::Home},     {"OH", PlayKey::Home},
+    {"[1~", PlayKey::Home},    {"[7~", PlayKey::Home},
+};
 
 bool IsFinal(uint8_t byte) { return byte >= FinalFirst && byte <= FinalLast; }
 
@@ -33,6 +48,15 @@ SequenceEnd FindSequenceEnd(const uint8_t* bytes, size_t count, size_t at) {
   return end < count ? SequenceEnd{end + 1, true} : SequenceEnd{count, false};
 }
 
+// The key of the whole sequence bytes[at, end), if it is one of ours.
+const SequenceKey* KeyOfSequence(const uint8_t* bytes, size_t at, size_t end) {
+  const std::string_view sequence(reinterpret_cast<const char*>(bytes + at + 1), end - at - 1);
+  for (const SequenceKey& entry : SequenceKeys) {
+    if (sequence == entry.bytes) return &entry;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 size_t DecodeKeyBytes(const uint8_t* bytes, size_t count, PlayKey* keys, size_t room) {
@@ -40,10 +64,14 @@ size_t DecodeKeyBytes(const uint8_t* bytes, size_t count, PlayKey* keys, size_t 
   for (size_t at = 0; at < count && found < room;) {
     const uint8_t byte = bytes[at];
     if (StartsSequence(bytes, count, at)) {
-      at = FindSequenceEnd(bytes, count, at).end;
+      const SequenceEnd sequence = FindSequenceEnd(bytes, count, at);
+      const SequenceKey* ours = sequence.whole ? KeyOfSequence(bytes, at, sequence.end) : nullptr;
+      if (ours) keys[found++] = ours->key;
+      at = sequence.end;
       continue;
     }
     if (byte == ' ') keys[found++] = PlayKey::Pause;
+    if (byte == '0') keys[found++] = PlayKey::Home;
     if (byte == 'q' || byte == 'Q' || byte == Escape) keys[found++] = PlayKey::Stop;
     ++at;
   }

@@ -5,11 +5,12 @@
 
 #include "driver/terminal.h"
 
-// Space pauses; q, Q and Escape stop. The keys that send an escape sequence
-// (arrows, function keys: Escape, then '[' or 'O' and more) are none of
-// ours and are skipped whole, so that an arrow does not stop the tape; an
-// Escape alone, or last in the bytes, is the Escape key. Every other byte is
-// ignored. Returns the keys written, at most room.
+// Space pauses; q, Q and Escape stop; 0 is Home. The keys that send an
+// escape sequence (Escape, then '[' or 'O' and more) are taken whole: the
+// Right and Left arrows and Home are ours, in the forms terminals send them;
+// the rest (other arrows, function keys) are skipped, so that they do not
+// stop the tape. An Escape alone, or last in the bytes, is the Escape key.
+// Every other byte is ignored. Returns the keys written, at most room.
 size_t DecodeKeyBytes(const uint8_t* bytes, size_t count, PlayKey* keys, size_t room);
 
 // Whether the bytes end inside an escape sequence: an Escape last, or an

@@ -6,6 +6,7 @@
 
 #include "driver/msx_typing.h"
 #include "driver/progress_line.h"
+#include "driver/tape_places.h"
 #include "driver/terminal.h"
 #include "synth/tape_renderer.h"
 
@@ -19,6 +20,9 @@ constexpr uint64_t MillisecondsPerSecond = 1000;
 // How much longer than its sound the play-out may be watched: a device that
 // stops reporting must not hold the run (the drain then notices it).
 constexpr uint64_t PlayOutGraceMs = 1000;
+// A Left arrow this soon after a file's start goes to the one before: a
+// second press goes on back, as on a player's track keys.
+constexpr uint64_t RecentStartMs = 2000;
 
 Heard HeardAs(PieceRole role) {
   switch (role) {
@@ -65,7 +69,9 @@ uint64_t PlayWatch::PlayedOnPort() {
 }
 
 ProgressView PlayWatch::ViewAt(uint64_t tapeSample, bool paused) const {
-  const auto after = std::upper_bound(pieceStarts_.begin(), pieceStarts_.end() - 1, tapeSample);
+  const auto after =
+      std::upper_bound(pieceStarts_.begin(), pieceStarts_.end() - 1, tapeSample,
+                       [](uint64_t sample, const PieceStart& start) { return sample < start.sample; });
   const size_t piece = after == pieceStarts_.begin() ? 0 : after - pieceStarts_.begin() - 1;
   const TapePiece& heard = tape_.pieces[piece];
   const bool leadIn = heard.file > 0 && piece < leadInEnds_[heard.file];
@@ -82,17 +88,26 @@ ProgressView PlayWatch::ViewAt(uint64_t tapeSample, bool paused) const {
           leadIn ? TypedCommand(tape_.files[heard.file]) : std::string()};
 }
 
-// What the port has played, as a place on the tape.
-ProgressView PlayWatch::ViewNow() {
-  const uint64_t played = PlayedOnPort();
+// A sample given to the port, as a place on the tape: from the skip (or the
+// start) it follows, the pauses after that left out.
+ProgressView PlayWatch::ViewAtPort(uint64_t portSample) const {
+  const auto after = std::upper_bound(skips_.begin() + 1, skips_.end(), portSample,
+                                      [](uint64_t sample, const Skip& skip) { return sample < skip.taken; });
+  const Skip& skip = *(after - 1);
   uint64_t held = 0;
   for (const HeldPause& pause : pauses_) {
-    if (played < pause.start) break;
-    if (played < pause.start + pause.length) return ViewAt(pause.start - held, true);
-    held += pause.length;
+    const uint64_t end = pause.start + pause.length;
+    if (end <= skip.taken) continue;
+    if (portSample < pause.start) break;
+    const uint64_t from = std::max(pause.start, skip.taken);
+    if (portSample < end) return ViewAt(skip.tapeSample + (from - skip.taken) - held, true);
+    held += end - from;
   }
-  return ViewAt(played - held, false);
+  return ViewAt(skip.tapeSample + (portSample - skip.taken) - held, false);
 }
+
+// What the port has played, as a place on the tape.
+ProgressView PlayWatch::ViewNow() { return ViewAtPort(PlayedOnPort()); }
 
 // In place: back to the line's start, the new text, and spaces over what is
 // left of a longer one, never up to the last column. A line that would read
@@ -112,24 +127,58 @@ void PlayWatch::Draw(const ProgressView& view, bool last) {
   drawnLength_ = length;
 }
 
-namespace {
+// To the start of a file's lead-in, counted from where the listener is: what
+// is heard, or where the last skip goes while it is not heard yet (two
+// presses then go two files).
+void PlayWatch::SkipFor(PlayKey key) {
+  if (!skipsTaken_ || leadIns_.empty()) return;
+  const uint64_t played = PlayedOnPort();
+  const Skip& last = skips_.back();
+  const uint64_t at = last.taken > played ? last.tapeSample : ViewAtPort(played).played;
+  auto startOf = [this](size_t piece) { return pieceStarts_[piece].sample; };
+  // The first lead-in that starts after the place.
+  const auto next = std::upper_bound(leadIns_.begin(), leadIns_.end(), at,
+                                     [&](uint64_t sample, size_t piece) { return sample < startOf(piece); });
+  auto target = leadIns_.begin();
+  if (key == PlayKey::Next) {
+    if (next == leadIns_.end()) return;
+    target = next;
+  } else if (key == PlayKey::Previous && next != leadIns_.begin()) {
+    target = next - 1;
+    const bool recent = at < startOf(*target) + rate_ * RecentStartMs / MillisecondsPerSecond;
+    if (recent && target != leadIns_.begin()) --target;
+  }
+  control_.jumpWanted = true;
+  control_.jumpPiece = *target;
+  control_.jumpStart = pieceStarts_[*target];
+  skips_.push_back({sink_.Taken(), startOf(*target)});
+}
 
-void TakeKeys(PlayerControl& control) {
+void PlayWatch::TakeKeys() {
   PlayKey keys[KeyRoom];
   const size_t count = ReadKeys(keys, KeyRoom);
   for (size_t i = 0; i < count; ++i) {
-    if (keys[i] == PlayKey::Pause) control.pauseWanted = !control.pauseWanted;
-    if (keys[i] == PlayKey::Stop) control.stopWanted = true;
+    switch (keys[i]) {
+      case PlayKey::Pause:
+        control_.pauseWanted = !control_.pauseWanted;
+        break;
+      case PlayKey::Stop:
+        control_.stopWanted = true;
+        break;
+      case PlayKey::Next:
+      case PlayKey::Previous:
+      case PlayKey::Home:
+        SkipFor(keys[i]);
+        break;
+    }
   }
 }
-
-}  // namespace
 
 void PlayWatch::Tick() {
   const uint64_t now = MonotonicMilliseconds();
   if (now - lastTick_ < TickMs) return;
   lastTick_ = now;
-  if (control_.keysAvailable) TakeKeys(control_);
+  if (control_.keysAvailable) TakeKeys();
   if (lineShown_) Draw(ViewNow(), false);
 }
 
@@ -139,7 +188,8 @@ void PlayWatch::BetweenUnits() {
 }
 
 PlayWatch::PlayWatch(const Tape& tape, const SignalSettings& settings, const TapeRenderer& renderer,
-                     PlayerControl& control, SoundPort& port, const PortSink& sink)
+                     PlayerControl& control, SoundPort& port, const PortSink& sink,
+                     size_t firstPiece)
     : tape_(tape), renderer_(renderer), control_(control), rate_(settings.rate), port_(port),
       sink_(sink) {
   lineShown_ = ErrorIsTerminal() && !tape.pieces.empty() && !tape.files.empty();
@@ -148,13 +198,14 @@ PlayWatch::PlayWatch(const Tape& tape, const SignalSettings& settings, const Tap
   // The keys first: with them a stop of the tape waits as a pause, which
   // the count must know to leave it out.
   control_.keysAvailable = StartKeys();
-  if (lineShown_) {
-    const TapeCount count = CountTapeSamples(tape, settings, control_.keysAvailable);
-    totalSamples_ = count.samples;
-    for (const PieceStart& start : count.starts) pieceStarts_.push_back(start.sample);
-    leadInEnds_ = LeadInEnds(tape);
-    Draw(ViewAt(0, false), false);
-  }
+  // Counted even without a line: the skips and the place of a gap need it.
+  TapeCount count = CountTapeSamples(tape, settings, control_.keysAvailable);
+  totalSamples_ = count.samples;
+  pieceStarts_ = std::move(count.starts);
+  skips_.push_back({takenBefore_, pieceStarts_[firstPiece].sample});
+  if (control_.keysAvailable) leadIns_ = LeadInPieces(tape);
+  leadInEnds_ = LeadInEnds(tape);
+  if (lineShown_) Draw(ViewAt(pieceStarts_[firstPiece].sample, false), false);
   if (lineShown_ || control_.keysAvailable) control_.betweenUnits = [this] { BetweenUnits(); };
 }
 
@@ -163,6 +214,8 @@ PlayWatch::~PlayWatch() { End(false); }
 // The last tick's worth is left to the drain, which waits as long before it
 // first looks: watched out here, it would only make the end later.
 void PlayWatch::WatchPlayOut() {
+  // The renderer has sent the tape's end: no skip can be taken now.
+  skipsTaken_ = false;
   if (!lineShown_ && !control_.keysAvailable) return;
   const uint64_t end = sink_.Taken();
   const uint64_t tickSamples = rate_ * TickMs / MillisecondsPerSecond;

@@ -1,13 +1,15 @@
 #pragma once
 // What the listener sees and does while a tape plays: the progress line on
 // standard error when it is a terminal, and the keys (Space pauses and
-// resumes, q or Escape stops) when standard input is one. Both run from the
-// player's betweenUnits hook, at most ten times a second.
+// resumes, q or Escape stops, the arrows and Home skip from file to file)
+// when standard input is one. Both run from the player's betweenUnits hook,
+// at most ten times a second.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "driver/progress_line.h"
+#include "driver/terminal.h"
 #include "output/port_sink.h"
 #include "output/sound_port.h"
 #include "synth/player_control.h"
@@ -18,10 +20,19 @@
 class PlayWatch {
  public:
   // Once the port is open and before the first unit: counts the tape, draws
-  // the line's first state and takes the keys.
+  // the line's first state and takes the keys. The play begins at firstPiece
+  // (a lead-in's, for --start).
   // The watch sets the control's hook and reads the renderer's pause hold.
   PlayWatch(const Tape& tape, const SignalSettings& settings, const TapeRenderer& renderer,
-            PlayerControl& control, SoundPort& port, const PortSink& sink);
+            PlayerControl& control, SoundPort& port, const PortSink& sink, size_t firstPiece = 0);
+
+  // Where the piece starts, as counted for this play: what a renderer starts
+  // it with.
+  const PieceStart& StartOf(size_t piece) const { return pieceStarts_[piece]; }
+
+  // What was heard at the given sample of those given to the port: the
+  // file, and the place on the tape (skips and pauses taken into account).
+  ProgressView ViewAtPort(uint64_t portSample) const;
   ~PlayWatch();
   PlayWatch(const PlayWatch&) = delete;
   PlayWatch& operator=(const PlayWatch&) = delete;
@@ -47,6 +58,12 @@ class PlayWatch {
     uint64_t start;
     uint64_t length;
   };
+  // Where the port's samples go on from another place on the tape: the play's
+  // start and each skip.
+  struct Skip {
+    uint64_t taken;       // samples given to the port before it
+    uint64_t tapeSample;  // the place on the tape it goes on from
+  };
 
   void NoteUnit();
   uint64_t PlayedOnPort();
@@ -54,6 +71,8 @@ class PlayWatch {
   ProgressView ViewNow();
   void Draw(const ProgressView& view, bool last);
   void Tick();
+  void TakeKeys();
+  void SkipFor(PlayKey key);
 
   const Tape& tape_;
   const TapeRenderer& renderer_;
@@ -64,9 +83,12 @@ class PlayWatch {
   bool lineShown_ = false;
   bool ended_ = false;
   uint64_t totalSamples_ = 0;
-  std::vector<uint64_t> pieceStarts_;  // in samples of the tape, one more for its end
-  std::vector<uint64_t> leadInEnds_;   // each file's first data piece, or its end
+  std::vector<PieceStart> pieceStarts_;  // as counted, one more for the tape's end
+  std::vector<uint64_t> leadInEnds_;     // each file's first data piece, or its end
   std::vector<HeldPause> pauses_;
+  std::vector<Skip> skips_;       // in the order given, the play's start first
+  std::vector<size_t> leadIns_;   // the pieces the skips go to
+  bool skipsTaken_ = true;        // the renderer is there to take a skip
   uint64_t takenBefore_ = 0;  // samples given to the port before the last unit
   bool heldLastUnit_ = false;  // the last unit was a pause's
   uint64_t lastTick_ = 0;

@@ -28,13 +28,6 @@ std::string HeardText(Heard heard, bool pauseDue) {
   return text;
 }
 
-std::string NameText(const std::array<uint8_t, 6>& name) {
-  std::string text;
-  for (uint8_t byte : name)
-    text += byte >= FirstPrintable && byte <= LastPrintable ? static_cast<char>(byte) : NotPrintable;
-  return text;
-}
-
 std::string Bar(uint64_t played, uint64_t total, int length) {
   const auto filled = static_cast<size_t>(played * static_cast<uint64_t>(length) / total);
   std::string bar = "[";
@@ -43,6 +36,13 @@ std::string Bar(uint64_t played, uint64_t total, int length) {
 }
 
 }  // namespace
+
+std::string NameText(const std::array<uint8_t, 6>& name) {
+  std::string text;
+  for (uint8_t byte : name)
+    text += byte >= FirstPrintable && byte <= LastPrintable ? static_cast<char>(byte) : NotPrintable;
+  return text;
+}
 
 std::string FormatMinutes(uint64_t seconds) {
   char text[32];

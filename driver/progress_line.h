@@ -36,5 +36,8 @@ constexpr int DefaultColumns = 80;
 // last, after "type: ".
 std::string FormatProgressLine(const ProgressView& view, int columns);
 
+// The MSX's name of a file, a byte outside printable ASCII shown as '?'.
+std::string NameText(const std::array<uint8_t, 6>& name);
+
 // Whole seconds as minutes and two-figure seconds, "m:ss".
 std::string FormatMinutes(uint64_t seconds);

@@ -13,4 +13,8 @@ struct RunTarget {
   // --device NAME; empty for the system's default output (output/device_choice.h
   // says what a name means on each system).
   std::string device;
+  // --start N: the file of the tape (of a TSX image, the block) the run
+  // begins at, counting from 1; whether the tape has it is known once it is
+  // laid out.
+  uint32_t startAt = 1;
 };

@@ -9,7 +9,9 @@
 #include "driver/name_field.h"
 #include "driver/os.h"
 #include "driver/play_watch.h"
+#include "driver/progress_line.h"
 #include "driver/tape_list.h"
+#include "driver/tape_places.h"
 #include "driver/terminal.h"
 #include "output/file_identity.h"
 #include "output/port_open.h"
@@ -46,15 +48,29 @@ static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, uint
   return layout;
 }
 
-// Under the title, before the first sound, what to type for the first file:
-// for the listener at the terminal alone, as the progress line below it.
-static void ShowTyping(const Tape& tape, const MessagePrinter& printer) {
-  if (!ErrorIsTerminal() || tape.pieces.empty() || tape.files.empty()) return;
-  printer.PrintMade(stderr, TypingLine(printer.language(), tape.files[0], false, ""));
+// Under the title, before the first sound, what to type for the file the
+// play begins with: for the listener at the terminal alone, as the progress
+// line below it.
+static void ShowTyping(const Tape& tape, size_t firstPiece, const MessagePrinter& printer) {
+  if (!ErrorIsTerminal() || firstPiece >= tape.pieces.size()) return;
+  const TapeFile& file = tape.files[tape.pieces[firstPiece].file];
+  printer.PrintMade(stderr, TypingLine(printer.language(), file, false, ""));
+}
+
+// The gap's place: the time into the tape, the file heard and the --start
+// that plays that file again.
+static void ReportGap(const Tape& tape, const PlayWatch& watch, uint64_t gapSample, uint32_t rate,
+                      const MessagePrinter& printer) {
+  const ProgressView view = watch.ViewAtPort(gapSample);
+  const uint64_t second = view.played / rate;
+  const std::string name = NameText(view.name);
+  printer.Print(Text::SoundGap, static_cast<unsigned>(second / SecondsPerMinute),
+                static_cast<unsigned>(second % SecondsPerMinute), view.file + 1, name.c_str(),
+                StartNumberOf(tape, view.file));
 }
 
 static ExitStatus Play(const Tape& tape, SignalSettings settings, const std::string& device,
-                       const MessagePrinter& printer, PlayerControl& control) {
+                       const MessagePrinter& printer, PlayerControl& control, size_t firstPiece) {
   const std::unique_ptr<SoundPort> port = MakeSoundPort(device);
   std::string refusal;
   // Below four samples a bit, a quarter of a 1-bit would be shorter than
@@ -64,11 +80,14 @@ static ExitStatus Play(const Tape& tape, SignalSettings settings, const std::str
     printer.Print(Text::DeviceOpenFailed, refusal.c_str());
     return ExitStatus::Failed;
   }
-  ShowTyping(tape, printer);
+  ShowTyping(tape, firstPiece, printer);
+  // The keys are named where they can be typed, above the progress line
+  // that shows what they do; standard output stays as without a terminal.
+  if (ErrorIsTerminal() && InputIsTerminal()) printer.Print(Text::PlayKeys);
   TapeRenderer renderer(settings, control);
   PortSink sink(*port);
-  PlayWatch watch(tape, settings, renderer, control, *port, sink);
-  const bool sent = renderer.Play(tape, sink) && sink.Flush();
+  PlayWatch watch(tape, settings, renderer, control, *port, sink, firstPiece);
+  const bool sent = renderer.Play(tape, sink, firstPiece, watch.StartOf(firstPiece)) && sink.Flush();
   if (sent) {
     port->Finish();
     watch.WatchPlayOut();
@@ -84,9 +103,7 @@ static ExitStatus Play(const Tape& tape, SignalSettings settings, const std::str
   watch.End(whole);
   const PortHealth health = port->Health();
   if (health.state == PortState::Gap) {
-    const uint64_t second = health.gapSample / settings.rate;
-    printer.Print(Text::SoundGap, static_cast<unsigned>(second / SecondsPerMinute),
-                  static_cast<unsigned>(second % SecondsPerMinute));
+    ReportGap(tape, watch, health.gapSample, settings.rate, printer);
   } else if (health.state == PortState::Lost) {
     printer.Print(Text::DeviceFailed);
   }
@@ -107,7 +124,7 @@ static bool WavIsInput(const std::string& path, const std::string& wavPath) {
 
 // The same recording into a WAV file, as fast as it can be made.
 static ExitStatus Export(const std::string& path, const Tape& tape, SignalSettings settings,
-                         const RunTarget& target, const MessagePrinter& printer) {
+                         const RunTarget& target, const MessagePrinter& printer, size_t firstPiece) {
   const std::string& wavPath = target.wavPath;
   if (WavIsInput(path, wavPath)) {
     printer.Print(Text::WavIsInput, wavPath.c_str());
@@ -123,14 +140,16 @@ static ExitStatus Export(const std::string& path, const Tape& tape, SignalSettin
   settings.rate = target.wavSampleRate;
   KeepOnAtClosedPipes();
   int error = 0;
-  const uint64_t samples = CountTapeSamples(tape, settings, false).samples;
+  const TapeCount count = CountTapeSamples(tape, settings, false);
+  const PieceStart& start = count.starts[firstPiece];
+  const uint64_t samples = count.samples - start.sample;
   WavWriter wav;
   if (!wav.Create(wavPath, samples, settings.rate, error)) {
     printer.Print(Text::WavCreateFailed, wavPath.c_str(), error);
     return ExitStatus::Failed;
   }
   PlayerControl control;
-  TapeRenderer(settings, control).Play(tape, wav);
+  TapeRenderer(settings, control).Play(tape, wav, firstPiece, start);
   if (!wav.Finish(error)) {
     printer.Print(Text::WavWriteFailed, wavPath.c_str(), error);
     return ExitStatus::Failed;
@@ -138,13 +157,27 @@ static ExitStatus Export(const std::string& path, const Tape& tape, SignalSettin
   return ExitStatus::Done;
 }
 
+// --start past the tape's end: how far the tape goes.
+static void RefuseStart(const Tape& tape, uint32_t startAt, const MessagePrinter& printer) {
+  if (NumberedByBlocks(tape)) {
+    printer.Print(Text::StartPastBlocks, startAt, tape.pieces.back().imageBlock);
+  } else {
+    printer.Print(Text::StartPastFiles, startAt, static_cast<unsigned>(tape.files.size()));
+  }
+}
+
 ExitStatus RunTape(TapeMode mode, const std::string& path, const SignalSettings& settings,
                    const RunTarget& target, const MessagePrinter& printer, PlayerControl& control) {
   ExitStatus status = ExitStatus::Failed;
   if (const std::optional<Layout> layout = LayOut(mode, path, settings.pauseMs, printer)) {
+    const std::optional<size_t> first = StartPiece(layout->tape, target.startAt);
+    if (!first) {
+      RefuseStart(layout->tape, target.startAt, printer);
+      return ExitStatus::BadCommandLine;
+    }
     status = target.wavPath.empty()
-                 ? Play(layout->tape, settings, target.device, printer, control)
-                 : Export(path, layout->tape, settings, target, printer);
+                 ? Play(layout->tape, settings, target.device, printer, control, *first)
+                 : Export(path, layout->tape, settings, target, printer, *first);
   }
   return status;
 }

@@ -20,13 +20,19 @@ int ErrorColumns();
 // Writes the bytes to standard error as they stand.
 void WriteError(const char* text, size_t length);
 
-enum class PlayKey : uint8_t { Pause, Stop };
+// Next: to the next file's start; Previous: to this file's start (or the one
+// before, just after a start); Home: to the tape's start.
+enum class PlayKey : uint8_t { Pause, Stop, Next, Previous, Home };
 
 // Takes standard input's terminal into key mode (each key as it is typed, no
 // echo) when it is a terminal and the program runs in its foreground; false,
 // and nothing changed, otherwise. Its mode is given back by EndKeys, at exit
 // and on a signal that ends or suspends the program.
 bool StartKeys();
+
+// Whether standard input is a terminal (a console), from which keys may be
+// read.
+bool InputIsTerminal();
 
 // The keys typed since the last call, at most room of them; never waits.
 size_t ReadKeys(PlayKey* keys, size_t room);

@@ -121,6 +121,8 @@ uint64_t MonotonicMilliseconds() {
 
 bool ErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
+bool InputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
 int ErrorColumns() {
   winsize size{};
   if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;

@@ -11,6 +11,7 @@ namespace {
 // More than anyone types between two reads, a tenth of a second apart.
 constexpr DWORD KeyReadEvents = 64;
 constexpr WORD QKey = 'Q';  // the virtual key of Q is its capital letter
+constexpr WORD ZeroKey = '0';  // and that of a digit the digit
 
 DWORD SavedInputMode = 0;
 bool AtExitSet = false;
@@ -43,6 +44,11 @@ uint64_t MonotonicMilliseconds() { return GetTickCount64(); }
 bool ErrorIsTerminal() {
   DWORD mode = 0;
   return GetConsoleMode(ErrorHandle(), &mode) != 0;
+}
+
+bool InputIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(InputHandle(), &mode) != 0;
 }
 
 int ErrorColumns() {
@@ -93,6 +99,9 @@ size_t ReadKeys(PlayKey* keys, size_t room) {
     const WORD key = events[i].Event.KeyEvent.wVirtualKeyCode;
     if (key == VK_SPACE) keys[found++] = PlayKey::Pause;
     if (key == QKey || key == VK_ESCAPE) keys[found++] = PlayKey::Stop;
+    if (key == VK_RIGHT) keys[found++] = PlayKey::Next;
+    if (key == VK_LEFT) keys[found++] = PlayKey::Previous;
+    if (key == VK_HOME || key == ZeroKey || key == VK_NUMPAD0) keys[found++] = PlayKey::Home;
   }
   return found;
 }

@@ -78,6 +78,7 @@ constexpr Entry Catalogue[] = {
      "  --list-devices        選べるサウンドデバイスの一覧を表示します\n"
      "  --invert              信号の極性を反転します\n"
      "  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\n"
+     "  --start 番号          その番号のファイル (TSXはブロック) から再生します\n"
      "  -h, --help            この説明を表示します\n"
      "  -V, --version         バージョンを表示します\n"
      "  --                    オプションの終わり (-で始まるファイル名の前に)\n"
@@ -99,6 +100,7 @@ constexpr Entry Catalogue[] = {
      "  --list-devices        list the sound devices to choose from\n"
      "  --invert              invert the signal's polarity\n"
      "  --pause SECONDS       silence before each later file of a tape image (2)\n"
+     "  --start N             play from file N (of a TSX image, block N)\n"
      "  -h, --help            show this help\n"
      "  -V, --version         show the version\n"
      "  --                    end of the options (before a FILE that starts with -)\n"
@@ -131,8 +133,10 @@ constexpr Entry Catalogue[] = {
     {Text::StoppedByUser, Failure, "ユーザーの操作で再生を中止しました\n",
      "Playing stopped by the user\n"},
     {Text::SoundGap, Failure,
-     "音が途切れたので再生を止めました(%u:%02u付近)。もう一度再生してください\n",
-     "The sound broke off near %u:%02u, so playing was stopped. Please play it again\n"},
+     "音が途切れたので再生を止めました(%u:%02u付近、ファイル%u [%s])。"
+     "もう一度再生してください(--start %u でこのファイルから)\n",
+     "The sound broke off near %u:%02u in file %u [%s], so playing was stopped. "
+     "Play it again from that file with --start %u\n"},
     {Text::ListHeading, Output,
      "  #  名前      種類       バイト  先頭    終了    実行      位置    長さ\n",
      "  #  Name      Kind        Bytes  Start   End     Exec        At  Length\n"},
@@ -214,6 +218,12 @@ constexpr Entry Catalogue[] = {
     {Text::BlockOther, Output,
      "%sブロック%u: ID %02X その他\n",
      "%sblock %u: ID %02X, other\n"},
+    {Text::StartPastFiles, Failure, "--start %u のファイルがありません(ファイルは%u個)\n",
+     "There is no file %u to start at (the tape has %u)\n"},
+    {Text::StartPastBlocks, Failure, "--start %u のブロックがありません(音の出る最後のブロックは%u)\n",
+     "There is no block %u to start at (the last block that sounds is %u)\n"},
+    {Text::PlayKeys, Failure, "スペース 一時停止  q 中止  <- -> ファイル\n",
+     "Space pause  q stop  <- -> files\n"},
 };
 
 static_assert(std::size(Catalogue) == TextCount, "every id has its text");

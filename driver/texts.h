@@ -35,7 +35,9 @@ enum class Text {
   NoDevices,         // --list-devices found none
   StoppedByUser,     // q or Escape stopped the play
   // The sound ran out in the middle (a gap of silence), so the play was
-  // stopped; %u:%02u: minutes and seconds into the tape where it happened.
+  // stopped; %u:%02u: minutes and seconds into the tape where it happened,
+  // %u, %s: the file it happened in (from 1) and its name, %u: the --start
+  // number that plays that file again.
   SoundGap,
   // --list: the heading and a row per file, of each kind: %3u: its number,
   // %-8s: its quoted name, then by kind its ID (%02X), its bytes (%8llu), a
@@ -73,6 +75,9 @@ enum class Text {
   BlockPause,
   BlockStop,
   BlockOther,
+  StartPastFiles,   // %u: the --start number, %u: the files of the tape
+  StartPastBlocks,  // %u: the --start number, %u: the last block of the image that sounds
+  PlayKeys,         // the keys while a play runs on a terminal
   Count,  // not a text: how many there are
 };
 

@@ -24,6 +24,8 @@ void AddPiece(PulseLayout& layout, PieceKind kind, PieceRole role, uint64_t coun
   // A pause the listener asks for may begin only where the line is on the
   // centre already: anywhere else it would cut a signal in two.
   tape.pieces.push_back({kind, role, !layout.edgeOpen, file, count, first, block, blockId});
+  tape.pieces.back().groupStart = layout.groupOpen;
+  layout.groupOpen = false;
 }
 
 void AddPiece(PulseLayout& layout, PieceKind kind, PieceRole role, uint64_t count, uint64_t first) {

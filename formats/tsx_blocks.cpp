@@ -253,9 +253,11 @@ bool LayBlock(ImageLayout& layout, uint8_t id, uint64_t body) {
       return true;
     case KansasCity:
       return LayKansasCity(layout, b, body);
+    case GroupStart:  // sounds nothing, but what follows is a place to skip to
+      pulses.groupOpen = true;
+      return true;
     // Blocks that inform and do not sound; 0x2A is for a Spectrum 48K,
     // which an MSX is not.
-    case GroupStart:
     case StopIf48K:
     case Text:
     case Message:

@@ -61,7 +61,7 @@ bool CloseUnit(UnitWriter& writer) {
   writer.sink.finish(writer.target);
   writer.open = false;
   if (writer.control.betweenUnits) writer.control.betweenUnits();
-  return !writer.control.stopWanted;
+  return !writer.control.leaving();
 }
 
 // Fills the next samples, unit by unit: fill(out, n) writes n of them.

@@ -47,7 +47,7 @@ bool TapeRenderer::SendUnit(UnitSink& sink, Append append) {
 bool TapeRenderer::SendUnits(UnitSink& sink, uint64_t units, uint32_t samples) {
   for (uint64_t i = 0; i < units; ++i) {
     if (!SendUnit(sink, [samples](AppendTarget& t) { AppendCentre(t, samples); })) return false;
-    if (control_.stopWanted) return false;
+    if (control_.leaving()) return false;
   }
   return true;
 }
@@ -61,8 +61,8 @@ bool TapeRenderer::SendHold(UnitSink& sink, uint64_t milliseconds) {
     const auto samples =
         static_cast<uint32_t>(HoldSamples(settings_, next) - HoldSamples(settings_, done));
     if (!SendUnit(sink, [samples](AppendTarget& t) { AppendCentre(t, samples); })) return false;
-    // A long hold must not keep a listener who wants to stop waiting.
-    if (control_.stopWanted) return false;
+    // A long hold must not keep a listener who wants to stop or skip waiting.
+    if (control_.leaving()) return false;
     done = next;
   }
   return true;
@@ -72,7 +72,7 @@ bool TapeRenderer::SendHold(UnitSink& sink, uint64_t milliseconds) {
 // so, it waits as long as between the files of an image, time enough for a
 // loader on the MSX to start, and goes on.
 bool TapeRenderer::SendStop(UnitSink& sink) {
-  if (!control_.keysAvailable) return SendHold(sink, settings_.pauseMs) && !control_.stopWanted;
+  if (!control_.keysAvailable) return SendHold(sink, settings_.pauseMs) && !control_.leaving();
   control_.pauseWanted = true;
   return HoldWhilePaused(sink);
 }
@@ -81,11 +81,11 @@ bool TapeRenderer::SendStop(UnitSink& sink) {
 // waiting; the tape goes on with the block that was due.
 bool TapeRenderer::HoldWhilePaused(UnitSink& sink) {
   holdingForPause_ = true;
-  while (control_.pauseWanted && !control_.stopWanted) {
+  while (control_.pauseWanted && !control_.leaving()) {
     if (!SendHold(sink, HoldUnitMs)) break;
   }
   holdingForPause_ = false;
-  return !control_.stopWanted;
+  return !control_.leaving();
 }
 
 bool TapeRenderer::SendPiece(const Tape& tape, const TapePiece& piece, UnitSink& sink) {
@@ -97,7 +97,7 @@ bool TapeRenderer::SendPiece(const Tape& tape, const TapePiece& piece, UnitSink&
             })) {
           return false;
         }
-        if (control_.stopWanted) return false;
+        if (control_.leaving()) return false;
       }
       return true;
     case PieceKind::Silence:
@@ -109,12 +109,12 @@ bool TapeRenderer::SendPiece(const Tape& tape, const TapePiece& piece, UnitSink&
         if (!SendUnit(sink, [this, byte](AppendTarget& t) { frames_.Append(t, phaseCarry_, byte); })) {
           return false;
         }
-        if (control_.stopWanted) return false;
+        if (control_.leaving()) return false;
       }
       return true;
     }
     case PieceKind::Hold:
-      return SendHold(sink, piece.count) && !control_.stopWanted;
+      return SendHold(sink, piece.count) && !control_.leaving();
     case PieceKind::Pulses:
     case PieceKind::PulseData:
       return SendPulsePiece(tape, piece, sink, settings_, control_, pulseCarry_);
@@ -124,16 +124,32 @@ bool TapeRenderer::SendPiece(const Tape& tape, const TapePiece& piece, UnitSink&
   return false;
 }
 
+// The listener who skips wants to hear where to at once: a pause asked for
+// (or a stop of the tape) is lifted.
+void TapeRenderer::TakeJump() {
+  control_.jumpWanted = false;
+  control_.pauseWanted = false;
+  currentPiece_ = control_.jumpPiece;
+  phaseCarry_ = control_.jumpStart.phaseCarry;
+  pulseCarry_ = control_.jumpStart.pulseCarry;
+}
+
 bool TapeRenderer::Play(const Tape& tape, UnitSink& sink, size_t firstPiece,
                         const PieceStart& start) {
   phaseCarry_ = start.phaseCarry;
   pulseCarry_ = start.pulseCarry;
-  for (currentPiece_ = firstPiece; currentPiece_ < tape.pieces.size(); ++currentPiece_) {
+  currentPiece_ = firstPiece;
+  while (!control_.stopWanted) {
+    if (control_.jumpWanted) TakeJump();
+    if (currentPiece_ >= tape.pieces.size()) return true;
     const TapePiece& piece = tape.pieces[currentPiece_];
-    if (piece.blockStart && control_.pauseWanted && !HoldWhilePaused(sink)) return false;
-    if (!SendPiece(tape, piece, sink)) return false;
+    const bool sent = !(piece.blockStart && control_.pauseWanted && !HoldWhilePaused(sink)) &&
+                      SendPiece(tape, piece, sink);
+    // A piece left for a jump is no failure: the play goes on from there.
+    if (!sent && !control_.jumpWanted) return false;
+    if (sent) ++currentPiece_;
   }
-  return true;
+  return false;
 }
 
 // What SendPiece would send, with the carries moved on alike, from the

@@ -5,19 +5,11 @@
 #include <vector>
 
 #include "synth/kept_frames.h"
+#include "synth/piece_start.h"
 #include "synth/player_control.h"
 #include "synth/signal_settings.h"
 #include "synth/unit_sink.h"
 #include "tape/tape.h"
-
-// Where a piece starts: its first sample and what the renderer carries into
-// it. No level is carried: every pulse piece says which level it begins at.
-struct PieceStart {
-  uint64_t sample = 0;
-  float phaseCarry = 0.0f;  // of the bits
-  uint64_t pulseCarry = 0;  // of the pulses
-  bool operator==(const PieceStart&) const = default;
-};
 
 // The samples of the whole tape at the settings, and where each piece
 // starts (one more entry for the end), counted by a fresh renderer in the
@@ -38,8 +30,9 @@ class TapeRenderer {
 
   // Sends every unit of the tape from the given piece on, in order, until
   // the sink fails or a stop is wanted; the carries are those of the piece
-  // start, as CountTapeSamples gives them. True when the whole tape was
-  // sent.
+  // start, as CountTapeSamples gives them. A jump asked for between units
+  // leaves the piece it plays, and the play goes on from the jump's piece.
+  // True when the whole tape was sent.
   bool Play(const Tape& tape, UnitSink& sink, size_t firstPiece = 0,
             const PieceStart& start = {});
 
@@ -57,6 +50,7 @@ class TapeRenderer {
   uint64_t CountPiece(const Tape& tape, const TapePiece& piece);
   template <typename Append>
   bool SendUnit(UnitSink& sink, Append append);
+  void TakeJump();
 
   SignalSettings settings_;
   PlayerControl& control_;

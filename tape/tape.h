@@ -41,6 +41,9 @@ struct TapePiece {
   // image) and its ID byte.
   uint32_t imageBlock = 0;
   uint8_t imageBlockId = 0;
+  // A group of a tape image (a file or a part of one) begins here: a place
+  // the listener's skips go to, as to a file's start.
+  bool groupStart = false;
 };
 
 // The three levels of a pulse-timed signal: the volume below and above the

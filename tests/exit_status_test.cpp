@@ -134,6 +134,11 @@ TEST_F(ExitStatusTest, TellsAScriptHowTheRunEnded) {
        "[--sample-rate 22050]"},
       {"a WAV rate too low for the baud rate", {"-o", Path("low.wav"), "--sample-rate", "8000", file, "9600"},
        Plays, BadCommandLine, "[--sample-rate 8000]"},
+      {"--start past the tape's one file", {"--start", "2", file}, Plays, BadCommandLine,
+       "--start 2 のファイルがありません(ファイルは1個)"},
+      {"--start past the end, into a WAV file", {"--start", "2", "-o", Path("start.wav"), file}, Plays,
+       BadCommandLine, "--start 2 のファイルがありません"},
+      {"--start 0", {"--start", "0", file}, Plays, BadCommandLine, "[--start 0]"},
       {"a bad rate", {file, "3"}, Plays, BadCommandLine, "転送速度の指定が異常です"},
       {"a rate that is no number", {file, "2abc"}, Plays, BadCommandLine, "転送速度の指定が異常です"},
       {"a volume beyond 30", {file, "1", "256"}, Plays, BadCommandLine, "音量の指定が異常です"},
@@ -178,6 +183,50 @@ TEST_F(ExitStatusTest, TellsAScriptThatTheListenerStoppedThePlay) {
   printed_ = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(static_cast<int>(status), Stopped) << printed_;
   EXPECT_NE(printed_.find("ユーザーの操作で再生を中止しました"), std::string::npos) << printed_;
+}
+
+// The gap message names the file the gap is in, from where the play began,
+// and the --start that plays it again.
+TEST_F(ExitStatusTest, TheGapMessageNamesItsFileAndItsStart) {
+  const ImageBytes mark = {0x1F, 0xA6, 0xDE, 0xBA, 0xCC, 0x13, 0x7D, 0x74};
+  const ImageBytes program = {0x07, 0x80, 0x0A, 0x00, 0x81, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0};
+  ImageBytes image;
+  for (const char* name : {"one.  ", "two.  ", "three."}) {
+    image.insert(image.end(), mark.begin(), mark.end());
+    image.insert(image.end(), 10, 0xD3);
+    image.insert(image.end(), name, name + 6);
+    image.insert(image.end(), mark.begin(), mark.end());
+    image.insert(image.end(), program.begin(), program.end());
+  }
+  Write("three.cas", image);
+  // A file is a long tone of 6.67 s, its header (0.15 s), 0.83 s of
+  // silence, a short tone of 1.67 s and its program (0.14 s): 9.45 s; each
+  // later file begins with 2 s of pause, so file 2 at 9.45 s and its long
+  // tone at 11.45 s, file 3's long tone at 22.9 s.
+  const struct {
+    const char* what;
+    std::vector<std::string> words;
+    uint64_t gapAfter;  // samples the port takes before its gap
+    const char* said;
+  } cases[] = {
+      // from the start, 11 s in: in the pause that begins file 2
+      {"in file 2", {Path("three.cas")}, 11 * 48000, "(0:11付近、ファイル2 [two.  ])。"},
+      {"in file 2, its --start", {Path("three.cas")}, 11 * 48000, "(--start 2 でこのファイルから)"},
+      // from the third file, 1 s in: the time is the tape's, 23.9 s
+      {"in file 3 after --start 3", {"--start", "3", Path("three.cas")}, 48000,
+       "(0:23付近、ファイル3 [three.])。もう一度再生してください(--start 3 でこのファイルから)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t gapAfter = c.gapAfter;
+    const int status = Run(c.words, [gapAfter] {
+      Recorded.beforeWrite = [gapAfter](PortRecord& port) {
+        if (port.samples.size() >= gapAfter) port.health = {PortState::Gap, gapAfter};
+      };
+    });
+    EXPECT_EQ(status, Failed);
+    EXPECT_NE(printed_.find(c.said), std::string::npos) << printed_;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ namespace {
 using Keys = std::vector<PlayKey>;
 constexpr PlayKey P = PlayKey::Pause;
 constexpr PlayKey S = PlayKey::Stop;
+constexpr PlayKey N = PlayKey::Next;
+constexpr PlayKey B = PlayKey::Previous;  // back
+constexpr PlayKey H = PlayKey::Home;
 
 Keys Decode(const std::string& bytes, size_t room = 16) {
   Keys keys(room);
@@ -35,6 +38,22 @@ const KeyCase KeyCases[] = {
     {"a lone Escape", "\x1b", {S}},
     {"two spaces in one read", "  ", {P, P}},
     {"the up arrow (CSI A)", "\x1b[A", {}},
+    // Right, Left and Home in a terminal's normal mode (CSI) and its
+    // application mode (SS3, as less or vi leave some terminals)
+    {"the right arrow (CSI C)", "\x1b[C", {N}},
+    {"the right arrow (SS3 C)", "\x1bOC", {N}},
+    {"the left arrow (CSI D)", "\x1b[D", {B}},
+    {"the left arrow (SS3 D)", "\x1bOD", {B}},
+    {"Home (CSI H)", "\x1b[H", {H}},
+    {"Home (SS3 H)", "\x1bOH", {H}},
+    {"Home of the editing keypad (CSI 1 ~)", "\x1b[1~", {H}},
+    {"Home of rxvt (CSI 7 ~)", "\x1b[7~", {H}},
+    {"0 for Home", "0", {H}},
+    {"Ctrl and the right arrow (CSI 1 ; 5 C): not ours", "\x1b[1;5C", {}},
+    {"End (CSI 4 ~): not ours", "\x1b[4~", {}},
+    {"F4 of the editing keypad (CSI 14 ~): not Home", "\x1b[14~", {}},
+    {"two rights, a left and a space in one read", "\x1b[C\x1b[C\x1b[D ", {N, N, B, P}},
+    {"a right arrow cut short is not yet one", "\x1b[", {}},
     {"F1 (SS3 P)", "\x1bOP", {}},
     {"F5, with parameters (CSI 15 ~)", "\x1b[15~", {}},
     {"a space after an arrow", "\x1b[B ", {P}},

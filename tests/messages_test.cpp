@@ -319,14 +319,18 @@ TEST(MessagePrinter, PassesArgumentBytesThrough) {
             "指定のファイルを開けません。[]\n(-5):\n");
   EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::DeviceOpenFailed, "no device"); }),
             "サウンドデバイスを開けません.no device\n");
-  // A gap at 0:07 and one at 12:34; seconds always in two digits.
-  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::SoundGap, 0u, 7u); }),
-            "音が途切れたので再生を止めました(0:07付近)。もう一度再生してください\n");
-  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::SoundGap, 12u, 34u); }),
-            "音が途切れたので再生を止めました(12:34付近)。もう一度再生してください\n");
-  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::SoundGap, 12u, 34u); }, nullptr,
-                    Language::English),
-            "The sound broke off near 12:34, so playing was stopped. Please play it again\n");
+  // A gap at 0:07 and one at 12:34; seconds always in two digits; the file
+  // and the --start that plays it again.
+  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::SoundGap, 0u, 7u, 1u, "hello.", 1u); }),
+            "音が途切れたので再生を止めました(0:07付近、ファイル1 [hello.])。"
+            "もう一度再生してください(--start 1 でこのファイルから)\n");
+  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::SoundGap, 12u, 34u, 2u, "AB    ", 9u); }),
+            "音が途切れたので再生を止めました(12:34付近、ファイル2 [AB    ])。"
+            "もう一度再生してください(--start 9 でこのファイルから)\n");
+  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::SoundGap, 12u, 34u, 2u, "AB    ", 9u); },
+                    nullptr, Language::English),
+            "The sound broke off near 12:34 in file 2 [AB    ], so playing was stopped. "
+            "Play it again from that file with --start 9\n");
   // The same to a Japanese console: the format in Shift-JIS, the name's
   // bytes as they came (here a UTF-8 name).
   EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::FileOpenFailed, "/m/日本.bin", 2); },

@@ -131,6 +131,24 @@ TEST(ReadCommandLine, TakesTheList) {
   EXPECT_EQ(Read({"f", "--list"}).outcome, CommandOutcome::BadRate);  // after FILE, a rate
 }
 
+// --start N: the number as given; 1 (the whole tape) without it.
+TEST(ReadCommandLine, TakesTheStartNumber) {
+  const struct {
+    std::vector<std::string> words;
+    uint32_t startAt;
+  } cases[] = {
+      {{"f"}, 1},
+      {{"--start", "2", "f"}, 2},
+      {{"--start=0003", "f"}, 3},
+      {{"--start", "4294967295", "f"}, 4294967295u},  // the largest; past any tape's end
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = Read(c.words);
+    EXPECT_EQ(line.outcome, CommandOutcome::Run) << Joined(c.words);
+    EXPECT_EQ(line.target.startAt, c.startAt) << Joined(c.words);
+  }
+}
+
 // ---- options that end the run ----
 
 struct EndCase {
@@ -193,6 +211,13 @@ const EndCase EndCases[] = {
     {{"--pause", "", "f"}, CommandOutcome::BadValue, "--pause", ""},
     {{"--pause", "99999999999999999999", "f"}, CommandOutcome::BadValue, "--pause",
      "99999999999999999999"},
+    {{"--start", "0", "f"}, CommandOutcome::BadValue, "--start", "0"},  // files count from 1
+    {{"--start", "x", "f"}, CommandOutcome::BadValue, "--start", "x"},
+    {{"--start", "+2", "f"}, CommandOutcome::BadValue, "--start", "+2"},
+    {{"--start", "", "f"}, CommandOutcome::BadValue, "--start", ""},
+    // 2 plus 2^32: not file 2
+    {{"--start", "4294967298", "f"}, CommandOutcome::BadValue, "--start", "4294967298"},
+    {{"--start"}, CommandOutcome::MissingValue, "--start", ""},
     // a value given to an option that takes none
     {{"--invert=yes", "f"}, CommandOutcome::BadValue, "--invert", "yes"},
     {{"--help=", "f"}, CommandOutcome::BadValue, "--help", ""},

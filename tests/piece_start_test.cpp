@@ -3,6 +3,7 @@
 // the count's carries are the play's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,98 @@ TEST(PieceStart, ARendererStartedAtAnyPieceGivesTheTailOfTheWholePlay) {
       ASSERT_EQ(Render(c.tape, c.settings, piece, start), tail) << "piece " << piece;
     }
   }
+}
+
+// A jump asked for between units: the units before it are the whole play's,
+// and the next ones are those of a play started at the jump's piece.
+struct JumpCase {
+  const char* what;
+  Tape tape;
+  SignalSettings settings;
+  size_t askedAfter;   // units sent when the jump is asked for
+  size_t piece;        // the jump's
+  bool pauseWanted;    // a pause held when it is asked for
+};
+
+Samples RenderWithJump(const JumpCase& c, const TapeCount& count, bool keysAvailable,
+                       size_t& keptBefore) {
+  KeptUnits.clear();
+  PlayerControl control;
+  control.keysAvailable = keysAvailable;
+  control.pauseWanted = c.pauseWanted;
+  size_t units = 0;
+  control.betweenUnits = [&] {
+    if (++units != c.askedAfter) return;
+    keptBefore = KeptSamples().size();
+    control.jumpWanted = true;
+    control.jumpPiece = c.piece;
+    control.jumpStart = count.starts[c.piece];
+  };
+  EXPECT_TRUE(TapeRenderer(SignalSettings(c.settings), control).Play(c.tape, KeptUnitSink));
+  EXPECT_FALSE(control.pauseWanted) << "the jump lifts the pause";
+  return KeptSamples();
+}
+
+TEST(PieceStart, AJumpGoesOnWithThePiecesOwnStart) {
+  const SignalSettings cas{1200, 10, 44100, false, 300};
+  const SignalSettings tsx{1200, 10, 44100, false, 200};
+  const size_t casPieces = TwoFileCas().pieces.size(), tsxPieces = Tsx().pieces.size();
+  const JumpCase cases[] = {
+      // forward, into the second file's pause, from the first file's tone
+      {"CAS forward", TwoFileCas(), cas, 3, casPieces / 2, false},
+      // back to the start from the second file's data
+      {"CAS back to the start", TwoFileCas(), cas, 1500, 0, false},
+      // onto the piece it plays: its tone again from its first unit
+      {"CAS onto the last piece", TwoFileCas(), cas, 1900, casPieces - 1, false},
+      // out of a pause held at the first block start: it plays at once
+      {"CAS out of a pause", TwoFileCas(), cas, 5, 1, true},
+      // pulses whose carry is not 0 at the piece
+      {"TSX into the middle", Tsx(), tsx, 2, tsxPieces / 2, false},
+      {"TSX back", Tsx(), tsx, 8, 1, false},
+  };
+  for (const JumpCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TapeCount count = CountTapeSamples(c.tape, c.settings, false);
+    const Samples whole = Render(c.tape, c.settings, 0, {});
+    const Samples tail = Render(c.tape, c.settings, c.piece, count.starts[c.piece]);
+    size_t before = 0;
+    const Samples played = RenderWithJump(c, count, false, before);
+    ASSERT_GT(before, 0u);
+    ASSERT_EQ(played.size(), before + tail.size());
+    if (!c.pauseWanted) {
+      EXPECT_TRUE(std::equal(played.begin(), played.begin() + static_cast<long>(before), whole.begin()));
+    }
+    EXPECT_TRUE(std::equal(played.begin() + static_cast<long>(before), played.end(), tail.begin()));
+  }
+}
+
+// A stop of the tape that waits for the listener's key: a jump leaves it,
+// and the play goes on from the jump's piece without a key.
+TEST(PieceStart, AJumpLeavesAStopThatWaitsForAKey) {
+  const Tape tape = Tsx();
+  const SignalSettings settings{1200, 10, 44100, false, 200};
+  const auto stop = std::find_if(tape.pieces.begin(), tape.pieces.end(),
+                                 [](const TapePiece& p) { return p.kind == PieceKind::Stop; });
+  ASSERT_NE(stop, tape.pieces.end());
+  const size_t after = static_cast<size_t>(stop - tape.pieces.begin()) + 1;
+  const TapeCount count = CountTapeSamples(tape, settings, true);
+  // Units up to the stop, then some of its hold, which would last for ever.
+  KeptUnits.clear();
+  PlayerControl control;
+  control.keysAvailable = true;
+  size_t units = 0, keptBefore = 0;
+  control.betweenUnits = [&] {
+    if (!control.pauseWanted || ++units != 3) return;
+    keptBefore = KeptSamples().size();
+    control.jumpWanted = true;
+    control.jumpPiece = after;
+    control.jumpStart = count.starts[after];
+  };
+  ASSERT_TRUE(TapeRenderer(settings, control).Play(tape, KeptUnitSink));
+  const Samples played = KeptSamples();
+  const Samples tail = Render(tape, settings, after, count.starts[after]);
+  ASSERT_EQ(played.size(), keptBefore + tail.size());
+  EXPECT_TRUE(std::equal(played.begin() + static_cast<long>(keptBefore), played.end(), tail.begin()));
 }
 
 }  // namespace

@@ -34,6 +34,12 @@
 #                    ja_*, C, POSIX or nothing set, English for any other;
 #                    the banner and --help on standard output, the usage on
 #                    standard error, LF alone
+#         start      --start N via --wav: a three-file CAS from its second
+#                    file and a TSX image from its third block give the
+#                    whole export's samples from that file's long tone (the
+#                    block's pilot) on, the pause before it left out; a
+#                    number past the end, 0 and a word that is no number:
+#                    refused with the command line's status, no file made
 set -u
 case=$1 bin=$(realpath "$2") tool=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
@@ -312,6 +318,93 @@ EOF
     [[ $version == *$'\r'* ]] && fail "-V: a carriage return in [$version]"
     [[ -s $work/stderr.bin ]] && fail "-V: wrote to standard error"
     no_cr "$work/stdout.bin"
+  start)
+    # Three CSAVE files (header block, then the program and its seven zeros)
+    # named one.. two.. three.; the second is what --start 2 plays first.
+    python3 - "$work/three.cas" <<'PY'
+import sys
+mark = bytes([0x1F, 0xA6, 0xDE, 0xBA, 0xCC, 0x13, 0x7D, 0x74])
+image = b''
+for name, line in ((b'one.  ', 10), (b'two.  ', 20), (b'three.', 30)):
+    program = bytes([0x07, 0x80, line, 0x00, 0x81, 0x00, 0x00, 0x00]) + bytes(7)
+    image += mark + bytes([0xD3] * 10) + name + mark + program
+open(sys.argv[1], 'wb').write(image)
+PY
+    # Two CSAVE files as TSX blocks: header, data, header, data at 1200
+    # baud, each block followed by a pause of 1 s.
+    python3 - "$work/four.tsx" <<'PY'
+import struct, sys
+image = b'ZXTape!\x1a' + bytes([1, 21])
+program = bytes([0x07, 0x80, 0x0A, 0x00, 0x81, 0x00, 0x00, 0x00]) + bytes(7)
+for pilot, block in ((30720, bytes([0xD3] * 10) + b'first.'), (7680, program),
+                     (30720, bytes([0xD3] * 10) + b'secnd.'), (7680, program)):
+    image += bytes([0x4B]) + struct.pack('<IHHHHHBB', 12 + len(block), 1000, 729, pilot, 1458, 729,
+                                        0x24, 0x54) + block
+open(sys.argv[1], 'wb').write(image)
+PY
+    # Whether raw $2 is the tail of raw $1, and the rest of $1 ends in
+    # silence (the pause) while $2 begins with sound: the cut is where the
+    # long tone starts, to the sample. Writes the rest to $3.
+    tail_at_tone() {
+      python3 - "$@" <<'PY'
+import sys
+whole, tail = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
+if not 0 < len(tail) < len(whole) or whole[len(whole) - len(tail):] != tail:
+    sys.exit(f'{len(tail)} samples, not the tail of the {len(whole)} of the whole tape')
+head = whole[:len(whole) - len(tail)]
+if head[-1] != 0x80 or tail[0] == 0x80:
+    sys.exit('the cut is not where the silence gives way to the tone')
+open(sys.argv[3], 'wb').write(head)
+PY
+    }
+    # $1 the image, $2 N, $3 how to decode ("decode X 1200" or "decode-image X").
+    check_start() {
+      local image=$1 number=$2 what="$1 --start $2"
+      (cd "$work" && "$bin/qelcsave" -o whole.wav "$image" > /dev/null) || fail "$what: whole: status $?"
+      (cd "$work" && "$bin/qelcsave" --start "$number" -o start.wav "$image" > stdout.bin) ||
+        fail "$what: status $?"
+      cmp -s "$work/stdout.bin" <(banner CSAVE) || fail "$what: printed more than the banner"
+      wav_samples "$work/whole.wav" 48000 > "$work/whole.raw" || fail "$what: whole: header"
+      wav_samples "$work/start.wav" 48000 > "$work/start.raw" || fail "$what: header"
+      tail_at_tone "$work/whole.raw" "$work/start.raw" "$work/head.raw" || { fail "$what: not the tail"; return; }
+    }
+    check_start three.cas 2
+    # The head is the first file and the pause; the tail begins with the
+    # second file's long tone and header.
+    "$tool" decode "$work/head.raw" 48000 1200 > "$work/head.txt"
+    tail -1 "$work/head.txt" | grep -qx "silence 9[0-9][0-9][0-9][0-9]" ||
+      fail "three.cas --start 2: the head does not end in the 2 s pause: $(tail -1 "$work/head.txt")"
+    grep -c "^byte D3 x10" "$work/head.txt" | grep -qx 1 || fail "three.cas --start 2: the head is not one file"
+    "$tool" decode "$work/start.raw" 48000 1200 | head -3 | tr '\n' ' ' |
+      grep -qx "ones 80[0-9][0-9] byte D3 x10 byte 74 x1 " || fail "three.cas --start 2: not the second file's lead-in"
+    check_start four.tsx 3
+    # The head is blocks 1 and 2 and the pause after them, as in the whole
+    # tape, where block 3's pilot and header follow.
+    "$tool" decode-image "$work/whole.raw" 48000 > "$work/whole.txt"
+    "$tool" decode-image "$work/head.raw" 48000 > "$work/head.txt"
+    cmp -s <(head -16 "$work/head.txt") <(head -16 "$work/whole.txt") && [[ $(wc -l < "$work/head.txt") == 17 ]] ||
+      fail "four.tsx --start 3: the head is not blocks 1 and 2"
+    tail -1 "$work/head.txt" | grep -q "^silence 4[0-9][0-9][0-9][0-9]$" || fail "four.tsx --start 3: no pause before the cut"
+    sed -n 18,20p "$work/whole.txt" | tr '\n' ' ' | grep -qx "ones 7680 byte D3 x10 byte 73 x1 " ||
+      fail "four.tsx: the third block is not where the cut is"
+
+    # Refusals: no WAV file made, status 2, the banner and the message on
+    # standard error.
+    for words in "4 three.cas" "5 four.tsx" "0 three.cas" "x three.cas"; do
+      set -- $words
+      rm -f "$work/refused.wav"
+      (cd "$work" && "$bin/qelcsave" --start "$1" -o refused.wav "$2" > stdout.bin 2> stderr.bin)
+      status=$?
+      [[ $status == 2 ]] || fail "--start $1 $2: status $status"
+      [[ -e $work/refused.wav ]] && fail "--start $1 $2: a WAV file was made"
+      case $1 in
+        4) expected="--start 4 のファイルがありません(ファイルは3個)"$'\n' ;;
+        5) expected="--start 5 のブロックがありません(音の出る最後のブロックは4)"$'\n' ;;
+        *) expected="オプションの指定が異常です。[--start $1]"$'\n' ;;
+      esac
+      cmp -s "$work/stdout.bin" <(banner CSAVE) || { fail "--start $1 $2: printed"; cat "$work/stdout.bin"; }
+      cmp -s "$work/stderr.bin" <(printf '%s' "$expected") || { fail "--start $1 $2: the message"; cat "$work/stderr.bin"; }
+    done
     ;;
   *) fail "unknown case $case" ;;
 esac

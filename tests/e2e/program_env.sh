@@ -45,8 +45,10 @@ wav_create_failed_text='WAVファイルを作れません。[%s]\n(%d):\n'
 wav_write_failed_text='WAVファイルへの書き込みが途中で失敗しました。[%s]\n(%d):\n'
 device_open_text='サウンドデバイスを開けません.%s\n'
 device_failed_text='サウンドデバイスへの出力が途中で止まりました\n'
-# %u:%02u: minutes and seconds into the tape.
-sound_gap_text='音が途切れたので再生を止めました(%u:%02u付近)。もう一度再生してください\n'
+# %u:%02u: minutes and seconds into the tape; the file (its number and
+# name) and the --start that plays it again.
+sound_gap_text='音が途切れたので再生を止めました(%u:%02u付近、ファイル%u [%s])。もう一度再生してください(--start %u でこのファイルから)
+'
 
 # Writes $2 bytes to file $1, every byte value in turn (a stride that is odd,
 # so each run of 256 holds all of them); the first byte is 0x00, so no disk

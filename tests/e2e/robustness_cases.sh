@@ -122,16 +122,18 @@ from_windows() {
 }
 
 # Checks that the run printed the banner of mode $2 and the gap message,
-# which must place the gap from $3 to $4 seconds into the tape; label first.
+# which must place the gap from $3 to $4 seconds into the tape, in its one
+# file (a raw file's: file 1, played again by --start 1); label first.
 check_gap_printed() {
-  local label=$1 mode=$2 low=$3 high=$4 minutes seconds
-  read -r minutes seconds < <(sed -n 's/.*(\([0-9]*\):\([0-9][0-9]\)付近).*/\1 \2/p' "$work/stderr.txt")
+  local label=$1 mode=$2 low=$3 high=$4 minutes seconds name
+  # The name is six characters, spaces among them.
+  IFS='|' read -r minutes seconds name < <(sed -n 's/.*(\([0-9]*\):\([0-9][0-9]\)付近、ファイル1 \[\(......\)\]).*/\1|\2|\3/p' "$work/stderr.txt")
   if [[ -z ${minutes:-} ]]; then
-    fail "$label: no gap message"
+    fail "$label: no gap message in file 1"
     od -c "$work/stderr.txt" | head -8
     return
   fi
-  check_printed "$label" "$mode" "$sound_gap_text" "$minutes" "$((10#$seconds))"
+  check_printed "$label" "$mode" "$sound_gap_text" "$minutes" "$((10#$seconds))" 1 "$name" 1
   local at=$(( minutes * 60 + 10#$seconds ))
   (( at >= low && at <= high )) || fail "$label: the gap at ${at} s into the tape, not ${low} to ${high} s"
 }

@@ -28,6 +28,23 @@
 #                     and header play, and at no other time
 #         narrow      a pane of 40 columns, then of 24: the line is cut short
 #                     of the last column and never scrolls the screen
+#         skip        a three-file CAS through a PulseAudio null sink: the keys'
+#                     line above the progress line; Right in the first file's
+#                     block gap moves the line to file 2 at once (its time
+#                     forward by the rest of file 1 and the pause), Home in
+#                     the second file's back to file 1; the capture holds
+#                     one., two., one., two., three. in turn, each header
+#                     after a whole long tone, and every sample after the
+#                     last key as the recording from file 1 on
+#         skip        a three-file CAS through a PulseAudio null sink: the keys'
+#                     line above the progress line; Right in the first file's
+#                     block gap moves the line to file 2 (its time forward by
+#                     the rest of file 1 and the pause), Left in file 2's
+#                     back to its start, Left twice back to file 1, Home in
+#                     file 1's to 0:00; the capture holds one., two., two.,
+#                     one., one., two., three. in turn, each header after a
+#                     whole long tone, and from Home on the recording sample
+#                     for sample
 #         redirected  through ALSA's file plugin: standard error redirected
 #                     (keys still on the terminal): nothing on it, the banner
 #                     alone on standard output, the recording as without a
@@ -50,7 +67,7 @@ trap cleanup EXIT
 # The pane's size where the case does not set its own.
 columns=100
 rows=12
-# Every play: qelcsave, 200 bytes at 2400 baud, volume 20; about 10.5 s, of
+# Every play but the skip case's: qelcsave, 200 bytes at 2400 baud, volume 20; about 10.5 s, of
 # which 0.9 s of data at the end.
 program=qelcsave
 settings=(2 20)
@@ -73,6 +90,8 @@ banner_of() { printf -v BANNER "$banner_text" "$1"; }
 banner_of CSAVE
 # On standard error, the terminal here, after the line.
 stopped_text='ユーザーの操作で再生を中止しました'
+# The keys, named above the progress line when both ends are the terminal.
+keys_text='スペース 一時停止  q 中止  <- -> ファイル'
 
 make_file "$work/small.bin" 200
 
@@ -90,6 +109,9 @@ play_command=$(printf '%q ' "$bin/$program" small.bin "${settings[@]}")
 # it stays open so that the screen can be read. Ctrl-C ends the program, not
 # the script: bash's own trap is not inherited by it.
 pane_script() {
+  # The keys' line is there unless standard input or standard error is
+  # redirected.
+  case $1 in *"< "* | *"2> "*) keys_line=0 ;; *) keys_line=1 ;; esac
   {
     echo "cd '$work' || exit"
     echo "trap : INT"
@@ -154,20 +176,27 @@ check_status() {
   [[ $(cat "$work/status.txt") == "$2" ]] || fail "$1: status $(cat "$work/status.txt"), not $2"
 }
 
-# The row a play writes above its line: what to type for the first file.
-line_row=2
+# Where the progress line is: under the row on what to type for the first
+# file, and under the keys' line, which must then be there.
+line_row() {
+  (( keys_line == 1 )) || { echo 2; return; }
+  [[ $(sed -n 2p "$1") == "$keys_text" ]] || { fail "no keys line above the progress line"; head -3 "$1" >&2; }
+  echo 3
+}
 
 # The screen after the run: the line on its row, ending as $2 says, and the
 # script's mark on the row after it (the line ended with a newline), or with
 # a message $3 the program wrote after the line (found in the pane's raw
 # bytes, whatever the screen makes of its characters), on the row after that.
 check_final_screen() {
-  local label=$1 ending=$2 message=${3:-} mark_row=$(( line_row + 1 ))
+  local label=$1 ending=$2 message=${3:-} row mark_row
   qel_term_screen > "$work/screen.txt"
-  sed -n "${line_row}p" "$work/screen.txt" | grep -Eq "$ending" ||
-    { fail "$label: the last line is not /$ending/"; head -3 "$work/screen.txt"; }
+  row=$(line_row "$work/screen.txt")
+  mark_row=$(( row + 1 ))
+  sed -n "${row}p" "$work/screen.txt" | grep -Eq "$ending" ||
+    { fail "$label: the last line is not /$ending/"; head -4 "$work/screen.txt"; }
   if [[ -n $message ]]; then
-    mark_row=$(( line_row + 2 ))
+    mark_row=$(( row + 2 ))
     grep -aqF "$message" "$work/terminal.raw" || fail "$label: no message after the line"
   fi
   [[ $(sed -n ${mark_row}p "$work/screen.txt") == END-OF-RUN ]] ||
@@ -179,7 +208,7 @@ check_final_screen() {
 # itself. Here the script's mark follows on the same row.
 check_interrupted_screen() {
   qel_term_screen > "$work/screen.txt"
-  sed -n "${line_row}p" "$work/screen.txt" | grep -Eq "%  (header|data|silence)END-OF-RUN$" ||
+  sed -n "$(line_row "$work/screen.txt")p" "$work/screen.txt" | grep -Eq "%  (header|data|silence)END-OF-RUN$" ||
     { fail "$1: the line is not as it was"; head -3 "$work/screen.txt"; }
 }
 
@@ -471,6 +500,108 @@ EOF
     await_end
     check_status "narrow" 3
     check_mode_restored "narrow"
+    ;;
+  skip)
+    # Three CSAVE files (header block, then the program and its seven
+    # zeros), one. two. three., at 2400 baud with a 1 s pause between.
+    python3 - "$work/three.cas" <<'PY'
+import sys
+mark = bytes([0x1F, 0xA6, 0xDE, 0xBA, 0xCC, 0x13, 0x7D, 0x74])
+image = b''
+for name, line in ((b'one.  ', 10), (b'two.  ', 20), (b'three.', 30)):
+    program = bytes([0x07, 0x80, line, 0x00, 0x81, 0x00, 0x00, 0x00]) + bytes(7)
+    image += mark + bytes([0xD3] * 10) + name + mark + program
+open(sys.argv[1], 'wb').write(image)
+PY
+    skip_command=$(printf '%q ' "$bin/$program" --pause 1 three.cas 2 20)
+    # The recording without a terminal, through the file plugin.
+    qel_alsa_file_default "$work" "$work/out.raw"
+    (cd "$work" && eval "timeout $run_limit $skip_command > stdout.bin") || fail "file plugin run: status $?"
+    unset ALSA_CONFIG_PATH
+    mv "$work/out.raw" "$work/stream.raw"
+    stream_s=$(( $(wc -c < "$work/stream.raw") / sample_rate + 1 ))
+    qel_sound_start "$work" || { fail "no sound server"; exit 1; }
+    # The whole tape, and the parts of files 1 and 2 before the keys.
+    qel_sound_capture_start "$work/capture.raw" $(( stream_s + 45 ))
+    sleep 0.5
+    pane_script "$skip_command > stdout.bin"
+    start_pane $columns
+    # Each key in a file's block gap (its header heard), once the skip
+    # before it is heard: Right in file 1; Left in file 2, 7 s after its
+    # start, back to its start; Left twice in it, back to file 1 (the second
+    # press within 2 s of the start the first goes to); Home in file 1.
+    await_screen "file 1/3 .*  silence$" && qel_term_keys Right
+    await_screen "file 2/3 .*  header$" && await_screen "file 2/3 .*  silence$" && qel_term_keys Left
+    await_screen "file 2/3 .*  header$" && await_screen "file 2/3 .*  silence$" && qel_term_keys Left Left
+    await_screen "file 1/3 .*  header$" && await_screen "file 1/3 .*  silence$" && qel_term_keys Home
+    await_screen "file 1/3 .*  header$"
+    await_end
+    qel_sound_capture_wait
+    check_status "skip" 0
+    cmp -s "$work/stdout.bin" <(printf '%s' "$BANNER") || fail "printed more than the banner"
+    check_mode_restored "skip"
+    check_final_screen "skip" " 100%  end$"
+    # The line: file 2 drawn right after file 1 with its time forward by the
+    # rest of file 1 (its short tone, 1.7 s) and the pause; then the time
+    # back to file 2's start, back to 0 in file 1, and back to 0 again.
+    python3 - "$work/terminal.raw" <<'PY' || fail "the line's draws"
+import re, sys
+text = open(sys.argv[1], "rb").read().decode("ascii", "replace")
+draws = [d.rstrip("\n").rstrip(" ") for d in text.split("\r")[1:] if "%" in d]
+seen = []
+for d in draws:
+    m = re.search(r"file (\d)/3  (\d+):(\d\d)/", d)
+    if m:
+        seen.append((int(m.group(1)), int(m.group(2)) * 60 + int(m.group(3))))
+files = [f for i, (f, _) in enumerate(seen) if i == 0 or seen[i - 1][0] != f]
+if files != [1, 2, 1, 2, 3]:
+    sys.exit(f"FAIL: the files shown in turn were {files}, not 1 2 1 2 3")
+right = next(i for i, (f, _) in enumerate(seen) if f == 2)
+before, after = seen[right - 1][1], seen[right][1]
+if after - before < 2:
+    sys.exit(f"FAIL: Right moved the time from {before} s to {after} s, not past the rest of file 1")
+backs = [(seen[i - 1], seen[i]) for i in range(1, len(seen)) if seen[i][1] < seen[i - 1][1]]
+# File 2's start as the first draw after each skip shows it: the same
+# second, or the next one when a draw came late.
+got = [(f, after if f == 2 and abs(t - after) <= 1 else t) for _, (f, t) in backs]
+if got != [(2, after), (1, 0), (1, 0)]:
+    sys.exit(f"FAIL: the time went back {backs}, not to file 2's start, then 0 twice")
+print(f"files in turn {files}; Right: {before} s to {after} s; back: {backs}")
+PY
+    # The capture: every header after its file's whole long tone (a tone
+    # that a skip cut runs into the next one, and is longer), the names in
+    # turn, and after Home the recording itself to its end.
+    "$tool" decode "$work/stream.raw" "$sample_rate" 2400 > "$work/stream.txt"
+    python3 -c "import sys; sys.stdout.buffer.write(open(sys.argv[1], 'rb').read().strip(b'\x80'))" \
+      "$work/capture.raw" > "$work/heard.raw"
+    "$tool" decode "$work/heard.raw" "$sample_rate" 2400 > "$work/heard.txt" || fail "the capture does not decode"
+    python3 - "$work/stream.txt" "$work/heard.txt" "$work/stream.raw" "$work/heard.raw" <<'PY' ||
+import sys
+stream, heard = open(sys.argv[1]).read().split("\n"), open(sys.argv[2]).read().split("\n")
+recording, capture = open(sys.argv[3], "rb").read(), open(sys.argv[4], "rb").read()
+long_tone = int(stream[0].split()[1])
+def headers(lines):
+    found = []
+    for i, line in enumerate(lines):
+        if line == "byte D3 x10" and i > 0 and lines[i - 1].startswith("ones "):
+            name = ""  # the decoder writes a run of one byte as "byte HH xN"
+            for l in lines[i + 1:i + 7]:
+                if l.startswith("byte "):
+                    name += chr(int(l.split()[1], 16)) * int(l.split()[2][1:])
+            name = name[:6]
+            found.append((name, int(lines[i - 1].split()[1])))
+    return found
+names = [n for n, _ in headers(heard)]
+if names != ["one.  ", "two.  ", "two.  ", "one.  ", "one.  ", "two.  ", "three."]:
+    sys.exit(f"FAIL: the headers heard were {names}")
+short = [(n, t) for n, t in headers(heard) if t < long_tone]
+if short:
+    sys.exit(f"FAIL: headers after less than the long tone's {long_tone} ones: {short}")
+if not capture.endswith(recording.strip(b"\x80")):
+    sys.exit("FAIL: the capture does not end with the whole recording")
+print(f"headers {names}, each after at least {long_tone} ones; from Home on the recording exact")
+PY
+      fail "the capture"
     ;;
   redirected)
     render_stream

@@ -107,12 +107,15 @@ case $case in
     sort -n -c "$work/percents.txt" 2>/dev/null || fail "the percentage went back: $(tr '\n' ' ' < "$work/percents.txt")"
     (( $(sort -n -u "$work/percents.txt" | wc -l) >= 3 )) || fail "the line did not advance: $percents"
     # Above the line, what to type for the program (the catalogue's text
-    # ends in the command).
+    # ends in the command), then the keys' line where the console's input
+    # is taken for keys.
     sed -n 1p "$work/screen.txt" | grep -Eq ": CLOAD" ||
       { fail "the first row is not what to type"; head -3 "$work/screen.txt"; }
-    sed -n 2p "$work/screen.txt" | grep -Eq " 100%  end$" ||
-      { fail "the last line is not at 100 % and the end"; head -3 "$work/screen.txt"; }
-    [[ $(sed -n 3p "$work/screen.txt") == END-OF-RUN ]] ||
+    row=2
+    sed -n 2p "$work/screen.txt" | grep -qF -- '  <- -> ' && row=3
+    sed -n "${row}p" "$work/screen.txt" | grep -Eq " 100%  end$" ||
+      { fail "the last line is not at 100 % and the end"; head -4 "$work/screen.txt"; }
+    [[ $(sed -n "$(( row + 1 ))p" "$work/screen.txt") == END-OF-RUN ]] ||
       { fail "the line was not ended by a newline"; head -3 "$work/screen.txt"; }
     echo "the line showed: $percents"
     ;;

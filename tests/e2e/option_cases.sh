@@ -318,6 +318,7 @@ EOF
     [[ $version == *$'\r'* ]] && fail "-V: a carriage return in [$version]"
     [[ -s $work/stderr.bin ]] && fail "-V: wrote to standard error"
     no_cr "$work/stdout.bin"
+    ;;
   start)
     # Three CSAVE files (header block, then the program and its seven zeros)
     # named one.. two.. three.; the second is what --start 2 plays first.

@@ -530,11 +530,11 @@ PY
     # before it is heard: Right in file 1; Left in file 2, 7 s after its
     # start, back to its start; Left twice in it, back to file 1 (the second
     # press within 2 s of the start the first goes to); Home in file 1.
-    await_screen "file 1/3 .*  silence$" && qel_term_keys Right
-    await_screen "file 2/3 .*  header$" && await_screen "file 2/3 .*  silence$" && qel_term_keys Left
-    await_screen "file 2/3 .*  header$" && await_screen "file 2/3 .*  silence$" && qel_term_keys Left Left
-    await_screen "file 1/3 .*  header$" && await_screen "file 1/3 .*  silence$" && qel_term_keys Home
-    await_screen "file 1/3 .*  header$"
+    await_screen "file 1/3 .*  silence(  type: .*)?$" && qel_term_keys Right
+    await_screen "file 2/3 .*  header(  type: .*)?$" && await_screen "file 2/3 .*  silence(  type: .*)?$" && qel_term_keys Left
+    await_screen "file 2/3 .*  header(  type: .*)?$" && await_screen "file 2/3 .*  silence(  type: .*)?$" && qel_term_keys Left Left
+    await_screen "file 1/3 .*  header(  type: .*)?$" && await_screen "file 1/3 .*  silence(  type: .*)?$" && qel_term_keys Home
+    await_screen "file 1/3 .*  header(  type: .*)?$"
     await_end
     qel_sound_capture_wait
     check_status "skip" 0

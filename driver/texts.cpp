@@ -126,6 +126,12 @@ constexpr Entry Catalogue[] = {
     {Text::SoundGap,
      "音が途切れたので再生を止めました(%u:%02u付近)。もう一度再生してください\r\n",
      "The sound broke off, so the play was stopped (near %u:%02u). Play it again\r\n"},
+    {Text::NotCasImage,
+     "ファイル名は.casですが、CASイメージではありません(先頭にブロックの印がありません)\r\n",
+     "The file is named .cas but is no CAS image (it does not begin with the block mark)\r\n"},
+    {Text::NotTsxImage,
+     "ファイル名は.tsxですが、TSXイメージではありません(先頭がZXTape!ではありません)\r\n",
+     "The file is named .tsx but is no TSX image (it does not begin with ZXTape!)\r\n"},
 };
 
 static_assert(std::size(Catalogue) == TextCount, "every id has its text");

@@ -36,6 +36,9 @@ enum class Text {
   // The sound ran out in the middle (a gap of silence), so the play was
   // stopped; %u:%02u: minutes and seconds into the tape where it happened.
   SoundGap,
+  // A file named as a tape image holds none, so it was not played.
+  NotCasImage,
+  NotTsxImage,
   Count,  // not a text: how many there are
 };
 

@@ -29,6 +29,8 @@ wav_write_failed_text='WAVファイルへの書き込みが途中で失敗しま
 device_open_text='サウンドデバイスを開けません.%s\r\n'
 device_failed_text='サウンドデバイスへの出力が途中で止まりました\r\n'
 # %u:%02u: minutes and seconds into the tape.
+not_cas_text='ファイル名は.casですが、CASイメージではありません(先頭にブロックの印がありません)\r\n'
+not_tsx_text='ファイル名は.tsxですが、TSXイメージではありません(先頭がZXTape!ではありません)\r\n'
 sound_gap_text='音が途切れたので再生を止めました(%u:%02u付近)。もう一度再生してください\r\n'
 
 # Writes $2 bytes to file $1, every byte value in turn (a stride that is odd,

@@ -17,6 +17,11 @@
 #                    one line and forty (across two blocks), decoded: the
 #                    recording of the same text with CR LF, and the same
 #                    WAV file as that text's, byte for byte
+#         play-example tools/play-example.sh with options and settings:
+#                    built into a folder of the test's own, -o and
+#                    --sample-rate before the file and rate and volume after
+#                    it, as the program takes them: the WAV file decodes to
+#                    the bundled program at 2400 baud, volume 20
 #         device     --device NAME plays into that ALSA PCM (a file plugin
 #                    of a test configuration, the default going nowhere) the
 #                    samples the default gives; an unknown name gives ALSA's
@@ -164,6 +169,17 @@ case $case in
         { fail "lf/$text: not the recording of its CR LF text"; diff "$work/expected.txt" "$work/decoded.txt" | head -8; }
       cmp -s "$work/lf/out.wav" "$work/crlf/out.wav" || fail "$text: the LF text's WAV is not the CR LF text's"
     done
+    ;;
+  play-example)
+    root=$here/../..
+    QEL_BUILD_DIR=$work/build "$root/tools/play-example.sh" -o "$work/hello.wav" --sample-rate 44100 2 20 \
+      > "$work/script.txt" 2>&1 || { fail "status $?"; tail -20 "$work/script.txt"; }
+    wav_samples "$work/hello.wav" 44100 > "$work/hello.raw" || fail "header"
+    "$tool" expect 2 "$root/examples/hello.bas" hello. 2400 44100 > "$work/expected.txt"
+    "$tool" decode "$work/hello.raw" 44100 2400 | diff -q "$work/expected.txt" - > /dev/null ||
+      fail "not the recording of examples/hello.bas at 2400 baud"
+    [[ $(od -An -tu1 -v "$work/hello.raw" | tr -s ' ' '\n' | sort -n | tail -1) == 148 ]] ||
+      fail "the swing is not volume 20's"
     ;;
   device)
     make_file "$work/kib.bin" 300

@@ -6,6 +6,7 @@
 
 #include "driver/command_line.h"
 #include "driver/console_encoding.h"
+#include "driver/console_hold.h"
 #include "driver/exit_status.h"
 #include "driver/messages.h"
 #include "driver/os.h"
@@ -79,7 +80,9 @@ static ExitStatus Run(int argumentCount, char** arguments) {
     return ExitStatus::Done;
   }
   printer.Print(Text::Banner, ModeName(line.mode));
-  return Follow(line, printer);
+  const ExitStatus status = Follow(line, printer);
+  HoldOwnConsole(status, printer);
+  return status;
 }
 
 int RunProgram(int argumentCount, char** arguments) {

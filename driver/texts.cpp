@@ -132,6 +132,8 @@ constexpr Entry Catalogue[] = {
     {Text::NotTsxImage,
      "ファイル名は.tsxですが、TSXイメージではありません(先頭がZXTape!ではありません)\r\n",
      "The file is named .tsx but is no TSX image (it does not begin with ZXTape!)\r\n"},
+    {Text::PressAnyKey, "何かキーを押すと終了します\r\n",
+     "Press any key to end\r\n"},
 };
 
 static_assert(std::size(Catalogue) == TextCount, "every id has its text");

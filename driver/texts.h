@@ -39,6 +39,9 @@ enum class Text {
   // A file named as a tape image holds none, so it was not played.
   NotCasImage,
   NotTsxImage,
+  // In a console of the program's own, after a run that did not play: the
+  // console closes with the program.
+  PressAnyKey,
   Count,  // not a text: how many there are
 };
 

@@ -7,6 +7,9 @@
 #include "formats/raw_layout.h"
 #include "formats/tsx_image.h"
 
+// The name endings of the images, in small letters.
+constexpr std::string_view CasEnding = ".cas", TsxEnding = ".tsx";
+
 static char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 static bool EndsInAnyCase(const std::string& path, std::string_view ending) {
@@ -16,8 +19,8 @@ static bool EndsInAnyCase(const std::string& path, std::string_view ending) {
 }
 
 NamedImage ImageNamedBy(const std::string& path) {
-  if (EndsInAnyCase(path, ".cas")) return NamedImage::Cas;
-  if (EndsInAnyCase(path, ".tsx")) return NamedImage::Tsx;
+  if (EndsInAnyCase(path, CasEnding)) return NamedImage::Cas;
+  if (EndsInAnyCase(path, TsxEnding)) return NamedImage::Tsx;
   return NamedImage::None;
 }
 

@@ -7,6 +7,7 @@
 #include "driver/command_line.h"
 #include "driver/console_encoding.h"
 #include "driver/console_language.h"
+#include "driver/console_hold.h"
 #include "driver/exit_status.h"
 #include "driver/language_choice.h"
 #include "driver/messages.h"
@@ -88,7 +89,9 @@ static ExitStatus Run(int argumentCount, char** arguments) {
   if (!(line.list && line.outcome == CommandOutcome::Run)) {
     printer.Print(Text::Banner, ModeName(line.mode));
   }
-  return Follow(line, printer);
+  const ExitStatus status = Follow(line, printer);
+  HoldOwnConsole(status, printer);
+  return status;
 }
 
 int RunProgram(int argumentCount, char** arguments) {

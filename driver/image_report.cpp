@@ -26,6 +26,12 @@ static void Print(const LayoutMessage& m, const MessagePrinter& printer) {
     case LayoutNote::NothingToPlay:
       printer.Print(Text::TsxNothing);
       break;
+    case LayoutNote::NotCasImage:
+      printer.Print(Text::NotCasImage);
+      break;
+    case LayoutNote::NotTsxImage:
+      printer.Print(Text::NotTsxImage);
+      break;
   }
 }
 

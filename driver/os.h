@@ -47,6 +47,16 @@ void PrepareConsole();
 // error, as on Windows, rather than end the program by a signal (POSIX).
 void KeepOnAtClosedPipes();
 
+// Whether the console is the program's own: opened by its start, as for a
+// file dropped on the program in Explorer, and closed when it ends, with
+// every message in it (Windows: the console's only process, with standard
+// input on it). POSIX: false, as a terminal outlives the program.
+bool ConsoleIsOwn();
+
+// Waits for a key pressed on the console, keys typed before it not counted
+// (Windows). POSIX: returns at once; no console there is the program's own.
+void WaitForKey();
+
 // The end of the run, with the status main has for it. POSIX: returns it, for
 // main to return. Windows: does the exit's own work (the exit handlers, the
 // static objects, the buffered output) and ends the process with it at once,

@@ -88,6 +88,10 @@ void CloseFile(NativeFile file) { close(static_cast<int>(file)); }
 // A text's CR LF goes out as it stands already.
 void PrepareConsole() {}
 
+bool ConsoleIsOwn() { return false; }
+
+void WaitForKey() {}
+
 void KeepOnAtClosedPipes() { signal(SIGPIPE, SIG_IGN); }
 
 int EndProcess(int status) { return status; }

@@ -105,6 +105,32 @@ void PrepareConsole() {
   SetConsoleCtrlHandler(EndOnControl, TRUE);
 }
 
+// Wine runs a program started from a Unix terminal as the only process of a
+// console made over that terminal, which stays when the program ends and
+// hands it no key events: there no console is the program's own.
+static bool UnderWine() {
+  const HMODULE system = GetModuleHandleA("ntdll.dll");
+  return system != nullptr && GetProcAddress(system, "wine_get_version") != nullptr;
+}
+
+bool ConsoleIsOwn() {
+  DWORD mode = 0;
+  if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)) return false;  // no key could come
+  constexpr DWORD Room = 2;  // enough to tell one process from more
+  DWORD processes[Room];
+  return GetConsoleProcessList(processes, Room) == 1 && !UnderWine();
+}
+
+void WaitForKey() {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  FlushConsoleInputBuffer(input);
+  INPUT_RECORD record;
+  DWORD read = 0;
+  while (ReadConsoleInputW(input, &record, 1, &read)) {
+    if (read == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return;
+  }
+}
+
 // A write into a closed pipe fails here with ERROR_NO_DATA; there is no signal.
 void KeepOnAtClosedPipes() {}
 

@@ -43,7 +43,7 @@ static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, uint
   }
   // Standard input has no name to give the tape.
   const std::array<uint8_t, 6> name = path == StandardInputPath ? BlankName : NameField(path);
-  Layout layout = LayOutInput(mode, std::move(input), name, pauseMs);
+  Layout layout = LayOutInput(mode, std::move(input), name, pauseMs, ImageNamedBy(path));
   if (!ReportLayout(layout, printer)) return std::nullopt;
   return layout;
 }

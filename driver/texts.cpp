@@ -224,6 +224,14 @@ constexpr Entry Catalogue[] = {
      "There is no block %u to start at (the last block that sounds is %u)\n"},
     {Text::PlayKeys, Failure, "スペース 一時停止  q 中止  <- -> ファイル\n",
      "Space pause  q stop  <- -> files\n"},
+    {Text::NotCasImage, Failure,
+     "ファイル名は.casですが、CASイメージではありません(先頭にブロックの印がありません)\n",
+     "The file is named .cas but is no CAS image (it does not begin with the block mark)\n"},
+    {Text::NotTsxImage, Failure,
+     "ファイル名は.tsxですが、TSXイメージではありません(先頭がZXTape!ではありません)\n",
+     "The file is named .tsx but is no TSX image (it does not begin with ZXTape!)\n"},
+    {Text::PressAnyKey, Failure, "何かキーを押すと終了します\n",
+     "Press any key to end\n"},
 };
 
 static_assert(std::size(Catalogue) == TextCount, "every id has its text");

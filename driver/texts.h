@@ -78,6 +78,12 @@ enum class Text {
   StartPastFiles,   // %u: the --start number, %u: the files of the tape
   StartPastBlocks,  // %u: the --start number, %u: the last block of the image that sounds
   PlayKeys,         // the keys while a play runs on a terminal
+  // A file named as a tape image holds none, so it was not played.
+  NotCasImage,
+  NotTsxImage,
+  // In a console of the program's own, after a run that did not play: the
+  // console closes with the program.
+  PressAnyKey,
   Count,  // not a text: how many there are
 };
 

@@ -4,6 +4,7 @@
 
 #include "formats/disk_formats.h"
 #include "formats/msx_header.h"
+#include "formats/msx_text.h"
 
 constexpr int CSaveTrailerLength = 7;    // CLOAD stops after ten zeros: line end, end link, these
 
@@ -20,6 +21,7 @@ static void AddBlockStart(Tape& tape) {
 }
 
 Layout LayOutRawFile(TapeMode mode, std::vector<uint8_t> file, const std::array<uint8_t, 6>& name) {
+  if (mode == Save) file = WithMsxLineEnds(std::move(file));
   const uint64_t size = file.size();
   const TapeData data = ExamineDiskHeader(mode, file.data(), file.size(), size);
   if (mode == BSave && !data.ownAddresses && size > LargestRawBinary) {

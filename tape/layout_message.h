@@ -12,6 +12,8 @@ enum class LayoutNote : uint8_t {
   OverLimit,      // block would go beyond what one image may lay out (hours of signal)
   BadVersion,     // an image of version major.minor, not read: nothing is laid out
   NothingToPlay,  // the image holds no signal
+  NotCasImage,    // a file named .cas holds no image: nothing is laid out
+  NotTsxImage,    // a file named .tsx holds no image: nothing is laid out
 };
 
 struct LayoutMessage {

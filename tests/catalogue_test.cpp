@@ -214,6 +214,50 @@ TEST(TapeCatalogue, EachInputIsLaidOutAsWhatItIs) {
   }
 }
 
+TEST(TapeCatalogue, AFileNamedAsAnImageThatHoldsNoneIsNotPlayed) {
+  const Bytes cas = CasImage({Header(0xD0, NameOf("bin   ")), BinaryBlock(0xD000, 0xD000, 0xD000)});
+  const Bytes tsx = TsxBuilder().PureTone(100, 2).bytes();
+  const Bytes markLate = Join({{0x00}, cas});
+  struct Case {
+    const char* what;
+    std::string path;
+    Bytes input;
+    std::vector<LayoutMessage> refusal;  // none: it plays, as the kind below
+    FileKind kind;
+  };
+  const std::vector<LayoutMessage> notCas = {{LayoutNote::NotCasImage}};
+  const std::vector<LayoutMessage> notTsx = {{LayoutNote::NotTsxImage}};
+  const Case cases[] = {
+      {"a text named .cas", "game.cas", Program, notCas, {}},
+      {"in capitals, in a folder", "TAPES/GAME.CAS", Program, notCas, {}},
+      {"mixed case .tsx", "dir/game.Tsx", Program, notTsx, {}},
+      {"an empty .cas", "empty.cas", {}, notCas, {}},
+      {"the mark one byte in is no CAS image", "late.cas", markLate, notCas, {}},
+      {"a CAS image named .cas", "game.cas", cas, {}, FileKind::Binary},
+      {"a TSX image named .TSX", "GAME.TSX", tsx, {}, FileKind::ImageBlock},
+      {"a TSX image named .cas is still an image", "game.cas", tsx, {}, FileKind::ImageBlock},
+      {"a CAS image named .tsx is still an image", "game.tsx", cas, {}, FileKind::Binary},
+      {"a CAS image of another name plays as before", "game.bin", cas, {}, FileKind::Binary},
+      {"any other name plays raw", "game.bas", Program, {}, FileKind::Ascii},
+      {"the folder's name does not count", "tapes.cas/game", Program, {}, FileKind::Ascii},
+      {"more after the ending", "game.cas.txt", Program, {}, FileKind::Ascii},
+      {"no dot", "gamecas", Program, {}, FileKind::Ascii},
+      {"standard input", "-", Program, {}, FileKind::Ascii},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Layout layout = LayOutInput(Save, c.input, NameOf("given "), PauseMs, ImageNamedBy(c.path));
+    EXPECT_EQ(layout.messages, c.refusal);
+    if (!c.refusal.empty()) {
+      EXPECT_TRUE(layout.tape.pieces.empty());
+      EXPECT_TRUE(layout.catalogue.empty());
+      continue;
+    }
+    ASSERT_EQ(layout.catalogue.size(), 1u);
+    EXPECT_EQ(layout.catalogue[0].file.kind, c.kind);
+  }
+}
+
 TEST(TapeCatalogue, EachFileIsPlacedFromWhereItsPiecesStart) {
   Catalogue catalogue(3);
   catalogue[0].firstPiece = 0, catalogue[0].endPiece = 2;

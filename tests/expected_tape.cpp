@@ -12,6 +12,19 @@ uint64_t Units(uint64_t length, int32_t baud) { return static_cast<uint64_t>(bau
 constexpr uint8_t TypeIds[] = {0xEA, 0xD0, 0xD3};  // Save, BSave, CSave
 constexpr size_t SaveBlock = 256;
 
+// The text as SAVE sends it: LOAD ends a line at CR and passes over LF, so
+// before the text's end (0x1A) each LF that follows no CR goes as CR LF.
+std::vector<uint8_t> SentText(const std::vector<uint8_t>& file) {
+  std::vector<uint8_t> sent;
+  bool ended = false;
+  for (uint8_t byte : file) {
+    ended = ended || byte == 0x1A;
+    if (!ended && byte == '\n' && (sent.empty() || sent.back() != '\r')) sent.push_back('\r');
+    sent.push_back(byte);
+  }
+  return sent;
+}
+
 }  // namespace
 
 void ExpectedBlocks::LongTone() { tape.Tone(Units(LongToneLength, baudRate)); }
@@ -46,10 +59,11 @@ std::vector<TapeEvent> ExpectedRecording(TapeMode mode, const std::vector<uint8_
     return tape.events;
   }
   // ASCII: 256-byte blocks; the last always ends in 0x1A fill.
+  const std::vector<uint8_t> text = SentText(file);
   for (size_t at = 0;; at += SaveBlock) {
-    const size_t take = std::min(SaveBlock, file.size() - at);
-    tape.Bytes(std::vector<uint8_t>(file.begin() + static_cast<long>(at),
-                                    file.begin() + static_cast<long>(at + take)));
+    const size_t take = std::min(SaveBlock, text.size() - at);
+    tape.Bytes(std::vector<uint8_t>(text.begin() + static_cast<long>(at),
+                                    text.begin() + static_cast<long>(at + take)));
     if (take < SaveBlock) {
       tape.Repeat(0x1A, SaveBlock - take);
       return tape.events;

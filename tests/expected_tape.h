@@ -21,7 +21,8 @@ struct ExpectedBlocks {
 };
 
 // The recording of a file without a disk header, whose name field is name
-// (six bytes), at the given rates.
+// (six bytes), at the given rates; a text with its line ends as the MSX
+// reads them (an LF without a CR before it sent as CR LF).
 std::vector<TapeEvent> ExpectedRecording(TapeMode mode, const std::vector<uint8_t>& file,
                                          const std::string& name, int32_t baudRate,
                                          uint32_t sampleRate);

@@ -43,6 +43,10 @@ std::vector<ReportCase> ReportCases() {
                    "その前までを再生します\n"});
   cases.push_back({"a raw binary too large", {{.note = LayoutNote::TooLarge}}, false, false,
                    "ファイルが大きすぎてMSXのメモリに入りません\n"});
+  cases.push_back({"named .cas, no image", {{.note = LayoutNote::NotCasImage}}, false, false,
+                   "ファイル名は.casですが、CASイメージではありません(先頭にブロックの印がありません)\n"});
+  cases.push_back({"named .tsx, no image", {{.note = LayoutNote::NotTsxImage}}, false, false,
+                   "ファイル名は.tsxですが、TSXイメージではありません(先頭がZXTape!ではありません)\n"});
   return cases;
 }
 

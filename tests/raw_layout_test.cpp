@@ -38,6 +38,14 @@ Bytes Sequence(size_t size) {
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+// The same for a text: every LF stands after a CR (the sequence's LFs are
+// made CRs), so it goes on tape as it is.
+Bytes MsxText(size_t size) {
+  Bytes bytes = Sequence(size);
+  std::replace(bytes.begin(), bytes.end(), uint8_t{'\n'}, uint8_t{'\r'});
+  return bytes;
+}
+
 class CassetteLayout : public FakeAudioTest {
  protected:
   void SetUp() override {
@@ -150,7 +158,7 @@ TEST_F(CassetteLayout, SaveCutsIntoBlocksOf256AndFillsTheLast) {
   for (size_t size : {100u, 256u, 257u, 512u}) {
     SCOPED_TRACE(size);
     ResetAudioState();
-    const Bytes data = Sequence(size);
+    const Bytes data = MsxText(size);
     Record(Save, WriteFile("text.txt", data));
     ExpectedTape tape = Header(0xEA, "text.t");
     size_t at = 0;
@@ -169,7 +177,7 @@ TEST_F(CassetteLayout, SaveCutsIntoBlocksOf256AndFillsTheLast) {
 }
 
 TEST_F(CassetteLayout, SaveSendsEndOfTextBytesAsData) {
-  Bytes data = Sequence(300);
+  Bytes data = MsxText(300);
   data[0] = data[10] = data[255] = data[299] = 0x1A;
   Record(Save, WriteFile("eof.txt", data));
   ExpectedTape tape = Header(0xEA, "eof.tx");
@@ -179,6 +187,64 @@ TEST_F(CassetteLayout, SaveSendsEndOfTextBytesAsData) {
   tape.Bytes(Bytes(data.begin() + 256, data.end()));
   tape.Repeat(0x1A, 256 - 44);
   EXPECT_EQ(Recording(), DescribeTape(tape.events));
+}
+
+// The data blocks of a laid-out tape, each as the bytes it sends: a block
+// begins with its gap.
+std::vector<Bytes> DataBlocks(const Tape& tape) {
+  std::vector<Bytes> blocks;
+  for (const TapePiece& piece : tape.pieces) {
+    if (piece.kind == PieceKind::Silence && piece.blockStart) blocks.emplace_back();
+    if (piece.kind == PieceKind::Bytes && piece.role == PieceRole::Data && !blocks.empty()) {
+      const auto first = tape.bytes.begin() + static_cast<long>(piece.first);
+      blocks.back().insert(blocks.back().end(), first, first + static_cast<long>(piece.count));
+    }
+  }
+  return blocks;
+}
+
+// A text's blocks as LOAD "CAS:" reads them: 256 bytes each, the last
+// filled with 0x1A after the text, so a text of whole blocks gets one of
+// fill alone.
+std::vector<Bytes> SaveBlocks(const Bytes& text) {
+  std::vector<Bytes> blocks;
+  for (size_t at = 0;; at += 256) {
+    const size_t take = std::min<size_t>(256, text.size() - at);
+    Bytes block(text.begin() + static_cast<long>(at), text.begin() + static_cast<long>(at + take));
+    block.resize(256, 0x1A);
+    blocks.push_back(block);
+    if (take < 256) return blocks;
+  }
+}
+
+TEST(SaveLineEnds, EveryLfWithoutACrBeforeItGoesAsCrLf) {
+  const std::string a254(254, 'A'), a255(255, 'A');
+  struct Case {
+    const char* what;
+    std::string file, sent;
+  };
+  const Case cases[] = {
+      {"bare LF, as the MSX loads it: one line", "10 PRINT\"HELLO\"\n20 GOTO 10\n",
+       "10 PRINT\"HELLO\"\r\n20 GOTO 10\r\n"},
+      {"CR LF stays", "10 A\r\n20 B\r\n", "10 A\r\n20 B\r\n"},
+      {"a lone CR stays", "10 A\r20 B\r", "10 A\r20 B\r"},
+      {"LF first", "\n10 A", "\r\n10 A"},
+      {"LF at the very end, after a CR LF line", "10 A\r\n20 B\n", "10 A\r\n20 B\r\n"},
+      {"LF CR: the LF has no CR before it; the CR stays", "10 A\n\r20 B", "10 A\r\n\r20 B"},
+      {"LF LF: an empty line each", "10 A\n\n", "10 A\r\n\r\n"},
+      {"CR CR LF: the LF has its CR", "10 A\r\r\n", "10 A\r\r\n"},
+      {"empty file: one block of fill", "", ""},
+      {"after the 0x1A end nothing changes", "10 A\n\x1A\n\x1A\n", "10 A\r\n\x1A\n\x1A\n"},
+      {"a text of one block grows into two: a whole block, then fill alone", a254 + "\n",
+       a254 + "\r\n"},
+      {"the CR ends the first block, its LF begins the second", a255 + "\nB", a255 + "\r\nB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Layout layout = LayOutRawFile(Save, Text(c.file), NameField("text"));
+    ASSERT_TRUE(layout.messages.empty());
+    EXPECT_EQ(DataBlocks(layout.tape), SaveBlocks(Text(c.sent)));
+  }
 }
 
 TEST_F(CassetteLayout, BSaveEndAddressIsTheLastAddress) {
@@ -276,7 +342,7 @@ TEST_F(CassetteLayout, WholeRecordingUnitTotals) {
     SCOPED_TRACE(testing::Message() << c.mode << " " << c.baud << " " << c.size);
     ResetAudioState();
     settings_.baud = c.baud;
-    Record(c.mode, WriteFile("f", Sequence(c.size)));
+    Record(c.mode, WriteFile("f", c.mode == Save ? MsxText(c.size) : Sequence(c.size)));
     EXPECT_EQ(KeptUnits.size(), c.units);
   }
 }

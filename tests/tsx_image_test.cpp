@@ -98,6 +98,8 @@ Report ReportOf(const std::vector<LayoutMessage>& messages) {
         report.block = m.block, report.blockId = m.id, report.hours = m.hours;
         break;
       case LayoutNote::TooLarge:
+      case LayoutNote::NotCasImage:
+      case LayoutNote::NotTsxImage:
         ADD_FAILURE() << "a raw file's message";
         break;
     }

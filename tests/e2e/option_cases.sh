@@ -13,6 +13,15 @@
 #                    play's, bit for bit; "-o -" the same bytes on standard
 #                    output with the texts on standard error; 44100 Hz with
 #                    --sample-rate decodes to the mode's layout
+#         text-lines qelsave --wav of a text whose lines end in LF alone,
+#                    one line and forty (across two blocks), decoded: the
+#                    recording of the same text with CR LF, and the same
+#                    WAV file as that text's, byte for byte
+#         play-example tools/play-example.sh with options and settings:
+#                    built into a folder of the test's own, -o and
+#                    --sample-rate before the file and rate and volume after
+#                    it, as the program takes them: the WAV file decodes to
+#                    the bundled program at 2400 baud, volume 20
 #         device     --device NAME plays into that ALSA PCM (a file plugin
 #                    of a test configuration, the default going nowhere) the
 #                    samples the default gives; an unknown name gives ALSA's
@@ -161,6 +170,39 @@ case $case in
       "$tool" decode "$work/wav44.raw" 44100 2400 | diff -q "$work/expected.txt" - > /dev/null ||
         fail "$program 44100: not the layout of $mode"
     done
+    ;;
+  text-lines)
+    # The text as a Linux editor writes it, and as the MSX must get it.
+    mkdir "$work/lf" "$work/crlf"
+    printf '10 PRINT"HELLO"\n20 GOTO 10\n' > "$work/lf/hello.txt"
+    printf '10 PRINT"HELLO"\r\n20 GOTO 10\r\n' > "$work/crlf/hello.txt"
+    # 40 lines of 10 bytes and their LF: 440 bytes with CR LF, two blocks.
+    for n in $(seq 10 10 400); do printf '%04d REM X\n' "$n"; done > "$work/lf/lines.txt"
+    for n in $(seq 10 10 400); do printf '%04d REM X\r\n' "$n"; done > "$work/crlf/lines.txt"
+    for text in hello.txt lines.txt; do
+      for ends in lf crlf; do
+        (cd "$work/$ends" && "$bin/qelsave" -o out.wav "$text" > stdout.bin) ||
+          fail "$ends/$text: status $?"
+        cmp -s "$work/$ends/stdout.bin" <(banner SAVE) || fail "$ends/$text: printed more than the banner"
+      done
+      wav_samples "$work/lf/out.wav" 48000 > "$work/lf.raw" || fail "lf/$text: header"
+      "$tool" expect 0 "$work/crlf/$text" "${text:0:6}" 1200 48000 > "$work/expected.txt"
+      "$tool" decode "$work/lf.raw" 48000 1200 > "$work/decoded.txt" || fail "lf/$text: undecodable"
+      diff -q "$work/expected.txt" "$work/decoded.txt" > /dev/null ||
+        { fail "lf/$text: not the recording of its CR LF text"; diff "$work/expected.txt" "$work/decoded.txt" | head -8; }
+      cmp -s "$work/lf/out.wav" "$work/crlf/out.wav" || fail "$text: the LF text's WAV is not the CR LF text's"
+    done
+    ;;
+  play-example)
+    root=$here/../..
+    QEL_BUILD_DIR=$work/build "$root/tools/play-example.sh" -o "$work/hello.wav" --sample-rate 44100 2 20 \
+      > "$work/script.txt" 2>&1 || { fail "status $?"; tail -20 "$work/script.txt"; }
+    wav_samples "$work/hello.wav" 44100 > "$work/hello.raw" || fail "header"
+    "$tool" expect 2 "$root/examples/hello.bas" hello. 2400 44100 > "$work/expected.txt"
+    "$tool" decode "$work/hello.raw" 44100 2400 | diff -q "$work/expected.txt" - > /dev/null ||
+      fail "not the recording of examples/hello.bas at 2400 baud"
+    [[ $(od -An -tu1 -v "$work/hello.raw" | tr -s ' ' '\n' | sort -n | tail -1) == 148 ]] ||
+      fail "the swing is not volume 20's"
     ;;
   device)
     make_file "$work/kib.bin" 300

@@ -16,8 +16,9 @@
 #         pipewire  the same through a private PipeWire and its PulseAudio
 #                   server
 #         ways-out  a missing file, a directory, an empty path, no sound
-#                   device, a raw binary too large for BLOAD: the exact
-#                   message and status 1 (2 for a bad rate)
+#                   device, a raw binary too large for BLOAD, a file named
+#                   .cas or .tsx (any case) that holds no such image: the
+#                   exact message and status 1 (2 for a bad rate)
 #         cas       CAS images through the file plugin: a one-file image of
 #                   each kind under every name sample for sample as the raw
 #                   file under its own; a padded two-file image decoded
@@ -312,8 +313,16 @@ case $case in
     # nothing of what came before it plays.
     expect_output "read failure" 1 "${opened}[/proc/self/mem]"$'\n(5):\n' \
       "$bin/qelbsave" /proc/self/mem
+    # Named as images, holding none: refused rather than played raw.
+    printf '10 PRINT"HI"\r\n' > "$work/text.CAS"
+    cp "$work/text.CAS" "$work/text.Tsx"
+    printf -v not_cas "$not_cas_text"
+    printf -v not_tsx "$not_tsx_text"
+    banner_of SAVE
+    expect_output "named .CAS, no image" 1 "${BANNER}${not_cas}" "$bin/qelsave" text.CAS
+    expect_output "named .Tsx, no image" 1 "${BANNER}${not_tsx}" "$bin/qelsave" text.Tsx
     unset ALSA_CONFIG_PATH
-    [[ -e $work/never.raw ]] && fail "too large or read failure: the device was opened"
+    [[ -e $work/never.raw ]] && fail "too large, read failure or no image: the device was opened"
     # No sound server and no ALSA device: ALSA's own text for the last rate tried.
     qel_alsa_no_device "$work"
     banner_of CSAVE

@@ -47,8 +47,9 @@ device_open_text='サウンドデバイスを開けません.%s\n'
 device_failed_text='サウンドデバイスへの出力が途中で止まりました\n'
 # %u:%02u: minutes and seconds into the tape; the file (its number and
 # name) and the --start that plays it again.
-sound_gap_text='音が途切れたので再生を止めました(%u:%02u付近、ファイル%u [%s])。もう一度再生してください(--start %u でこのファイルから)
-'
+sound_gap_text='音が途切れたので再生を止めました(%u:%02u付近、ファイル%u [%s])。もう一度再生してください(--start %u でこのファイルから)\n'
+not_cas_text='ファイル名は.casですが、CASイメージではありません(先頭にブロックの印がありません)\n'
+not_tsx_text='ファイル名は.tsxですが、TSXイメージではありません(先頭がZXTape!ではありません)\n'
 
 # Writes $2 bytes to file $1, every byte value in turn (a stride that is odd,
 # so each run of 256 holds all of them); the first byte is 0x00, so no disk

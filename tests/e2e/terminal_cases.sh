@@ -30,14 +30,6 @@
 #                     of the last column and never scrolls the screen
 #         skip        a three-file CAS through a PulseAudio null sink: the keys'
 #                     line above the progress line; Right in the first file's
-#                     block gap moves the line to file 2 at once (its time
-#                     forward by the rest of file 1 and the pause), Home in
-#                     the second file's back to file 1; the capture holds
-#                     one., two., one., two., three. in turn, each header
-#                     after a whole long tone, and every sample after the
-#                     last key as the recording from file 1 on
-#         skip        a three-file CAS through a PulseAudio null sink: the keys'
-#                     line above the progress line; Right in the first file's
 #                     block gap moves the line to file 2 (its time forward by
 #                     the rest of file 1 and the pause), Left in file 2's
 #                     back to its start, Left twice back to file 1, Home in
@@ -45,6 +37,11 @@
 #                     one., one., two., three. in turn, each header after a
 #                     whole long tone, and from Home on the recording sample
 #                     for sample
+#         suspend     Ctrl-Z in the middle of a play, under a shell with job
+#                     control: the program stops with the terminal's mode
+#                     given back; after fg the MSX would have missed the
+#                     sound, so the play ends at once with the gap message
+#                     and status 1, the mode as before
 #         redirected  through ALSA's file plugin: standard error redirected
 #                     (keys still on the terminal): nothing on it, the banner
 #                     alone on standard output, the recording as without a
@@ -602,6 +599,39 @@ if not capture.endswith(recording.strip(b"\x80")):
 print(f"headers {names}, each after at least {long_tone} ones; from Home on the recording exact")
 PY
       fail "the capture"
+  suspend)
+    qel_sound_start "$work" || { fail "no sound server"; exit 1; }
+    # Job control, as an interactive shell has it: the play is a job of its
+    # own, which Ctrl-Z stops; fg once the test says so.
+    pane_script "set -m
+$play_command > stdout.bin
+echo \$? > suspended-status.txt
+stty -g > suspended.txt
+until [[ -e go-on ]]; do sleep 0.05; done
+fg > /dev/null"
+    start_pane $columns
+    await_percent 20 && qel_term_keys C-z
+    for (( tries = wait_limit_s * 20; tries > 0; --tries )); do
+      [[ -s $work/suspended.txt ]] && break
+      sleep 0.05
+    done
+    # 128 + SIGTSTP (20): the job stopped.
+    [[ $(cat "$work/suspended-status.txt" 2>/dev/null) == 148 ]] ||
+      fail "after Ctrl-Z: status '$(cat "$work/suspended-status.txt" 2>/dev/null)', not that of a stopped job"
+    cmp -s "$work/before.txt" "$work/suspended.txt" || fail "while stopped: the terminal's mode not given back"
+    # Long past what the server and the device hold ahead of the speaker.
+    sleep 2
+    : > "$work/go-on"
+    await_end
+    check_status "after fg" 1
+    # The gap where the tape stood still: after the 20 % (2 s) at which
+    # Ctrl-Z came, before the tape's end.
+    at=$(grep -ao '([0-9]*:[0-9][0-9]' "$work/stdout.bin" | head -1 | tr -d '(')
+    [[ $at =~ ^0:(0[2-9]|10)$ ]] || fail "after fg: the gap at '$at', not where the play stood"
+    # shellcheck disable=SC2059 # the catalogue text is the format
+    cmp -s "$work/stdout.bin" <(printf "%s$sound_gap_text" "$BANNER" "${at%%:*}" $(( 10#${at#*:} ))) ||
+      { fail "after fg: not the banner and the gap message"; od -c "$work/stdout.bin" | tail -6; }
+    check_mode_restored "after fg"
     ;;
   redirected)
     render_stream

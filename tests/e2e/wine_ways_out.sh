@@ -23,6 +23,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home" "$work/run" "$work/folder"
 chmod 700 "$work/run"
 : > "$work/present.bin"
+printf '10 PRINT"HI"\r\n' > "$work/text.CAS"
 
 # No sound server can be reached from here: the device must fail to open.
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run PULSE_SERVER=unix:$work/no-server
@@ -58,6 +59,7 @@ english_usage_text='Usage: %s [OPTIONS] FILE [RATE [VOLUME]]\r\nRATE: 1 (1200 ba
 english_file_open_text='Cannot open the file [%s]\r\n(%d):\r\n'
 # The usage names the command of the mode: qelcsave for CSAVE.
 command=qel${mode,,}
+not_cas_text='ファイル名は.casですが、CASイメージではありません(先頭にブロックの印がありません)\r\n'
 
 missing_dir_path=$(qel_wine_path "$work/no-such-folder/missing.bin")
 folder_path=$(qel_wine_path "$work/folder")
@@ -114,6 +116,8 @@ case $case in
   wav-stdout)   status_expected=1 args=(-o - missing.bin);         expect=("$file_open_text" missing.bin 2); on_stderr=1 ;;
   # The input named again, as Windows' names are, in another case.
   wav-is-input) status_expected=1 args=(-o PRESENT.BIN present.bin); expect=("$wav_is_input_text" PRESENT.BIN) ;;
+  # Named as a CAS image, in capitals, holding a text: not played raw.
+  not-an-image) status_expected=1 args=(text.CAS);                 expect=("$not_cas_text") ;;
   *) echo "unknown case: $case" >&2; exit 2 ;;
 esac
 

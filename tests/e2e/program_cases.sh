@@ -319,8 +319,8 @@ case $case in
     printf -v not_cas "$not_cas_text"
     printf -v not_tsx "$not_tsx_text"
     banner_of SAVE
-    expect_output "named .CAS, no image" 1 "${BANNER}${not_cas}" "$bin/qelsave" text.CAS
-    expect_output "named .Tsx, no image" 1 "${BANNER}${not_tsx}" "$bin/qelsave" text.Tsx
+    expect_output "named .CAS, no image" 1 "${not_cas}" "$bin/qelsave" text.CAS
+    expect_output "named .Tsx, no image" 1 "${not_tsx}" "$bin/qelsave" text.Tsx
     unset ALSA_CONFIG_PATH
     [[ -e $work/never.raw ]] && fail "too large, read failure or no image: the device was opened"
     # No sound server and no ALSA device: ALSA's own text for the last rate tried.

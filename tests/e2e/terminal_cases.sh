@@ -599,6 +599,7 @@ if not capture.endswith(recording.strip(b"\x80")):
 print(f"headers {names}, each after at least {long_tone} ones; from Home on the recording exact")
 PY
       fail "the capture"
+    ;;
   suspend)
     qel_sound_start "$work" || { fail "no sound server"; exit 1; }
     # Job control, as an interactive shell has it: the play is a job of its
@@ -625,12 +626,15 @@ fg > /dev/null"
     await_end
     check_status "after fg" 1
     # The gap where the tape stood still: after the 20 % (2 s) at which
-    # Ctrl-Z came, before the tape's end.
-    at=$(grep -ao '([0-9]*:[0-9][0-9]' "$work/stdout.bin" | head -1 | tr -d '(')
-    [[ $at =~ ^0:(0[2-9]|10)$ ]] || fail "after fg: the gap at '$at', not where the play stood"
+    # Ctrl-Z came, before the tape's end, in the one file; the message on
+    # standard error, the terminal, after the line.
+    IFS='|' read -r at name < <(sed -n 's/.*(\([0-9]*:[0-9][0-9]\)付近、ファイル1 \[\(......\)\]).*/\1|\2/p' "$work/terminal.raw" | head -1)
+    [[ ${at:-} =~ ^0:(0[2-9]|10)$ ]] || fail "after fg: the gap at '${at:-}', not where the play stood"
     # shellcheck disable=SC2059 # the catalogue text is the format
-    cmp -s "$work/stdout.bin" <(printf "%s$sound_gap_text" "$BANNER" "${at%%:*}" $(( 10#${at#*:} ))) ||
-      { fail "after fg: not the banner and the gap message"; od -c "$work/stdout.bin" | tail -6; }
+    printf -v gap_message "$sound_gap_text" "${at%%:*}" $(( 10#${at#*:} )) 1 "${name:-}" 1
+    grep -aqF "${gap_message%$'\n'}" "$work/terminal.raw" || fail "after fg: not the gap message"
+    cmp -s "$work/stdout.bin" <(printf '%s' "$BANNER") ||
+      { fail "after fg: printed more than the banner"; od -c "$work/stdout.bin" | tail -6; }
     check_mode_restored "after fg"
     ;;
   redirected)

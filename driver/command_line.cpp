@@ -86,6 +86,11 @@ CommandOutcome TakeListDevices(const char*, Reading& reading) {
   return CommandOutcome::Run;
 }
 
+CommandOutcome TakeRom(const char*, Reading& reading) {
+  reading.line.romImage = true;
+  return CommandOutcome::Run;
+}
+
 CommandOutcome TakeInvert(const char*, Reading& reading) {
   reading.line.settings.inverted = true;
   return CommandOutcome::Run;
@@ -126,6 +131,7 @@ const OptionEntry Options[] = {
     {"device", NoShortName, true, TakeDevice},
     {"list-devices", NoShortName, false, TakeListDevices},
     {"invert", NoShortName, false, TakeInvert},
+    {"rom", NoShortName, false, TakeRom},
     {"pause", NoShortName, true, TakePause},
     {"help", NoShortName, false, TakeHelp},
     {"version", NoShortName, false, TakeVersion},

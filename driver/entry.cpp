@@ -34,7 +34,8 @@ static ExitStatus Follow(const CommandLine& line, const MessagePrinter& printer)
   switch (line.outcome) {
     case CommandOutcome::Run: {
       PlayerControl control;
-      return RunTape(line.mode, line.path, line.settings, line.target, printer, control);
+      return RunTape(line.mode, line.path, line.romImage, line.settings, line.target, printer,
+                     control);
     }
     case CommandOutcome::ListDevices:
       return ListDevicesAndEnd(printer);

@@ -26,6 +26,15 @@ static void Print(const LayoutMessage& m, const MessagePrinter& printer) {
     case LayoutNote::NothingToPlay:
       printer.Print(Text::TsxNothing);
       break;
+    case LayoutNote::RomMapper:
+      printer.Print(Text::RomMapper);
+      break;
+    case LayoutNote::RomSize:
+      printer.Print(Text::RomSize);
+      break;
+    case LayoutNote::RomNoHeader:
+      printer.Print(Text::RomNoHeader);
+      break;
   }
 }
 

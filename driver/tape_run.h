@@ -15,5 +15,8 @@
 // written), Stopped after q or Escape, BadCommandLine for a WAV sample rate
 // too low for the baud rate, Failed on every other way out. The control is
 // the play's: the keys' pause and stop reach the renderer through it.
-ExitStatus RunTape(TapeMode mode, const std::string& path, const SignalSettings& settings,
+// A ROM image (romImage, or a path ending in .rom, .mx1 or .mx2 in any case)
+// becomes the loader's tape instead.
+ExitStatus RunTape(TapeMode mode, const std::string& path, bool romImage,
+                   const SignalSettings& settings,
                    const RunTarget& target, const MessagePrinter& printer, PlayerControl& control);

@@ -126,6 +126,14 @@ constexpr Entry Catalogue[] = {
     {Text::SoundGap,
      "音が途切れたので再生を止めました(%u:%02u付近)。もう一度再生してください\r\n",
      "The sound broke off, so the play was stopped (near %u:%02u). Play it again\r\n"},
+    {Text::RomMapper,
+     "32KiBを超えるROMはメガROM(マッパー付き)で、カセットしかないMSXのRAMでは動きません\r\n",
+     "A ROM over 32 KiB needs the mapper of its cartridge: it cannot run from the RAM of a "
+     "cassette-only MSX\r\n"},
+    {Text::RomSize, "ROMイメージは8KiB、16KiBか32KiBでなければなりません\r\n",
+     "A ROM image must be of 8, 16 or 32 KiB\r\n"},
+    {Text::RomNoHeader, "ROMイメージの先頭に\"AB\"がありません。カートリッジのROMではありません\r\n",
+     "The ROM image does not begin with \"AB\": it is no cartridge ROM\r\n"},
 };
 
 static_assert(std::size(Catalogue) == TextCount, "every id has its text");

@@ -36,6 +36,9 @@ enum class Text {
   // The sound ran out in the middle (a gap of silence), so the play was
   // stopped; %u:%02u: minutes and seconds into the tape where it happened.
   SoundGap,
+  RomMapper,    // a ROM image over 32 KiB
+  RomSize,      // a ROM image not of 8, 16 or 32 KiB
+  RomNoHeader,  // a ROM image without its "AB"
   Count,  // not a text: how many there are
 };
 

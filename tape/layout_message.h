@@ -12,6 +12,9 @@ enum class LayoutNote : uint8_t {
   OverLimit,      // block would go beyond what one image may lay out (hours of signal)
   BadVersion,     // an image of version major.minor, not read: nothing is laid out
   NothingToPlay,  // the image holds no signal
+  RomMapper,      // a ROM image over 32 KiB: it needs a mapper: nothing is laid out
+  RomSize,        // a ROM image not of 8, 16 or 32 KiB: nothing is laid out
+  RomNoHeader,    // a ROM image without "AB" at its start: nothing is laid out
 };
 
 struct LayoutMessage {

@@ -98,6 +98,9 @@ Report ReportOf(const std::vector<LayoutMessage>& messages) {
         report.block = m.block, report.blockId = m.id, report.hours = m.hours;
         break;
       case LayoutNote::TooLarge:
+      case LayoutNote::RomMapper:
+      case LayoutNote::RomSize:
+      case LayoutNote::RomNoHeader:
         ADD_FAILURE() << "a raw file's message";
         break;
     }

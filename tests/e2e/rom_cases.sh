@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# ROM images: the tape qelbsave makes of one, decoded from its WAV export and
+# checked byte by byte (tests/msx/rom_tape.py), then its blocks fed to the
+# loader in openMSX (tests/msx/load.tcl) on an MSX1 with RAM in primary
+# slot 3 and an MSX2 with RAM in secondary slot 3-2; the test ROMs are
+# assembled here and check themselves whole. And the ROMs refused.
+#   rom_cases.sh layout|emulator|refusals BIN_DIR TAPE_TOOL PASMO LOADER_BIN LOADER_SYMBOLS
+set -uo pipefail
+case_name=$1 bin=$2 tool=$3 pasmo=$4 loader_bin=$5 loader_symbols=$6
+here=$(cd "$(dirname "$0")" && pwd)
+msx=$here/../msx
+source "$here/program_env.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+emulator_limit=60  # seconds of real time for one openMSX run
+rom_mapper_text='32KiBを超えるROMはメガROM(マッパー付き)で、カセットしかないMSXのRAMでは動きません\r\n'
+rom_size_text='ROMイメージは8KiB、16KiBか32KiBでなければなりません\r\n'
+rom_no_header_text='ROMイメージの先頭に"AB"がありません。カートリッジのROMではありません\r\n'
+
+# make_rom FILE BASE SIZE
+make_rom() { python3 "$msx/make_test_rom.py" "$pasmo" "$msx/test_rom.asm" "$2" "$3" "$1" > /dev/null; }
+
+# tape FILE BAUD: the ROM's tape decoded into $work/decoded.txt.
+tape() {
+  timeout $run_limit "$bin/qelbsave" --wav "$work/out.wav" --sample-rate $sample_rate "$1" "$2" \
+    > /dev/null || { fail "$1: qelbsave failed"; return 1; }
+  tail -c +45 "$work/out.wav" > "$work/out.raw"
+  "$tool" decode "$work/out.raw" $sample_rate "$2" > "$work/decoded.txt" || { fail "$1: undecodable"; return 1; }
+}
+
+# check FILE NAME BASE MIRROR: the decoded tape against the MSX format; the feed.
+check() {
+  python3 "$msx/rom_tape.py" "$work/decoded.txt" "$1" "$loader_bin" "$loader_symbols" "$2" "$3" "$4" \
+    "$work/feed.txt" || { fail "$1: the tape's layout"; return 1; }
+}
+
+# emulate MACHINE [CORRUPT]: the loader run on the feed; the result in $work/result.txt.
+emulate() {
+  set -- "$1" "${2:-}"
+  rm -f "$work/result.txt"
+  local ram_hex
+  ram_hex=$(awk '$1 == "ram" { sub(/H$/, "", $3); print $3 }' "$loader_symbols")
+  ram_at=$((16#$ram_hex))
+  HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QEL_FEED=$work/feed.txt \
+    QEL_RESULT=$work/result.txt QEL_CORRUPT=${2//_/ } QEL_RAM_AT=$ram_at \
+    timeout -k 5 $emulator_limit openmsx -machine "$1" -script "$msx/load.tcl" \
+    > "$work/openmsx.log" 2>&1 < /dev/null
+  [[ -f $work/result.txt ]] || { fail "$1: openMSX gave no result"; cat "$work/openmsx.log" >&2; return 1; }
+}
+
+case $case_name in
+  layout)
+    # Each row: the ROM's size and base, the mirror the loader must be given
+    # (a 16 KiB ROM is seen at its other page too), and the baud rate.
+    while read -r file base size mirror baud; do
+      make_rom "$work/$file" $base $size
+      tape "$work/$file" $baud && check "$work/$file" "${file:0:6}" $base $mirror
+    done <<'ROWS'
+R8.ROM 0x4000 0x2000 0 1200
+R16.MX1 0x4000 0x4000 0x8000 2400
+R32.rom 0x4000 0x8000 0 1200
+R16H.mx2 0x8000 0x4000 0x4000 2400
+ROWS
+    # --rom for a file the extension does not name; a wrong base or mirror is caught.
+    make_rom "$work/game.bin" 0x4000 0x2000
+    tape "$work/game.bin" 2400 || true
+    [[ $(grep -c '^ones' "$work/decoded.txt") -eq 2 ]] || fail "game.bin: not a plain binary without --rom"
+    timeout $run_limit "$bin/qelbsave" --rom --wav "$work/out.wav" --sample-rate $sample_rate \
+      "$work/game.bin" 2 > /dev/null || fail "--rom game.bin: failed"
+    tail -c +45 "$work/out.wav" > "$work/out.raw"
+    "$tool" decode "$work/out.raw" $sample_rate 2400 > "$work/decoded.txt"
+    check "$work/game.bin" game.b 0x4000 0
+    python3 "$msx/rom_tape.py" "$work/decoded.txt" "$work/game.bin" "$loader_bin" "$loader_symbols" \
+      game.b 0x8000 0 "$work/feed.txt" 2> /dev/null && fail "a wrong base passed the layout check"
+    ;;
+  emulator)
+    # Each row: the machine, the ROM's base and size, the loader's RAM slot
+    # there (3: primary; 8B: 3-2, expanded), a block and offset to corrupt
+    # (- for none; BLOCK_OFFSET, the offset 0 being the block's number) and the text the MSX must print at the end.
+    while read -r machine base size slot corrupt expected; do
+      [[ $corrupt == - ]] && corrupt=""
+      what="$machine $base $size ${corrupt:-whole}"
+      make_rom "$work/t.rom" $base $size
+      tape "$work/t.rom" 2400 || continue
+      mirror=0
+      [[ $size == 0x4000 ]] && { [[ $base == 0x4000 ]] && mirror=0x8000 || mirror=0x4000; }
+      check "$work/t.rom" t.rom $base $mirror || continue
+      emulate "$machine" "$corrupt" || continue
+      printed=$(sed -n 's/^printed //p' "$work/result.txt")
+      [[ $printed == *"$expected"* ]] || fail "$what: printed \"$printed\", not \"$expected\""
+      grep -qx "slot $slot" "$work/result.txt" || fail "$what: $(grep slot "$work/result.txt"), not $slot"
+      if [[ -z $corrupt ]]; then
+        grep -qx 'verdict 1' "$work/result.txt" || fail "$what: the ROM did not find itself whole"
+      else
+        grep -qx 'verdict 0' "$work/result.txt" || fail "$what: a broken ROM was started"
+      fi
+    done <<'ROWS'
+C-BIOS_MSX1 0x4000 0x2000 03 - Block 2/2ROM WHOLE
+C-BIOS_MSX1 0x4000 0x4000 03 - Block 4/4ROM WHOLE
+C-BIOS_MSX1 0x4000 0x8000 03 - Block 8/8ROM WHOLE
+C-BIOS_MSX1 0x8000 0x4000 03 - Block 4/4ROM WHOLE
+C-BIOS_MSX2 0x4000 0x2000 8B - Block 2/2ROM WHOLE
+C-BIOS_MSX2 0x4000 0x4000 8B - Block 4/4ROM WHOLE
+C-BIOS_MSX2 0x4000 0x8000 8B - Block 8/8ROM WHOLE
+C-BIOS_MSX2 0x8000 0x4000 8B - Block 4/4ROM WHOLE
+C-BIOS_MSX1 0x4000 0x4000 03 3_100 Block 3/4 Tape read error in block 3: rewind and try again
+C-BIOS_MSX2 0x4000 0x8000 8B 8_4097 Block 8/8 Tape read error in block 8: rewind and try again
+ROWS
+    ;;
+  refusals)
+    # Each row: the file, its size, whether it begins with "AB", the message.
+    while read -r file size header text; do
+      python3 -c 'import sys; n = int(sys.argv[1], 0); h = b"AB" if sys.argv[2] == "yes" else b"\0\0"
+sys.stdout.buffer.write((h + bytes(i % 251 for i in range(n)))[:n])' "$size" "$header" > "$work/$file"
+      rm -f "$work/out.wav"
+      timeout $run_limit "$bin/qelbsave" --wav "$work/out.wav" "$work/$file" > "$work/stdout.txt"
+      status=$?
+      [[ $status -eq 1 ]] || fail "$file: status $status, not 1"
+      [[ -s $work/out.wav ]] && fail "$file: sound written"
+      # shellcheck disable=SC2059
+      grep -qF "$(printf "${!text}" | tr -d '\r\n')" "$work/stdout.txt" || fail "$file: no $text"
+    done <<'ROWS'
+mega.rom 0xC000 yes rom_mapper_text
+big.ROM 0x10000 yes rom_mapper_text
+odd.rom 0x3000 yes rom_size_text
+tiny.mx1 0x10 yes rom_size_text
+plain.mx2 0x4000 no rom_no_header_text
+ROWS
+    ;;
+esac
+[[ $failures -eq 0 ]]

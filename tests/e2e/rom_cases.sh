@@ -18,8 +18,8 @@ rom_mapper_text='32KiBを超えるROMはメガROM(マッパー付き)で、カ�
 rom_size_text='ROMイメージは8KiB、16KiBか32KiBでなければなりません\r\n'
 rom_no_header_text='ROMイメージの先頭に"AB"がありません。カートリッジのROMではありません\r\n'
 
-# make_rom FILE BASE SIZE
-make_rom() { python3 "$msx/make_test_rom.py" "$pasmo" "$msx/test_rom.asm" "$2" "$3" "$1" > /dev/null; }
+# make_rom FILE BASE SIZE [hook]: with hook, the ROM starts from H.STKE.
+make_rom() { python3 "$msx/make_test_rom.py" "$pasmo" "$msx/test_rom.asm" "$2" "$3" "$1" ${4:-} > /dev/null; }
 
 # tape FILE BAUD: the ROM's tape decoded into $work/decoded.txt.
 tape() {
@@ -54,7 +54,7 @@ case $case_name in
     # Each row: the ROM's size and base, the mirror the loader must be given
     # (a 16 KiB ROM is seen at its other page too), and the baud rate.
     while read -r file base size mirror baud; do
-      make_rom "$work/$file" $base $size
+      make_rom "$work/$file" $base $size init
       tape "$work/$file" $baud && check "$work/$file" "${file:0:6}" $base $mirror
     done <<'ROWS'
 R8.ROM 0x4000 0x2000 0 1200
@@ -75,13 +75,14 @@ ROWS
       game.b 0x8000 0 "$work/feed.txt" 2> /dev/null && fail "a wrong base passed the layout check"
     ;;
   emulator)
-    # Each row: the machine, the ROM's base and size, the loader's RAM slot
+    # Each row: the machine, the ROM's base and size, how it starts (init:
+    # from INIT; hook: INIT sets H.STKE, which starts it), the loader's RAM slot
     # there (3: primary; 8B: 3-2, expanded), a block and offset to corrupt
     # (- for none; BLOCK_OFFSET, the offset 0 being the block's number) and the text the MSX must print at the end.
-    while read -r machine base size slot corrupt expected; do
+    while read -r machine base size start slot corrupt expected; do
       [[ $corrupt == - ]] && corrupt=""
-      what="$machine $base $size ${corrupt:-whole}"
-      make_rom "$work/t.rom" $base $size
+      what="$machine $base $size $start ${corrupt:-whole}"
+      make_rom "$work/t.rom" $base $size $start
       tape "$work/t.rom" 2400 || continue
       mirror=0
       [[ $size == 0x4000 ]] && { [[ $base == 0x4000 ]] && mirror=0x8000 || mirror=0x4000; }
@@ -96,16 +97,19 @@ ROWS
         grep -qx 'verdict 0' "$work/result.txt" || fail "$what: a broken ROM was started"
       fi
     done <<'ROWS'
-C-BIOS_MSX1 0x4000 0x2000 03 - Block 2/2ROM WHOLE
-C-BIOS_MSX1 0x4000 0x4000 03 - Block 4/4ROM WHOLE
-C-BIOS_MSX1 0x4000 0x8000 03 - Block 8/8ROM WHOLE
-C-BIOS_MSX1 0x8000 0x4000 03 - Block 4/4ROM WHOLE
-C-BIOS_MSX2 0x4000 0x2000 8B - Block 2/2ROM WHOLE
-C-BIOS_MSX2 0x4000 0x4000 8B - Block 4/4ROM WHOLE
-C-BIOS_MSX2 0x4000 0x8000 8B - Block 8/8ROM WHOLE
-C-BIOS_MSX2 0x8000 0x4000 8B - Block 4/4ROM WHOLE
-C-BIOS_MSX1 0x4000 0x4000 03 3_100 Block 3/4 Tape read error in block 3: rewind and try again
-C-BIOS_MSX2 0x4000 0x8000 8B 8_4097 Block 8/8 Tape read error in block 8: rewind and try again
+C-BIOS_MSX1 0x4000 0x2000 init 03 - Block 2/2ROM WHOLE
+C-BIOS_MSX1 0x4000 0x4000 init 03 - Block 4/4ROM WHOLE
+C-BIOS_MSX1 0x4000 0x4000 hook 03 - Block 4/4ROM WHOLE
+C-BIOS_MSX1 0x4000 0x8000 init 03 - Block 8/8ROM WHOLE
+C-BIOS_MSX1 0x8000 0x4000 hook 03 - Block 4/4ROM WHOLE
+C-BIOS_MSX1 0x8000 0x4000 init 03 - Block 4/4ROM WHOLE
+C-BIOS_MSX2 0x4000 0x2000 init 8B - Block 2/2ROM WHOLE
+C-BIOS_MSX2 0x4000 0x4000 hook 8B - Block 4/4ROM WHOLE
+C-BIOS_MSX2 0x4000 0x4000 init 8B - Block 4/4ROM WHOLE
+C-BIOS_MSX2 0x4000 0x8000 init 8B - Block 8/8ROM WHOLE
+C-BIOS_MSX2 0x8000 0x4000 init 8B - Block 4/4ROM WHOLE
+C-BIOS_MSX1 0x4000 0x4000 init 03 3_100 Block 3/4 Tape read error in block 3: rewind and try again
+C-BIOS_MSX2 0x4000 0x8000 init 8B 8_4097 Block 8/8 Tape read error in block 8: rewind and try again
 ROWS
     ;;
   refusals)

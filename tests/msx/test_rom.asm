@@ -2,18 +2,70 @@
 ; image but the last two and compares the sum with them (the build of the
 ; test fills the image and writes the sum there), then prints the verdict and
 ; leaves it at VERDICT: 1 whole, 2 broken. ROM_BASE and ROM_SIZE come from
-; the assembler's command line.
+; the assembler's command line, and START_BY_HOOK: when not 0, INIT only sets
+; H.STKE to call the check in its own slot and returns, as many games start.
 CHPUT   equ 00A2h
 VERDICT equ 0E000h
 WHOLE   equ 1
 BROKEN  equ 2
 SUM_LENGTH equ 2
+RSLREG  equ 0138h
+EXPTBL  equ 0FCC1h
+SLTTBL  equ 0FCC5h
+H_STKE  equ 0FEDAh
+RST_30H equ 0F7h        ; CALLF: the slot and address follow
+RET_OP  equ 0C9h
+EXPANDED equ 80h
+SLOT_FIELD equ 3
+HALF_PAGE equ 2000h     ; ROM_BASE / HALF_PAGE: the rotations to its page's slot bits
 
         org ROM_BASE
         db "AB"
         dw init, 0, 0, 0
         ds 6
-init:   ld hl,ROM_BASE
+init:
+        IF START_BY_HOOK
+        call RSLREG
+        REPT ROM_BASE / HALF_PAGE
+        rrca
+        ENDM
+        and SLOT_FIELD
+        ld c,a
+        ld b,0
+        ld hl,EXPTBL
+        add hl,bc
+        ld a,(hl)
+        and EXPANDED
+        or c
+        ld c,a
+        jp p,own_slot
+        ld hl,SLTTBL
+        ld a,c
+        and SLOT_FIELD
+        ld e,a
+        ld d,0
+        add hl,de
+        ld a,(hl)
+        REPT ROM_BASE / HALF_PAGE
+        rrca
+        ENDM
+        and SLOT_FIELD
+        rlca
+        rlca
+        or c
+        ld c,a
+own_slot:
+        ld a,RST_30H
+        ld (H_STKE),a
+        ld a,c
+        ld (H_STKE+1),a
+        ld hl,check
+        ld (H_STKE+2),hl
+        ld a,RET_OP
+        ld (H_STKE+4),a
+        ret
+        ENDIF
+check:  ld hl,ROM_BASE
         ld bc,ROM_SIZE-SUM_LENGTH
         ld de,0
 add_up: ld a,(hl)

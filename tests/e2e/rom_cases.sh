@@ -35,6 +35,16 @@ check() {
     "$work/feed.txt" || { fail "$1: the tape's layout"; return 1; }
 }
 
+# An MSX1 of C-BIOS with 16 KiB of RAM, in page 3 only: in the user's share
+# folder of the openMSX that HOME=$work gives.
+small_machine() {
+  mkdir -p "$work/.openMSX/share/machines"
+  sed 's|<mem base="0x0000" size="0x10000"/>|<mem base="0xC000" size="0x4000"/>|' \
+    /usr/share/openmsx/machines/C-BIOS_MSX1.xml > "$work/.openMSX/share/machines/Small_MSX1.xml"
+  grep -q 'base="0xC000" size="0x4000"' "$work/.openMSX/share/machines/Small_MSX1.xml" ||
+    fail "the small machine's RAM was not changed"
+}
+
 # emulate MACHINE [CORRUPT]: the loader run on the feed; the result in $work/result.txt.
 emulate() {
   set -- "$1" "${2:-}"
@@ -75,9 +85,10 @@ ROWS
       game.b 0x8000 0 "$work/feed.txt" 2> /dev/null && fail "a wrong base passed the layout check"
     ;;
   emulator)
+    small_machine
     # Each row: the machine, the ROM's base and size, how it starts (init:
     # from INIT; hook: INIT sets H.STKE, which starts it), the loader's RAM slot
-    # there (3: primary; 8B: 3-2, expanded), a block and offset to corrupt
+    # there (3: primary; 8B: 3-2, expanded; - where it finds none), a block and offset to corrupt
     # (- for none; BLOCK_OFFSET, the offset 0 being the block's number) and the text the MSX must print at the end.
     while read -r machine base size start slot corrupt expected; do
       [[ $corrupt == - ]] && corrupt=""
@@ -90,11 +101,13 @@ ROWS
       emulate "$machine" "$corrupt" || continue
       printed=$(sed -n 's/^printed //p' "$work/result.txt")
       [[ $printed == *"$expected"* ]] || fail "$what: printed \"$printed\", not \"$expected\""
-      grep -qx "slot $slot" "$work/result.txt" || fail "$what: $(grep slot "$work/result.txt"), not $slot"
-      if [[ -z $corrupt ]]; then
+      [[ $slot == - ]] || grep -qx "slot $slot" "$work/result.txt" || fail "$what: $(grep slot "$work/result.txt"), not $slot"
+      # The ROM's own verdict: whole where it must start, none where the
+      # loader must refuse to start it.
+      if [[ $expected == *"ROM WHOLE" ]]; then
         grep -qx 'verdict 1' "$work/result.txt" || fail "$what: the ROM did not find itself whole"
       else
-        grep -qx 'verdict 0' "$work/result.txt" || fail "$what: a broken ROM was started"
+        grep -qx 'verdict 0' "$work/result.txt" || fail "$what: the ROM was started"
       fi
     done <<'ROWS'
 C-BIOS_MSX1 0x4000 0x2000 init 03 - Block 2/2ROM WHOLE
@@ -108,6 +121,7 @@ C-BIOS_MSX2 0x4000 0x4000 hook 8B - Block 4/4ROM WHOLE
 C-BIOS_MSX2 0x4000 0x4000 init 8B - Block 4/4ROM WHOLE
 C-BIOS_MSX2 0x4000 0x8000 init 8B - Block 8/8ROM WHOLE
 C-BIOS_MSX2 0x8000 0x4000 init 8B - Block 4/4ROM WHOLE
+Small_MSX1 0x4000 0x2000 init - - Not enough RAM for this ROM
 C-BIOS_MSX1 0x4000 0x4000 init 03 3_100 Block 3/4 Tape read error in block 3: rewind and try again
 C-BIOS_MSX2 0x4000 0x8000 init 8B 8_4097 Block 8/8 Tape read error in block 8: rewind and try again
 ROWS

@@ -4,14 +4,21 @@
 # loader in openMSX (tests/msx/load.tcl) on an MSX1 with RAM in primary
 # slot 3 and an MSX2 with RAM in secondary slot 3-2; the test ROMs are
 # assembled here and check themselves whole. And the ROMs refused.
-#   rom_cases.sh layout|emulator|refusals BIN_DIR TAPE_TOOL PASMO LOADER_BIN LOADER_SYMBOLS
+# The sink case plays an 8 KiB ROM at 2400 baud through a private null sink:
+# the capture must be the WAV's samples and decode to the same blocks.
+#   rom_cases.sh layout|emulator|refusals|sink BIN_DIR TAPE_TOOL PASMO LOADER_BIN LOADER_SYMBOLS
 set -uo pipefail
 case_name=$1 bin=$2 tool=$3 pasmo=$4 loader_bin=$5 loader_symbols=$6
 here=$(cd "$(dirname "$0")" && pwd)
 msx=$here/../msx
 source "$here/program_env.sh"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+cleanup() {
+  [[ -n ${QEL_CAPTURE_PID:-} ]] && kill "$QEL_CAPTURE_PID" 2>/dev/null
+  qel_servers_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 emulator_limit=60  # seconds of real time for one openMSX run
 rom_mapper_text='32KiBを超えるROMはメガROM(マッパー付き)で、カセットしかないMSXのRAMでは動きません\r\n'
@@ -125,6 +132,19 @@ Small_MSX1 0x4000 0x2000 init - - Not enough RAM for this ROM
 C-BIOS_MSX1 0x4000 0x4000 init 03 3_100 Block 3/4 Tape read error in block 3: rewind and try again
 C-BIOS_MSX2 0x4000 0x8000 init 8B 8_4097 Block 8/8 Tape read error in block 8: rewind and try again
 ROWS
+    ;;
+  sink)
+    make_rom "$work/live.rom" 0x4000 0x2000 init
+    tape "$work/live.rom" 2400 || exit 1
+    stream_seconds=$(( $(wc -c < "$work/out.raw") / sample_rate ))
+    qel_sound_start "$work" || { fail "no sound server"; exit 1; }
+    qel_sound_capture_start "$work/capture.raw" $(( stream_seconds + 4 ))
+    sleep 0.5
+    (cd "$work" && timeout $run_limit "$bin/qelbsave" live.rom 2 > /dev/null) || fail "play: status $?"
+    qel_sound_capture_wait
+    start=$("$tool" find "$work/capture.raw" "$work/out.raw") || fail "capture differs: $start"
+    "$tool" decode "$work/capture.raw" $sample_rate 2400 > "$work/decoded.txt" || fail "capture undecodable"
+    check "$work/live.rom" live.r 0x4000 0
     ;;
   refusals)
     # Each row: the file, its size, whether it begins with "AB", the message.

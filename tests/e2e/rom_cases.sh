@@ -109,6 +109,12 @@ ROWS
       printed=$(sed -n 's/^printed //p' "$work/result.txt")
       [[ $printed == *"$expected"* ]] || fail "$what: printed \"$printed\", not \"$expected\""
       [[ $slot == - ]] || grep -qx "slot $slot" "$work/result.txt" || fail "$what: $(grep slot "$work/result.txt"), not $slot"
+      # A 16 KiB ROM is seen at both pages; a 32 KiB one fills them.
+      if [[ $expected == *"ROM WHOLE" && $size != 0x2000 ]]; then
+        alike=unlike
+        [[ $size == 0x4000 ]] && alike=alike
+        grep -qx "pages $alike" "$work/result.txt" || fail "$what: pages 1 and 2 not $alike"
+      fi
       # The ROM's own verdict: whole where it must start, none where the
       # loader must refuse to start it.
       if [[ $expected == *"ROM WHOLE" ]]; then

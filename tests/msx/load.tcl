@@ -4,8 +4,8 @@
 # program's own tape from the feed file (one line of hex per block: the
 # loader's block with its address block first, then the ROM's). CHPUT is
 # stood in for too, so that what the MSX prints is kept. At the end the
-# script writes the verdict byte and the printed text to the result file
-# and quits.
+# script writes the verdict byte, the loader's RAM slot, whether its pages 1
+# and 2 are alike and the printed text to the result file, and quits.
 #   QEL_FEED     the feed file
 #   QEL_RESULT   where to write "verdict N" and "printed TEXT"
 #   QEL_CORRUPT  "BLOCK OFFSET": a byte of the ROM's block BLOCK (from 1) to flip
@@ -68,12 +68,23 @@ proc print_char {} {
   return_from_call 0
 }
 
+# Whether pages 1 and 2 of the RAM slot the loader chose hold the same bytes
+# (a 16 KiB ROM seen at both), read through the slots as they are in RAM.
+proc pages_alike {} {
+  set slot [peek $::env(QEL_RAM_AT)]
+  set base [expr {(($slot & 3) << 18) | ((($slot >> 2) & 3) << 16)}]
+  set page1 [debug read_block {slotted memory} [expr {$base + 0x4000}] 0x4000]
+  set page2 [debug read_block {slotted memory} [expr {$base + 0x8000}] 0x4000]
+  expr {$page1 eq $page2 ? "alike" : "unlike"}
+}
+
 # Whatever goes wrong in writing the result, openMSX quits.
 proc finish {} {
   catch {
     set out [open $::env(QEL_RESULT) w]
     puts $out "verdict [peek $::verdict_at]"
     puts $out [format "slot %02X" [peek $::env(QEL_RAM_AT)]]
+    puts $out "pages [pages_alike]"
     puts $out "printed [string map {"\r" "" "\n" " "} $::printed]"
     close $out
   }

@@ -158,6 +158,7 @@ std::string HelpOf(const std::string& mode) {
          "                        (Linux:ALSAのPCM名 Windows:番号か名前の先頭)\r\n"
          "  --list-devices        選べるサウンドデバイスの一覧を表示します\r\n"
          "  --invert              信号の極性を反転します\r\n"
+         "  --rom                 ファイルをカートリッジのROMイメージとして再生します\r\n"
          "  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\r\n"
          "  --help                この説明を表示します\r\n"
          "  --version             バージョンを表示します\r\n"

@@ -126,6 +126,13 @@ loaded: call select_ram
         ld bc,PAGE_SIZE
         ldir
 start_rom:
+        ld a,(base+1)
+        cp PAGE2 / 100h
+        jr nz,init_rom
+        ld a,(old1)             ; a page 2 ROM starts with BASIC in page 1, as at boot
+        ld hl,PAGE1
+        call ENASLT
+init_rom:
         ld hl,(base)
         ld de,HEADER_INIT
         add hl,de

@@ -115,6 +115,14 @@ ROWS
         [[ $size == 0x4000 ]] && alike=alike
         grep -qx "pages $alike" "$work/result.txt" || fail "$what: pages 1 and 2 not $alike"
       fi
+      # INIT of a ROM at 4000h runs with the RAM in page 1 (primary slot 3
+      # on both machines); of one at 8000h with the BIOS's slot 0 there, as
+      # the BIOS starts a cartridge of page 2.
+      if [[ $expected == *"ROM WHOLE" ]]; then
+        page1=3
+        [[ $base == 0x8000 ]] && page1=0
+        grep -qx "page1 $page1" "$work/result.txt" || fail "$what: INIT with page 1 not in slot $page1"
+      fi
       # The ROM's own verdict: whole where it must start, none where the
       # loader must refuse to start it.
       if [[ $expected == *"ROM WHOLE" ]]; then

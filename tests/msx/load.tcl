@@ -5,7 +5,7 @@
 # loader's block with its address block first, then the ROM's). CHPUT is
 # stood in for too, so that what the MSX prints is kept. At the end the
 # script writes the verdict byte, the loader's RAM slot, whether its pages 1
-# and 2 are alike and the printed text to the result file, and quits.
+# and 2 are alike, the primary slot of page 1 when INIT ran and the printed text to the result file, and quits.
 #   QEL_FEED     the feed file
 #   QEL_RESULT   where to write "verdict N" and "printed TEXT"
 #   QEL_CORRUPT  "BLOCK OFFSET": a byte of the ROM's block BLOCK (from 1) to flip
@@ -16,6 +16,7 @@ set tapin 0x00E4
 set tapiof 0x00E7
 set chput 0x00A2
 set verdict_at 0xE000
+set slots_at_init 0xE001     ;# the test ROM's copy of port A8h in its INIT
 set stop_at 0xE010           ;# where the loader returns to: a loop
 set loop_code "\x18\xFE"     ;# jr $
 set boot_seconds 3           ;# C-BIOS has set up its work area
@@ -85,6 +86,7 @@ proc finish {} {
     puts $out "verdict [peek $::verdict_at]"
     puts $out [format "slot %02X" [peek $::env(QEL_RAM_AT)]]
     puts $out "pages [pages_alike]"
+    puts $out [format "page1 %d" [expr {([peek $::slots_at_init] >> 2) & 3}]]
     puts $out "printed [string map {"\r" "" "\n" " "} $::printed]"
     close $out
   }
@@ -98,6 +100,7 @@ proc start_loader {} {
   set execute [expr {$execute & 0xFFFF}]
   debug write_block memory $start [string range $loader 6 end]
   poke $::verdict_at 0
+  poke $::slots_at_init 0
   debug write_block memory $::stop_at $::loop_code
   debug set_bp $::tapion {} tape_on
   debug set_bp $::tapin {} tape_byte

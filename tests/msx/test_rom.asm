@@ -1,11 +1,13 @@
 ; A cartridge ROM for the loader's tests: its INIT adds up every byte of the
 ; image but the last two and compares the sum with them (the build of the
 ; test fills the image and writes the sum there), then prints the verdict and
-; leaves it at VERDICT: 1 whole, 2 broken. ROM_BASE and ROM_SIZE come from
+; leaves it at VERDICT: 1 whole, 2 broken; the slots it started in at
+; SLOTS_AT_INIT. ROM_BASE and ROM_SIZE come from
 ; the assembler's command line, and START_BY_HOOK: when not 0, INIT only sets
 ; H.STKE to call the check in its own slot and returns, as many games start.
 CHPUT   equ 00A2h
 VERDICT equ 0E000h
+SLOTS_AT_INIT equ 0E001h  ; the primary slot register as INIT found it
 WHOLE   equ 1
 BROKEN  equ 2
 SUM_LENGTH equ 2
@@ -23,7 +25,8 @@ HALF_PAGE equ 2000h     ; ROM_BASE / HALF_PAGE: the rotations to its page's slot
         db "AB"
         dw init, 0, 0, 0
         ds 6
-init:
+init:   call RSLREG
+        ld (SLOTS_AT_INIT),a
         IF START_BY_HOOK
         call RSLREG
         REPT ROM_BASE / HALF_PAGE

@@ -21,8 +21,12 @@ cleanup() {
 trap cleanup EXIT
 
 emulator_limit=60  # seconds of real time for one openMSX run
+# The refusals' texts, named by the refusals table.
+# shellcheck disable=SC2034
 rom_mapper_text='32KiBを超えるROMはメガROM(マッパー付き)で、カセットしかないMSXのRAMでは動きません\r\n'
+# shellcheck disable=SC2034
 rom_size_text='ROMイメージは8KiB、16KiBか32KiBでなければなりません\r\n'
+# shellcheck disable=SC2034
 rom_no_header_text='ROMイメージの先頭に"AB"がありません。カートリッジのROMではありません\r\n'
 
 # make_rom FILE BASE SIZE [hook]: with hook, the ROM starts from H.STKE.

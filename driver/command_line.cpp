@@ -92,6 +92,11 @@ CommandOutcome TakeList(const char*, Reading& reading) {
   return CommandOutcome::Run;
 }
 
+CommandOutcome TakeRom(const char*, Reading& reading) {
+  reading.line.romImage = true;
+  return CommandOutcome::Run;
+}
+
 CommandOutcome TakeInvert(const char*, Reading& reading) {
   reading.line.settings.inverted = true;
   return CommandOutcome::Run;
@@ -143,6 +148,7 @@ const OptionEntry Options[] = {
     {"list-devices", NoShortName, false, TakeListDevices},
     {"invert", NoShortName, false, TakeInvert},
     {"list", NoShortName, false, TakeList},
+    {"rom", NoShortName, false, TakeRom},
     {"pause", NoShortName, true, TakePause},
     {"start", NoShortName, true, TakeStart},
     {"help", 'h', false, TakeHelp},

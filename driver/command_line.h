@@ -31,6 +31,7 @@ struct CommandLine {
   std::string value;
   TapeMode mode = Save;  // from the program's own file name
   std::string path;      // FILE
+  bool romImage = false;  // --rom: FILE is a cartridge ROM image whatever its name
   // Baud and volume from RATE and VOLUME, the polarity from --invert and the
   // pause from --pause SECONDS, to the millisecond; the sample rate is the
   // device's or the WAV file's, 0 here.

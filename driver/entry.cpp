@@ -36,9 +36,10 @@ static ExitStatus Follow(const CommandLine& line, const MessagePrinter& printer)
   const char* command = CommandName(line.mode);
   switch (line.outcome) {
     case CommandOutcome::Run: {
-      if (line.list) return ListTape(line.mode, line.path, line.settings, printer);
+      if (line.list) return ListTape(line.mode, line.path, line.romImage, line.settings, printer);
       PlayerControl control;
-      return RunTape(line.mode, line.path, line.settings, line.target, printer, control);
+      return RunTape(line.mode, line.path, line.romImage, line.settings, line.target, printer,
+                     control);
     }
     case CommandOutcome::ListDevices:
       return ListDevicesAndEnd(printer);

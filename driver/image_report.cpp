@@ -32,6 +32,15 @@ static void Print(const LayoutMessage& m, const MessagePrinter& printer) {
     case LayoutNote::NotTsxImage:
       printer.Print(Text::NotTsxImage);
       break;
+    case LayoutNote::RomMapper:
+      printer.Print(Text::RomMapper);
+      break;
+    case LayoutNote::RomSize:
+      printer.Print(Text::RomSize);
+      break;
+    case LayoutNote::RomNoHeader:
+      printer.Print(Text::RomNoHeader);
+      break;
   }
 }
 

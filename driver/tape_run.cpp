@@ -1,6 +1,9 @@
 #include "driver/tape_run.h"
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
+#include <string_view>
 
 #include "driver/image_report.h"
 #include "driver/input_file.h"
@@ -19,15 +22,32 @@
 #include "output/sound_port.h"
 #include "output/wav_file.h"
 #include "formats/lay_out.h"
+#include "formats/rom_layout.h"
 #include "synth/signal_settings.h"
 #include "synth/tape_renderer.h"
 
 constexpr uint64_t SecondsPerMinute = 60;  // the gap message gives m:ss
 
+// The names cartridge dumps go by.
+constexpr const char* RomExtensions[] = {".rom", ".mx1", ".mx2"};
+
+static bool HasRomExtension(const std::string& path) {
+  auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  for (const std::string_view extension : RomExtensions) {
+    if (path.size() < extension.size()) continue;
+    const std::string_view end = std::string_view(path).substr(path.size() - extension.size());
+    if (std::equal(end.begin(), end.end(), extension.begin(),
+                   [&](char a, char b) { return lower(a) == b; })) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Reads the input and lays it out; nothing after a message when there is
 // nothing to play.
-static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, uint32_t pauseMs,
-                                     const MessagePrinter& printer) {
+static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, bool rom,
+                                     uint32_t pauseMs, const MessagePrinter& printer) {
   std::vector<uint8_t> input;
   int error = 0;
   switch (ReadWholeInput(path, input, error)) {
@@ -43,7 +63,8 @@ static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, uint
   }
   // Standard input has no name to give the tape.
   const std::array<uint8_t, 6> name = path == StandardInputPath ? BlankName : NameField(path);
-  Layout layout = LayOutInput(mode, std::move(input), name, pauseMs, ImageNamedBy(path));
+  Layout layout = rom ? LayOutRom(std::move(input), name)
+                      : LayOutInput(mode, std::move(input), name, pauseMs, ImageNamedBy(path));
   if (!ReportLayout(layout, printer)) return std::nullopt;
   return layout;
 }
@@ -166,10 +187,12 @@ static void RefuseStart(const Tape& tape, uint32_t startAt, const MessagePrinter
   }
 }
 
-ExitStatus RunTape(TapeMode mode, const std::string& path, const SignalSettings& settings,
-                   const RunTarget& target, const MessagePrinter& printer, PlayerControl& control) {
+ExitStatus RunTape(TapeMode mode, const std::string& path, bool romImage,
+                   const SignalSettings& settings, const RunTarget& target,
+                   const MessagePrinter& printer, PlayerControl& control) {
   ExitStatus status = ExitStatus::Failed;
-  if (const std::optional<Layout> layout = LayOut(mode, path, settings.pauseMs, printer)) {
+  const bool rom = romImage || HasRomExtension(path);
+  if (const std::optional<Layout> layout = LayOut(mode, path, rom, settings.pauseMs, printer)) {
     const std::optional<size_t> first = StartPiece(layout->tape, target.startAt);
     if (!first) {
       RefuseStart(layout->tape, target.startAt, printer);
@@ -182,9 +205,10 @@ ExitStatus RunTape(TapeMode mode, const std::string& path, const SignalSettings&
   return status;
 }
 
-ExitStatus ListTape(TapeMode mode, const std::string& path, SignalSettings settings,
-                    const MessagePrinter& printer) {
-  const std::optional<Layout> layout = LayOut(mode, path, settings.pauseMs, printer);
+ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage,
+                    SignalSettings settings, const MessagePrinter& printer) {
+  const bool rom = romImage || HasRomExtension(path);
+  const std::optional<Layout> layout = LayOut(mode, path, rom, settings.pauseMs, printer);
   if (!layout) return ExitStatus::Failed;
   // Any rate that plays gives the same seconds; this one plays at every
   // baud rate.

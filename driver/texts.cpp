@@ -77,6 +77,7 @@ constexpr Entry Catalogue[] = {
      "  --list                テープの中身とMSXで入力するコマンドを表示します\n"
      "  --list-devices        選べるサウンドデバイスの一覧を表示します\n"
      "  --invert              信号の極性を反転します\n"
+     "  --rom                 ファイルをカートリッジのROMイメージとして再生します\n"
      "  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\n"
      "  --start 番号          その番号のファイル (TSXはブロック) から再生します\n"
      "  -h, --help            この説明を表示します\n"
@@ -99,6 +100,7 @@ constexpr Entry Catalogue[] = {
      "  --list                list the tape's files and what to type on the MSX\n"
      "  --list-devices        list the sound devices to choose from\n"
      "  --invert              invert the signal's polarity\n"
+     "  --rom                 play the file as a cartridge ROM image\n"
      "  --pause SECONDS       silence before each later file of a tape image (2)\n"
      "  --start N             play from file N (of a TSX image, block N)\n"
      "  -h, --help            show this help\n"
@@ -232,6 +234,14 @@ constexpr Entry Catalogue[] = {
      "The file is named .tsx but is no TSX image (it does not begin with ZXTape!)\n"},
     {Text::PressAnyKey, Failure, "何かキーを押すと終了します\n",
      "Press any key to end\n"},
+    {Text::RomMapper, Failure,
+     "32KiBを超えるROMはメガROM(マッパー付き)で、カセットしかないMSXのRAMでは動きません\n",
+     "A ROM over 32 KiB needs the mapper of its cartridge: it cannot run from the RAM of a "
+     "cassette-only MSX\n"},
+    {Text::RomSize, Failure, "ROMイメージは8KiB、16KiBか32KiBでなければなりません\n",
+     "A ROM image must be of 8, 16 or 32 KiB\n"},
+    {Text::RomNoHeader, Failure, "ROMイメージの先頭に\"AB\"がありません。カートリッジのROMではありません\n",
+     "The ROM image does not begin with \"AB\": it is no cartridge ROM\n"},
 };
 
 static_assert(std::size(Catalogue) == TextCount, "every id has its text");

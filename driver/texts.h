@@ -84,6 +84,9 @@ enum class Text {
   // In a console of the program's own, after a run that did not play: the
   // console closes with the program.
   PressAnyKey,
+  RomMapper,    // a ROM image over 32 KiB
+  RomSize,      // a ROM image not of 8, 16 or 32 KiB
+  RomNoHeader,  // a ROM image without its "AB"
   Count,  // not a text: how many there are
 };
 

@@ -14,6 +14,9 @@ enum class LayoutNote : uint8_t {
   NothingToPlay,  // the image holds no signal
   NotCasImage,    // a file named .cas holds no image: nothing is laid out
   NotTsxImage,    // a file named .tsx holds no image: nothing is laid out
+  RomMapper,      // a ROM image over 32 KiB: it needs a mapper: nothing is laid out
+  RomSize,        // a ROM image not of 8, 16 or 32 KiB: nothing is laid out
+  RomNoHeader,    // a ROM image without "AB" at its start: nothing is laid out
 };
 
 struct LayoutMessage {

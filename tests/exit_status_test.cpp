@@ -178,7 +178,7 @@ TEST_F(ExitStatusTest, TellsAScriptThatTheListenerStoppedThePlay) {
   Recorded.beforeWrite = [&control](PortRecord&) { control.stopWanted = true; };
   ::testing::internal::CaptureStdout();
   const ConsoleEncoding encoding("UTF-8");
-  const ExitStatus status = RunTape(CSave, Path("game.bin"), SignalSettings{}, RunTarget{},
+  const ExitStatus status = RunTape(CSave, Path("game.bin"), false, SignalSettings{}, RunTarget{},
                                     MessagePrinter({stdout, stdout}, encoding, Language::Japanese), control);
   printed_ = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(static_cast<int>(status), Stopped) << printed_;

@@ -25,6 +25,7 @@ struct Taken {
   std::string device;
   uint32_t pause;
   bool inverted;
+  bool rom = false;  // --rom: FILE is a ROM image whatever its name
 };
 
 const Taken Defaults{"", 48000, "", 2000, false};
@@ -35,6 +36,7 @@ void ExpectTaken(const CommandLine& line, const Taken& expected, const std::stri
   EXPECT_EQ(line.target.device, expected.device) << label;
   EXPECT_EQ(line.settings.pauseMs, expected.pause) << label;
   EXPECT_EQ(line.settings.inverted, expected.inverted) << label;
+  EXPECT_EQ(line.romImage, expected.rom) << label;
 }
 
 std::string Joined(const std::vector<std::string>& words) {
@@ -79,6 +81,7 @@ const TakenCase TakenCases[] = {
     // nor reads the words after it
     {{"--list-devices", "f", "3", "31"}, CommandOutcome::ListDevices, "", Defaults},
     {{"--invert", "f"}, Run, "f", {"", 48000, "", 2000, true}},
+    {{"--rom", "GAME.BIN"}, Run, "GAME.BIN", {"", 48000, "", 2000, false, true}},
     {{"--pause", "0", "f"}, Run, "f", {"", 48000, "", 0, false}},
     {{"--pause", "1.5", "f"}, Run, "f", {"", 48000, "", 1500, false}},
     {{"--pause", "0.25", "f"}, Run, "f", {"", 48000, "", 250, false}},
@@ -190,6 +193,7 @@ const EndCase EndCases[] = {
     // values an option refuses
     {{"--wav", "", "f"}, CommandOutcome::BadValue, "--wav", ""},
     {{"--wav=", "f"}, CommandOutcome::BadValue, "--wav", ""},
+    {{"--rom=yes", "f"}, CommandOutcome::BadValue, "--rom", "yes"},  // a flag takes no value
     {{"--device", "", "f"}, CommandOutcome::BadValue, "--device", ""},
     {{"--sample-rate", "22050", "f"}, CommandOutcome::BadValue, "--sample-rate", "22050"},
     {{"--sample-rate", "48000Hz", "f"}, CommandOutcome::BadValue, "--sample-rate", "48000Hz"},

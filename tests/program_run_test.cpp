@@ -171,6 +171,7 @@ std::string HelpOf(const std::string& mode) {
          "  --list                テープの中身とMSXで入力するコマンドを表示します\n"
          "  --list-devices        選べるサウンドデバイスの一覧を表示します\n"
          "  --invert              信号の極性を反転します\n"
+         "  --rom                 ファイルをカートリッジのROMイメージとして再生します\n"
          "  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\n"
          "  --start 番号          その番号のファイル (TSXはブロック) から再生します\n"
          "  -h, --help            この説明を表示します\n"

@@ -100,6 +100,9 @@ Report ReportOf(const std::vector<LayoutMessage>& messages) {
       case LayoutNote::TooLarge:
       case LayoutNote::NotCasImage:
       case LayoutNote::NotTsxImage:
+      case LayoutNote::RomMapper:
+      case LayoutNote::RomSize:
+      case LayoutNote::RomNoHeader:
         ADD_FAILURE() << "a raw file's message";
         break;
     }

@@ -1,0 +1,22 @@
+#pragma once
+// A cartridge ROM image as a tape an MSX with only its cassette port can
+// run: first the loader (formats/rom_loader.h) as a binary for
+// BLOAD"CAS:",R, then after a pause the ROM's bytes in blocks, each after a
+// long tone: the block's number from 1, the loader's block length of bytes,
+// then the 16-bit sum of the number and the bytes, low byte first.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "tape/layout.h"
+
+constexpr uint32_t RomKiB = 1024;
+constexpr uint32_t LargestRom = 32 * RomKiB;  // beyond it a cartridge needs a mapper
+constexpr uint32_t LoaderStartPauseMs = 1500;  // BLOAD ends, the loader starts, finds RAM
+
+// The ROM at 8000h, as its header's entries ask, or at 4000h.
+uint16_t RomBase(const std::vector<uint8_t>& rom);
+
+// The tape, or an empty one and why not: RomMapper (over 32 KiB), RomSize
+// (not 8, 16 or 32 KiB), RomNoHeader (no "AB" at its start).
+Layout LayOutRom(std::vector<uint8_t> rom, const std::array<uint8_t, 6>& name);

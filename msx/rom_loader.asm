@@ -1,0 +1,320 @@
+; Loads a cartridge ROM image from tape into the RAM behind pages 1 and 2 and
+; starts it as the BIOS starts a cartridge. BLOAD"CAS:",R loads and runs it;
+; the ROM follows on the same tape as blocks, each after its own header tone:
+; the block's number, BLOCK_LENGTH bytes, then the 16-bit sum of the number
+; and the bytes, low byte first.
+
+; BIOS entry points (page 0, present in every slot layout)
+ENASLT  equ 0024h       ; select slot A in the page of address HL
+CHPUT   equ 00A2h       ; print the character in A
+TAPION  equ 00E1h       ; motor on, find a header tone
+TAPIN   equ 00E4h       ; read one byte into A; carry on error or CTRL+STOP
+TAPIOF  equ 00E7h       ; stop reading
+RSLREG  equ 0138h       ; A = primary slot register
+
+; BIOS work area
+EXPTBL  equ 0FCC1h      ; per primary slot: bit 7 set when expanded
+SLTTBL  equ 0FCC5h      ; per primary slot: its secondary slot register
+H_STKE  equ 0FEDAh      ; hook a cartridge's INIT may set to start from
+
+PAGE1   equ 4000h
+PAGE2   equ 8000h
+PAGE_SIZE equ 4000h
+BLOCK_LENGTH equ 1000h
+HOOK_UNUSED equ 0C9h    ; a hook not set holds RET
+EXPANDED equ 80h        ; slot byte: secondary slot in bits 2-3
+SECONDARY_STEP equ 4
+SECONDARY_PAST equ 10h  ; the bit a step past secondary slot 3 sets
+SLOT_FIELD equ 3
+PRIMARY_SLOTS equ 4
+HEADER_INIT equ 2       ; INIT's offset in the ROM header
+CR      equ 13
+LF      equ 10
+TEN     equ 10
+
+        org 0C000h
+start:  jp main
+
+; Filled in by the player for each ROM.
+blocks: db 0            ; blocks on the tape
+base:   dw PAGE1        ; where the ROM goes: its header is here
+mirror: dw 0            ; where a 16 KiB ROM is seen again, 0 for nowhere
+
+main:   ld (entry_sp),sp
+        ld b,1
+        call slot_of_page
+        ld (old1),a
+        ld b,2
+        call slot_of_page
+        ld (old2),a
+        call find_ram
+        jr z,found
+        call restore
+        ld hl,msg_no_ram
+        jp print
+
+found:  ld a,1
+        ld (block),a
+        ld hl,(base)
+        ld (dest),hl
+next_block:
+        call restore            ; the BIOS's own pages while it prints
+        call show_block
+        call select_ram
+        call TAPION
+        jr c,bad_block
+        call read_byte
+        jr c,bad_block
+        ld e,a                  ; the sum starts with the block's number
+        ld d,0
+        ld a,(block)
+        cp e
+        jr nz,bad_block
+        ld hl,(dest)
+        ld bc,BLOCK_LENGTH
+byte_loop:
+        call read_byte
+        jr c,bad_block
+        ld (hl),a
+        inc hl
+        add a,e
+        ld e,a
+        jr nc,no_carry
+        inc d
+no_carry:
+        dec bc
+        ld a,b
+        or c
+        jr nz,byte_loop
+        ld (dest),hl
+        call read_byte
+        jr c,bad_block
+        cp e
+        jr nz,bad_block
+        call read_byte
+        jr c,bad_block
+        cp d
+        jr nz,bad_block
+        call TAPIOF
+        ld a,(blocks)
+        ld b,a
+        ld a,(block)
+        cp b
+        jr z,loaded
+        inc a
+        ld (block),a
+        jr next_block
+
+bad_block:
+        ld sp,(entry_sp)
+        call TAPIOF
+        call restore
+        ld hl,msg_error
+        call print
+        ld a,(block)
+        call print_number
+        ld hl,msg_rewind
+        jp print
+
+loaded: call select_ram
+        ld hl,(mirror)
+        ld a,h
+        or l
+        jr z,start_rom
+        ex de,hl
+        ld hl,(base)
+        ld bc,PAGE_SIZE
+        ldir
+start_rom:
+        ld a,(base+1)
+        cp PAGE2 / 100h
+        jr nz,init_rom
+        ld a,(old1)             ; a page 2 ROM starts with BASIC in page 1, as at boot
+        ld hl,PAGE1
+        call ENASLT
+init_rom:
+        ld hl,(base)
+        ld de,HEADER_INIT
+        add hl,de
+        ld e,(hl)
+        inc hl
+        ld d,(hl)
+        ld a,d
+        or e
+        jr z,after_init
+        ex de,hl
+        di                      ; as the BIOS's inter-slot call leaves them
+        call jump_hl
+after_init:
+        call restore
+        ld a,(H_STKE)
+        cp HOOK_UNUSED
+        ret z                   ; an extension ROM: back to BASIC
+        jp H_STKE
+jump_hl:
+        jp (hl)
+
+; B = page (1 or 2): A = the slot selected there, as ENASLT takes it.
+slot_of_page:
+        push bc
+        call RSLREG
+        pop bc
+        push bc
+        call page_field
+        pop bc
+        ld e,a
+        ld d,0
+        ld hl,EXPTBL
+        add hl,de
+        ld a,(hl)
+        and EXPANDED
+        or e
+        ret p
+        ld c,a
+        ld hl,SLTTBL
+        add hl,de
+        ld a,(hl)
+        call page_field
+        rlca
+        rlca
+        or c
+        ret
+
+; A = a slot register, B = page: A = that page's two bits.
+page_field:
+        inc b
+        jr pf_count
+pf_shift:
+        rrca
+        rrca
+pf_count:
+        djnz pf_shift
+        and SLOT_FIELD
+        ret
+
+; Every primary slot and, where expanded, each of its secondary slots, as
+; the BIOS looks for RAM at boot: Z with (ram) set when one has RAM in both
+; pages.
+find_ram:
+        ld c,0
+fr_primary:
+        ld e,c
+        ld d,0
+        ld hl,EXPTBL
+        add hl,de
+        ld a,(hl)
+        and EXPANDED
+        or c
+fr_try: ld (ram),a
+        push bc
+        ld hl,PAGE1
+        call ram_at
+        jr nz,fr_not
+        ld hl,PAGE2
+        call ram_at
+fr_not: pop bc
+        ret z
+        ld a,(ram)
+        or a
+        jp p,fr_next
+        add a,SECONDARY_STEP
+        ld b,a
+        and SECONDARY_PAST
+        ld a,b
+        jr z,fr_try
+fr_next:
+        inc c
+        ld a,c
+        cp PRIMARY_SLOTS
+        jr nz,fr_primary
+        or a
+        ret
+
+; HL = the first address of a page: Z when the slot (ram) holds RAM there.
+; The byte tried is put back.
+ram_at: push hl
+        ld a,(ram)
+        call ENASLT
+        pop hl
+        ld a,(hl)
+        ld b,a
+        cpl
+        ld (hl),a
+        cp (hl)
+        ld (hl),b
+        ret
+
+select_ram:
+        ld a,(ram)
+        ld hl,PAGE1
+        call ENASLT
+        ld a,(ram)
+        ld hl,PAGE2
+        jp ENASLT
+
+restore:
+        ld a,(old1)
+        ld hl,PAGE1
+        call ENASLT
+        ld a,(old2)
+        ld hl,PAGE2
+        jp ENASLT
+
+; A byte from the tape in A, carry on error; BC, DE and HL kept.
+read_byte:
+        push hl
+        push de
+        push bc
+        call TAPIN
+        pop bc
+        pop de
+        pop hl
+        ret
+
+show_block:
+        ld a,CR
+        call CHPUT
+        ld hl,msg_block
+        call print
+        ld a,(block)
+        call print_number
+        ld a,'/'
+        call CHPUT
+        ld a,(blocks)
+        jp print_number
+
+; Prints the text at HL up to its 0.
+print:  ld a,(hl)
+        or a
+        ret z
+        call CHPUT
+        inc hl
+        jr print
+
+; Prints A (0 to 99) in decimal.
+print_number:
+        ld b,'0'-1
+pn_tens:
+        inc b
+        sub TEN
+        jr nc,pn_tens
+        add a,TEN+'0'
+        ld c,a
+        ld a,b
+        cp '0'
+        call nz,CHPUT
+        ld a,c
+        jp CHPUT
+
+msg_block:  db "Block ",0
+msg_error:  db CR,LF,"Tape read error in block ",0
+msg_rewind: db ": rewind and try again",CR,LF,0
+msg_no_ram: db CR,LF,"Not enough RAM for this ROM",CR,LF,0
+
+; Work area (on the tape as zeros, set before use).
+entry_sp: dw 0
+dest:   dw 0
+old1:   db 0
+old2:   db 0
+ram:    db 0
+block:  db 0

@@ -23,11 +23,11 @@ trap cleanup EXIT
 emulator_limit=60  # seconds of real time for one openMSX run
 # The refusals' texts, named by the refusals table.
 # shellcheck disable=SC2034
-rom_mapper_text='32KiBを超えるROMはメガROM(マッパー付き)で、カセットしかないMSXのRAMでは動きません\r\n'
+rom_mapper_text='32KiBを超えるROMはメガROM(マッパー付き)で、カセットしかないMSXのRAMでは動きません\n'
 # shellcheck disable=SC2034
-rom_size_text='ROMイメージは8KiB、16KiBか32KiBでなければなりません\r\n'
+rom_size_text='ROMイメージは8KiB、16KiBか32KiBでなければなりません\n'
 # shellcheck disable=SC2034
-rom_no_header_text='ROMイメージの先頭に"AB"がありません。カートリッジのROMではありません\r\n'
+rom_no_header_text='ROMイメージの先頭に"AB"がありません。カートリッジのROMではありません\n'
 
 # make_rom FILE BASE SIZE [hook]: with hook, the ROM starts from H.STKE.
 make_rom() { python3 "$msx/make_test_rom.py" "$pasmo" "$msx/test_rom.asm" "$2" "$3" "$1" ${4:-} > /dev/null; }
@@ -170,12 +170,13 @@ ROWS
       python3 -c 'import sys; n = int(sys.argv[1], 0); h = b"AB" if sys.argv[2] == "yes" else b"\0\0"
 sys.stdout.buffer.write((h + bytes(i % 251 for i in range(n)))[:n])' "$size" "$header" > "$work/$file"
       rm -f "$work/out.wav"
-      timeout $run_limit "$bin/qelbsave" --wav "$work/out.wav" "$work/$file" > "$work/stdout.txt"
+      timeout $run_limit "$bin/qelbsave" --wav "$work/out.wav" "$work/$file" > "$work/stdout.txt" 2> "$work/stderr.txt"
       status=$?
       [[ $status -eq 1 ]] || fail "$file: status $status, not 1"
       [[ -s $work/out.wav ]] && fail "$file: sound written"
+      # The message alone, on standard error.
       # shellcheck disable=SC2059
-      grep -qF "$(printf "${!text}" | tr -d '\r\n')" "$work/stdout.txt" || fail "$file: no $text"
+      cmp -s "$work/stderr.txt" <(printf "${!text}") || { fail "$file: not $text alone"; cat "$work/stderr.txt"; }
     done <<'ROWS'
 mega.rom 0xC000 yes rom_mapper_text
 big.ROM 0x10000 yes rom_mapper_text

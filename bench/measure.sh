@@ -248,15 +248,7 @@ terminal() {
 # 1200 baud; the Right arrow as the first file's block gap is heard.
 skip() {
   say "== 8. Right arrow to the next file's lead-in at the sink, on a terminal, $runs runs"
-  python3 - "$work/three.cas" <<'PY'
-import sys
-mark = bytes([0x1F, 0xA6, 0xDE, 0xBA, 0xCC, 0x13, 0x7D, 0x74])
-image = b''
-for name, line in ((b'one.  ', 10), (b'two.  ', 20), (b'three.', 30)):
-    program = bytes([0x07, 0x80, line, 0x00, 0x81, 0x00, 0x00, 0x00]) + bytes(7)
-    image += mark + bytes([0xD3] * 10) + name + mark + program
-open(sys.argv[1], 'wb').write(image)
-PY
+  python3 "$root/tests/e2e/three_programs.py" "$work/three.cas"
   qel_sound_start "$work/sound" || exit 1
   local lines
   lines=$(for ((i = 0; i < runs; ++i)); do

@@ -364,15 +364,7 @@ EOF
   start)
     # Three CSAVE files (header block, then the program and its seven zeros)
     # named one.. two.. three.; the second is what --start 2 plays first.
-    python3 - "$work/three.cas" <<'PY'
-import sys
-mark = bytes([0x1F, 0xA6, 0xDE, 0xBA, 0xCC, 0x13, 0x7D, 0x74])
-image = b''
-for name, line in ((b'one.  ', 10), (b'two.  ', 20), (b'three.', 30)):
-    program = bytes([0x07, 0x80, line, 0x00, 0x81, 0x00, 0x00, 0x00]) + bytes(7)
-    image += mark + bytes([0xD3] * 10) + name + mark + program
-open(sys.argv[1], 'wb').write(image)
-PY
+    python3 "$here/three_programs.py" "$work/three.cas"
     # Two CSAVE files as TSX blocks: header, data, header, data at 1200
     # baud, each block followed by a pause of 1 s.
     python3 - "$work/four.tsx" <<'PY'

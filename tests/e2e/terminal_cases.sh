@@ -501,15 +501,7 @@ EOF
   skip)
     # Three CSAVE files (header block, then the program and its seven
     # zeros), one. two. three., at 2400 baud with a 1 s pause between.
-    python3 - "$work/three.cas" <<'PY'
-import sys
-mark = bytes([0x1F, 0xA6, 0xDE, 0xBA, 0xCC, 0x13, 0x7D, 0x74])
-image = b''
-for name, line in ((b'one.  ', 10), (b'two.  ', 20), (b'three.', 30)):
-    program = bytes([0x07, 0x80, line, 0x00, 0x81, 0x00, 0x00, 0x00]) + bytes(7)
-    image += mark + bytes([0xD3] * 10) + name + mark + program
-open(sys.argv[1], 'wb').write(image)
-PY
+    python3 "$here/three_programs.py" "$work/three.cas"
     skip_command=$(printf '%q ' "$bin/$program" --pause 1 three.cas 2 20)
     # The recording without a terminal, through the file plugin.
     qel_alsa_file_default "$work" "$work/out.raw"

@@ -1,0 +1,35 @@
+#pragma once
+// Reads the MSX cassette signal back, as the MSX's BIOS does: it locks onto
+// a header tone, sets its bit window from the tone's own cycles, and reads
+// byte frames (a 0 start bit, eight bits low first, two 1 stop bits) until
+// the signal stops. Fed in pieces of any size, as a live recording comes.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "decode/read_block.h"
+
+class TapeReader {
+ public:
+  explicit TapeReader(uint32_t sampleRate);
+
+  // The next samples of one channel, from -1 to 1.
+  void Feed(std::span<const float> samples);
+  // The recording has ended: a block being read is closed, as cut.
+  void Finish();
+  // Samples were lost here (an input that fell behind): a block being read
+  // is closed, as cut, and the reader waits for the next tone.
+  void Lost();
+
+  // The blocks completed since the last call, in the order of the tape.
+  std::vector<ReadBlock> TakeBlocks();
+
+  enum class Phase { Waiting, Tone, Block };
+  Phase CurrentPhase() const;
+  size_t BytesInBlock() const;   // of the block being read
+  uint64_t SamplesFed() const;
+  // The sample after the last tone cycle or byte read: what follows it has
+  // held neither.
+  uint64_t LastSignal() const;
+};

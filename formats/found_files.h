@@ -1,0 +1,33 @@
+#pragma once
+// The files a recording holds, from its blocks as read: which block is a
+// file header, which data blocks belong to it, whether what they hold has the
+// structure the MSX gives that kind of file, and the file as the MSX would
+// keep it on a disk.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "tape/tape.h"
+
+// What the structure check of a file's data found wrong.
+enum class FileProblem : uint8_t {
+  None,
+  NoData,         // a file header with no data block after it
+  BasicLinks,     // a line's link does not point at the next line
+  BasicEnd,       // the program has no end (a zero link) in its block
+  BinaryLength,   // the data block is shorter than its addresses say
+  BinaryAddresses,// the end address lies before the start
+  TextEnd,        // no 1Ah in the text's last block
+};
+
+struct FoundFile {
+  TapeFile file;  // NoHeader: blocks that no file header announced, kept as they are
+  std::vector<size_t> blocks;  // indexes into the blocks given, its header block first
+  size_t size = 0;  // bytes of the program, the binary's data or the text
+  FileProblem problem = FileProblem::None;
+  // As the MSX keeps it on a disk: a BASIC program after FFh, a binary after
+  // FEh and its addresses, a text up to its 1Ah. Empty for NoHeader.
+  std::vector<uint8_t> diskFile;
+};
+
+std::vector<FoundFile> FindFiles(const std::vector<std::vector<uint8_t>>& blocks);

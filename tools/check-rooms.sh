@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the program's folders include one another one way only:
-# driver -> output -> synth -> tape <- formats, and driver -> formats.
+# driver -> output -> synth -> tape <- formats, and driver -> formats; the
+# way back: driver -> input, driver -> decode, each on its own.
 # Prints every include that runs against the arrows; fails on any.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -9,7 +10,9 @@ declare -A may=(
   [formats]="formats tape"
   [synth]="synth tape"
   [output]="output synth tape"
-  [driver]="driver output synth tape formats"
+  [decode]="decode"
+  [input]="input"
+  [driver]="driver output synth tape formats decode input"
 )
 faults=0
 for room in "${!may[@]}"; do

@@ -30,8 +30,8 @@ constexpr int64_t DecimalBase = 10;
 constexpr char DecimalPoint = '.';
 constexpr size_t PauseFractionDigits = 3;
 constexpr uint32_t MillisecondsPerSecond = 1000;
-// An hour is more than any loader needs, and its samples still fit in 32 bits
-// at 48000 Hz.
+// An hour is more than any loader needs (or any wait for the next file of a
+// recording), and its samples still fit in 32 bits at 48000 Hz.
 constexpr uint32_t MaxPauseMilliseconds = 3600 * MillisecondsPerSecond;
 
 // The positional words, counted from FILE.
@@ -50,11 +50,15 @@ constexpr int64_t MinBaudRate = 150;
 constexpr int64_t MaxBaudRate = 9600;
 constexpr int64_t MinVolume = 0;
 constexpr int64_t MaxVolume = 30;
+// More channels than any sound file of a tape has.
+constexpr int64_t MaxChannel = 8;
 
 // The command line as read so far.
 struct Reading {
   CommandLine line;
   bool listDevices = false;  // asked for; a later fault still wins
+  bool record = false;       // --record
+  bool decode = false;       // --decode
 };
 
 // Each option's taking of its value (a flag's is empty): Run to read on.
@@ -102,22 +106,29 @@ CommandOutcome TakeInvert(const char*, Reading& reading) {
   return CommandOutcome::Run;
 }
 
-// Whole seconds, then at most three decimals.
-CommandOutcome TakePause(const char* value, Reading& reading) {
+// Whole seconds, then at most three decimals, to the millisecond; nothing
+// for another word or one over an hour.
+std::optional<uint32_t> ReadMilliseconds(const char* value) {
   const char* point = std::strchr(value, DecimalPoint);
   const std::string_view whole = point ? std::string_view(value, point) : std::string_view(value);
   const std::optional<int64_t> seconds = ReadDigits(whole);
-  if (!seconds) return CommandOutcome::BadValue;
+  if (!seconds) return std::nullopt;
   int64_t milliseconds = *seconds * MillisecondsPerSecond;
   if (point) {
     const std::string_view fraction = point + 1;
     std::optional<int64_t> part = ReadDigits(fraction);
-    if (!part || fraction.size() > PauseFractionDigits) return CommandOutcome::BadValue;
+    if (!part || fraction.size() > PauseFractionDigits) return std::nullopt;
     for (size_t i = fraction.size(); i < PauseFractionDigits; ++i) *part *= DecimalBase;
     milliseconds += *part;
   }
-  if (milliseconds > MaxPauseMilliseconds) return CommandOutcome::BadValue;
-  reading.line.settings.pauseMs = static_cast<uint32_t>(milliseconds);
+  if (milliseconds > MaxPauseMilliseconds) return std::nullopt;
+  return static_cast<uint32_t>(milliseconds);
+}
+
+CommandOutcome TakePause(const char* value, Reading& reading) {
+  const std::optional<uint32_t> milliseconds = ReadMilliseconds(value);
+  if (!milliseconds) return CommandOutcome::BadValue;
+  reading.line.settings.pauseMs = *milliseconds;
   return CommandOutcome::Run;
 }
 
@@ -128,6 +139,46 @@ CommandOutcome TakeStart(const char* value, Reading& reading) {
     return CommandOutcome::BadValue;
   }
   reading.line.target.startAt = static_cast<uint32_t>(*number);
+  return CommandOutcome::Run;
+}
+
+// The way back takes one source: the sound input or a file.
+CommandOutcome TakeRecord(const char* value, Reading& reading) {
+  if (*value == '\0' || reading.decode) return CommandOutcome::BadValue;
+  reading.record = true;
+  reading.line.recording.casPath = value;
+  return CommandOutcome::Run;
+}
+
+CommandOutcome TakeDecode(const char* value, Reading& reading) {
+  if (*value == '\0' || reading.record) return CommandOutcome::BadValue;
+  reading.decode = true;
+  reading.line.recording.recording = value;
+  return CommandOutcome::Run;
+}
+
+CommandOutcome TakeExtract(const char* value, Reading& reading) {
+  if (*value == '\0') return CommandOutcome::BadValue;
+  reading.line.recording.extractDir = value;
+  return CommandOutcome::Run;
+}
+
+CommandOutcome TakeForce(const char*, Reading& reading) {
+  reading.line.recording.force = true;
+  return CommandOutcome::Run;
+}
+
+CommandOutcome TakeRecordSilence(const char* value, Reading& reading) {
+  const std::optional<uint32_t> milliseconds = ReadMilliseconds(value);
+  if (!milliseconds || *milliseconds == 0) return CommandOutcome::BadValue;
+  reading.line.recording.silenceMs = *milliseconds;
+  return CommandOutcome::Run;
+}
+
+CommandOutcome TakeChannel(const char* value, Reading& reading) {
+  const std::optional<int64_t> number = ReadDigits(value);
+  if (!number || *number < 1 || *number > MaxChannel) return CommandOutcome::BadValue;
+  reading.line.recording.channel = static_cast<uint32_t>(*number);
   return CommandOutcome::Run;
 }
 
@@ -151,6 +202,12 @@ const OptionEntry Options[] = {
     {"rom", NoShortName, false, TakeRom},
     {"pause", NoShortName, true, TakePause},
     {"start", NoShortName, true, TakeStart},
+    {"record", NoShortName, true, TakeRecord},
+    {"decode", NoShortName, true, TakeDecode},
+    {"extract", NoShortName, true, TakeExtract},
+    {"force", NoShortName, false, TakeForce},
+    {"record-silence", NoShortName, true, TakeRecordSilence},
+    {"channel", NoShortName, true, TakeChannel},
     {"help", 'h', false, TakeHelp},
     {"version", 'V', false, TakeVersion},
 };
@@ -260,6 +317,20 @@ CommandLine ReadCommandLine(int argumentCount, char** arguments) {
   }
   if (reading.listDevices) {
     reading.line.outcome = CommandOutcome::ListDevices;
+    return reading.line;
+  }
+  if (reading.record) {
+    reading.line.outcome = CommandOutcome::Record;
+    return reading.line;
+  }
+  if (reading.decode) {
+    // The CAS image to make; the words after it are not read.
+    if (word == argumentCount) {
+      reading.line.outcome = CommandOutcome::NoFile;
+    } else {
+      reading.line.outcome = CommandOutcome::Decode;
+      reading.line.recording.casPath = arguments[word];
+    }
     return reading.line;
   }
   return ReadFileWords(reading.line, argumentCount, arguments, word);

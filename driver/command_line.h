@@ -6,12 +6,15 @@
 // taken by position (later words are ignored).
 #include <string>
 
+#include "driver/recording_target.h"
 #include "driver/run_target.h"
 #include "synth/signal_settings.h"
 #include "tape/tape_mode.h"
 
 enum class CommandOutcome {
   Run,            // play or export FILE
+  Record,         // --record OUT: FILE and the words after it are not read
+  Decode,         // --decode IN: FILE is the CAS image to make
   ListDevices,    // --list-devices: FILE and the words after it are not read
   Help,           // -h, --help
   Version,        // -V, --version
@@ -38,6 +41,7 @@ struct CommandLine {
   SignalSettings settings;
   RunTarget target;
   bool list = false;  // --list: FILE's contents are printed, not played
+  RecordingTarget recording;  // Record, Decode: the way back
 };
 
 // Reads the whole command line. The options are read in order; the first

@@ -8,11 +8,13 @@
 #include "driver/console_encoding.h"
 #include "driver/console_language.h"
 #include "driver/console_hold.h"
+#include "driver/decode_run.h"
 #include "driver/exit_status.h"
 #include "driver/language_choice.h"
 #include "driver/messages.h"
 #include "driver/os.h"
 #include "driver/program_mode.h"
+#include "driver/record_run.h"
 #include "driver/tape_run.h"
 #include "driver/version.h"
 #include "output/device_choice.h"
@@ -41,6 +43,10 @@ static ExitStatus Follow(const CommandLine& line, const MessagePrinter& printer)
       return RunTape(line.mode, line.path, line.romImage, line.settings, line.target, printer,
                      control);
     }
+    case CommandOutcome::Record:
+      return RecordLive(line.recording, line.target.device, printer);
+    case CommandOutcome::Decode:
+      return DecodeRecordingFile(line.recording, printer);
     case CommandOutcome::ListDevices:
       return ListDevicesAndEnd(printer);
     case CommandOutcome::Help:

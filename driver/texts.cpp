@@ -80,12 +80,20 @@ constexpr Entry Catalogue[] = {
      "  --rom                 ファイルをカートリッジのROMイメージとして再生します\n"
      "  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\n"
      "  --start 番号          その番号のファイル (TSXはブロック) から再生します\n"
+     "MSXからのセーブ:\n"
+     "  --record 出力.cas     サウンド入力から録音してCASイメージにします\n"
+     "  --decode 録音         録音ファイル (WAVなど) を読んで<ファイル名>のCASイメージにします\n"
+     "  --extract フォルダ    見つけたファイルもフォルダに書き出します (.BAS .BIN .ASC)\n"
+     "  --force               すでにあるCASイメージやファイルを置き換えます\n"
+     "  --record-silence 秒   最後のブロックのあとこの無音で録音を終えます (5)\n"
+     "  --channel 番号        録音ファイルのどのチャンネルを読むか (全部読み一番よいもの)\n"
      "  -h, --help            この説明を表示します\n"
      "  -V, --version         バージョンを表示します\n"
      "  --                    オプションの終わり (-で始まるファイル名の前に)\n"
      "終了コード:\n"
      "  0                     再生を終えた (WAVの書き出し、--help なども)\n"
      "  1                     再生できなかった (ファイル、デバイス、音の途切れ、WAV)\n"
+     "                        録音では疑いのあるブロックがあるか何も見つからなかった\n"
      "  2                     コマンドラインの誤り (ファイル名なし、オプション、値)\n"
      "  3                     q か Esc で中止した\n"
      "  130                   Ctrl-C で終了した\n",
@@ -103,12 +111,20 @@ constexpr Entry Catalogue[] = {
      "  --rom                 play the file as a cartridge ROM image\n"
      "  --pause SECONDS       silence before each later file of a tape image (2)\n"
      "  --start N             play from file N (of a TSX image, block N)\n"
+     "Saving from the MSX:\n"
+     "  --record OUT.cas      record from the sound input into a CAS image\n"
+     "  --decode IN           read the recording IN (WAV, ...) into the CAS image FILE\n"
+     "  --extract DIR         also write each file found into DIR (.BAS .BIN .ASC)\n"
+     "  --force               replace a CAS image or files that are there already\n"
+     "  --record-silence SEC  end a recording after this silence after a block (5)\n"
+     "  --channel N           the channel of IN to read (all: the best one is kept)\n"
      "  -h, --help            show this help\n"
      "  -V, --version         show the version\n"
      "  --                    end of the options (before a FILE that starts with -)\n"
      "Exit status:\n"
      "  0                     played to the end (also: WAV written, --help, ...)\n"
      "  1                     could not play (file, device, the sound broke off, WAV)\n"
+     "                        or, recording: a block in doubt, or none found\n"
      "  2                     the command line is wrong (no FILE, an option, a value)\n"
      "  3                     stopped with q or Esc\n"
      "  130                   ended by Ctrl-C\n"},
@@ -242,6 +258,81 @@ constexpr Entry Catalogue[] = {
      "A ROM image must be of 8, 16 or 32 KiB\n"},
     {Text::RomNoHeader, Failure, "ROMイメージの先頭に\"AB\"がありません。カートリッジのROMではありません\n",
      "The ROM image does not begin with \"AB\": it is no cartridge ROM\n"},
+    {Text::RecordHowTo, Failure,
+     "サウンド入力から %s に録音します。MSXで CSAVE\"名前\" か BSAVE\"CAS:名前\",先頭,終了 か\n"
+     "SAVE\"CAS:名前\" と入力してリターンキーを押してください。q で録音を終えます\n"
+     "(最後のブロックのあと%s秒無音が続いても終わります)\n",
+     "Recording into %s from the sound input. On the MSX type CSAVE\"NAME\",\n"
+     "BSAVE\"CAS:NAME\",start,end or SAVE\"CAS:NAME\" and press Enter. q ends the\n"
+     "recording (so do %s seconds of silence after the last block)\n"},
+    {Text::OutputExists, Failure,
+     "%s はすでにあります。置き換えるには --force を付けてください\n",
+     "%s is there already; give --force to replace it\n"},
+    {Text::RecordingOpenFailed, Failure, "録音ファイル %s を開けません: %s\n",
+     "Cannot open the recording %s: %s\n"},
+    {Text::RecordingNotSound, Failure, "%s は読める録音ファイルではありません: %s\n",
+     "%s is not a recording this program reads: %s\n"},
+    {Text::RecordingUnsupported, Failure, "%s の音声の形式には対応していません: %s\n",
+     "The sound in %s is in a form this program does not read: %s\n"},
+    {Text::RecordingReadFailed, Failure,
+     "録音ファイル %s の読み込みが途中で失敗しました。そこまでに読めたものを残します\n",
+     "Reading the recording %s failed partway; what was read before is kept\n"},
+    {Text::NoSuchChannel, Failure, "チャンネル%u がありません (%s のチャンネル数は%u)\n",
+     "There is no channel %u: %s has %u\n"},
+    {Text::InputOpenFailed, Failure, "サウンド入力を開けません: %s\n",
+     "Cannot record from the sound input: %s\n"},
+    {Text::InputFailed, Failure,
+     "録音中にサウンド入力が止まりました。そこまでに読めたブロックを残します\n",
+     "The sound input stopped while recording; the blocks read before are kept\n"},
+    {Text::CasWriteFailed, Failure, "CASイメージ %s を書き込めません (%d)\n",
+     "Cannot write the CAS image %s (%d)\n"},
+    {Text::NothingFound, Failure,
+     "ブロックが見つかりませんでした。MSXのカセット信号が録音されているか、入力の音量を確かめてください\n",
+     "No block was found: check that the recording holds the MSX's tape signal, and the input's level\n"},
+    {Text::FoundHeading, Output,
+     "  #  名前      種類       バイト  先頭    終了    実行\n",
+     "  #  Name      Kind        Bytes  Start   End     Exec\n"},
+    {Text::FoundBasic, Output, "%3u  %-8s  BASIC    %8llu\n", "%3u  %-8s  BASIC    %8llu\n"},
+    {Text::FoundBinary, Output, "%3u  %-8s  機械語   %8llu  &H%04X  &H%04X  &H%04X\n",
+     "%3u  %-8s  binary   %8llu  &H%04X  &H%04X  &H%04X\n"},
+    {Text::FoundBinaryNoAddresses, Output, "%3u  %-8s  機械語   %8llu\n",
+     "%3u  %-8s  binary   %8llu\n"},
+    {Text::FoundAscii, Output, "%3u  %-8s  アスキー %8llu\n", "%3u  %-8s  ASCII    %8llu\n"},
+    {Text::FoundOwn, Output, "%3u  %-8s  独自形式 %8llu\n", "%3u  %-8s  custom   %8llu\n"},
+    {Text::FoundBlock, Output, "     ブロック%u  位置 %s  %u baud  %s  品質 %u\n",
+     "     block %u  at %s  %u baud  %s  quality %u\n"},
+    {Text::PolarityNormal, Output, "極性 正", "polarity normal"},
+    {Text::PolarityInverted, Output, "極性 反転", "polarity inverted"},
+    {Text::DoubtEdge, Output, "       疑い: %u バイトのビットが判定の境目で読まれました\n",
+     "       doubt: %u bytes had a bit read at the edge of the bit window\n"},
+    {Text::DoubtFrame, Output, "       疑い: %u バイトのスタートビットかストップビットが異常です\n",
+     "       doubt: %u bytes had a wrong start or stop bit\n"},
+    {Text::DoubtCut, Output, "       疑い: ブロックが途中で切れています\n",
+     "       doubt: the block is cut off\n"},
+    {Text::ProblemNoData, Output, "       疑い: ヘッダのあとにデータのブロックがありません\n",
+     "       doubt: no data block follows the header\n"},
+    {Text::ProblemBasicLinks, Output, "       疑い: プログラムの行のつながりが壊れています\n",
+     "       doubt: the program's line links are broken\n"},
+    {Text::ProblemBasicEnd, Output, "       疑い: プログラムの終わりがありません\n",
+     "       doubt: the program has no end\n"},
+    {Text::ProblemBinaryLength, Output, "       疑い: データがアドレスの示す長さより短いです\n",
+     "       doubt: the data is shorter than its addresses say\n"},
+    {Text::ProblemBinaryAddresses, Output, "       疑い: 終了アドレスが先頭アドレスより前です\n",
+     "       doubt: the end address lies before the start address\n"},
+    {Text::ProblemTextEnd, Output, "       疑い: テキストの終わり (1Ah) がありません\n",
+     "       doubt: the text has no end (1Ah)\n"},
+    {Text::CasWritten, Output, "%u ブロックを %s に書き込みました\n",
+     "Wrote %u blocks into %s\n"},
+    {Text::AllClean, Output, "%u ブロックすべてを問題なく読めました\n",
+     "All %u blocks read clean\n"},
+    {Text::SomeDoubtful, Failure,
+     "%u / %u ファイルに疑いがあります。巻き戻してもう一度録音するか、中身を確かめてください\n",
+     "%u of %u files are in doubt: record them again, or check what they hold\n"},
+    {Text::Extracted, Output, "%s を書き込みました\n", "Wrote %s\n"},
+    {Text::ExtractExists, Failure,
+     "%s はすでにあるので、ファイルは書き出していません。置き換えるには --force を付けてください\n",
+     "%s is there already, so no file was written; give --force to replace it\n"},
+    {Text::ExtractFailed, Failure, "%s を書き込めません: %s\n", "Cannot write %s: %s\n"},
 };
 
 static_assert(std::size(Catalogue) == TextCount, "every id has its text");

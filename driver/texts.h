@@ -87,6 +87,42 @@ enum class Text {
   RomMapper,    // a ROM image over 32 KiB
   RomSize,      // a ROM image not of 8, 16 or 32 KiB
   RomNoHeader,  // a ROM image without its "AB"
+  // The way back: recording what the MSX saves.
+  RecordHowTo,         // %s: the CAS image, %s: the seconds of silence that end it
+  OutputExists,        // %s: a file the run would replace
+  RecordingOpenFailed, // %s: the recording file, %s: the system's text
+  RecordingNotSound,   // %s: the recording file, %s: the library's text
+  RecordingUnsupported,// %s: the recording file, %s: the library's text
+  RecordingReadFailed, // %s: the recording file
+  NoSuchChannel,       // %u: --channel, %s: the recording file, %u: its channels
+  InputOpenFailed,     // %s: the system's text
+  InputFailed,         // the input stopped while recording
+  CasWriteFailed,      // %s: the CAS image, %d: system's code
+  NothingFound,        // no block in the whole recording
+  FoundHeading,
+  FoundBasic,          // %3u: number, %-8s: name, %8llu: bytes
+  FoundBinary,         // and the three addresses
+  FoundBinaryNoAddresses,
+  FoundAscii,
+  FoundOwn,            // blocks no header announced
+  FoundBlock,          // %u: block, %s: m:ss, %u: baud, %s: polarity, %u: quality
+  PolarityNormal,
+  PolarityInverted,
+  DoubtEdge,           // %u: bytes
+  DoubtFrame,          // %u: bytes
+  DoubtCut,
+  ProblemNoData,
+  ProblemBasicLinks,
+  ProblemBasicEnd,
+  ProblemBinaryLength,
+  ProblemBinaryAddresses,
+  ProblemTextEnd,
+  CasWritten,          // %u: blocks, %s: the CAS image
+  AllClean,            // %u: blocks
+  SomeDoubtful,        // %u: files in doubt, %u: files
+  Extracted,           // %s: a file written
+  ExtractExists,       // %s: a file that is there already
+  ExtractFailed,       // %s: the file, %s: the system's text
   Count,  // not a text: how many there are
 };
 

@@ -5,7 +5,8 @@ Every text in code spans in the table's Japanese and English columns must be
 a line of a catalogue text in that language, as driver/texts.cpp has it, and
 the first line of every catalogue text must be in the table (but the device
 list's entries, which are the devices' own names, and the pieces of
---list's rows, which its own section of the README shows).
+--list's rows and of a recording's table, which their own sections of the
+README show).
 
 Usage: tools/check-readme-texts.py SOURCE_DIR
 """
@@ -13,9 +14,10 @@ import re
 import sys
 
 # The entries not listed on their own: a line of the device list, and the
-# pieces of --list's rows, the catalogue's entries from the first to the last.
+# pieces of --list's rows and of a recording's table, the catalogue's entries
+# from the first to the last of each.
 UNLISTED = {'DeviceListEntry'}
-LIST_PIECES = ('ListHeading', 'BlockOther')
+PIECES = (('ListHeading', 'BlockOther'), ('FoundHeading', 'ProblemTextEnd'))
 LANGUAGES = ('Japanese', 'English')
 
 
@@ -62,7 +64,9 @@ def main():
     source = sys.argv[1]
     entries = catalogue(f'{source}/driver/texts.cpp')
     names = list(entries)
-    unlisted = UNLISTED | set(names[names.index(LIST_PIECES[0]):names.index(LIST_PIECES[1]) + 1])
+    unlisted = set(UNLISTED)
+    for first, last in PIECES:
+        unlisted |= set(names[names.index(first):names.index(last) + 1])
     spans = table_spans(f'{source}/README.md')
     failures = 0
     for column, language in enumerate(LANGUAGES):

@@ -152,6 +152,42 @@ TEST(ReadCommandLine, TakesTheStartNumber) {
   }
 }
 
+// The way back: where the recording comes from and what it makes.
+TEST(ReadCommandLine, TakesTheWayBack) {
+  const struct {
+    std::vector<std::string> words;
+    CommandOutcome outcome;
+    RecordingTarget taken;
+    std::string device;
+  } cases[] = {
+      // live: no FILE is read, the words after the options are not looked at
+      {{"--record", "out.cas"}, CommandOutcome::Record, {"out.cas", "", "", false, 5000, 0}, ""},
+      {{"--record=out.cas", "--device", "hw:1", "x", "y"}, CommandOutcome::Record,
+       {"out.cas", "", "", false, 5000, 0}, "hw:1"},
+      {{"--extract", "dir", "--force", "--record-silence", "2.5", "--record", "o.cas"},
+       CommandOutcome::Record, {"o.cas", "", "dir", true, 2500, 0}, ""},
+      // from a file: FILE is the CAS image made; RATE and VOLUME are not read
+      {{"--decode", "in.wav", "out.cas", "bogus"}, CommandOutcome::Decode,
+       {"out.cas", "in.wav", "", false, 5000, 0}, ""},
+      {{"--channel", "2", "--decode", "in.wav", "--", "-out.cas"}, CommandOutcome::Decode,
+       {"-out.cas", "in.wav", "", false, 5000, 2}, ""},
+      // no CAS image to make
+      {{"--decode", "in.wav"}, CommandOutcome::NoFile, {"", "in.wav", "", false, 5000, 0}, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string label = Joined(c.words);
+    const CommandLine line = Read(c.words);
+    EXPECT_EQ(line.outcome, c.outcome) << label;
+    EXPECT_EQ(line.recording.casPath, c.taken.casPath) << label;
+    EXPECT_EQ(line.recording.recording, c.taken.recording) << label;
+    EXPECT_EQ(line.recording.extractDir, c.taken.extractDir) << label;
+    EXPECT_EQ(line.recording.force, c.taken.force) << label;
+    EXPECT_EQ(line.recording.silenceMs, c.taken.silenceMs) << label;
+    EXPECT_EQ(line.recording.channel, c.taken.channel) << label;
+    EXPECT_EQ(line.target.device, c.device) << label;
+  }
+}
+
 // ---- options that end the run ----
 
 struct EndCase {
@@ -230,6 +266,16 @@ const EndCase EndCases[] = {
     {{"--list-devices=1"}, CommandOutcome::BadValue, "--list-devices", "1"},
     {{"--list=1", "f"}, CommandOutcome::BadValue, "--list", "1"},
     {{"--lis", "f"}, CommandOutcome::UnknownOption, "--lis", ""},
+    // the way back takes one source, and values it can use
+    {{"--record", "a.cas", "--decode", "b.wav", "c.cas"}, CommandOutcome::BadValue, "--decode", "b.wav"},
+    {{"--decode", "b.wav", "--record", "a.cas"}, CommandOutcome::BadValue, "--record", "a.cas"},
+    {{"--record="}, CommandOutcome::BadValue, "--record", ""},
+    {{"--record-silence", "0", "--record", "a"}, CommandOutcome::BadValue, "--record-silence", "0"},
+    {{"--record-silence", "1.2345", "--record", "a"}, CommandOutcome::BadValue, "--record-silence", "1.2345"},
+    {{"--channel", "0", "--decode", "b", "c"}, CommandOutcome::BadValue, "--channel", "0"},
+    {{"--channel", "9", "--decode", "b", "c"}, CommandOutcome::BadValue, "--channel", "9"},
+    {{"--force=1", "--record", "a"}, CommandOutcome::BadValue, "--force", "1"},
+    {{"--record"}, CommandOutcome::MissingValue, "--record", ""},
 };
 
 TEST(ReadCommandLine, EndsAtHelpVersionAndFaults) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "driver/extract_files.h"
 #include "driver/found_table.h"
 #include "formats/cas_writer.h"
 #include "formats/found_files.h"
@@ -15,6 +16,24 @@ std::vector<std::vector<uint8_t>> BytesOf(const std::vector<ReadBlock>& blocks) 
   bytes.reserve(blocks.size());
   for (const ReadBlock& block : blocks) bytes.push_back(block.bytes);
   return bytes;
+}
+
+// --extract: the files written, or why none are.
+bool ExtractAndReport(const std::vector<FoundFile>& files, const std::vector<ReadBlock>& blocks,
+                      const RecordingTarget& target, const MessagePrinter& printer) {
+  const Extraction extraction = ExtractFiles(target.extractDir, files, BytesOf(blocks), target.force);
+  switch (extraction.outcome) {
+    case Extraction::Outcome::Written:
+      for (const std::string& path : extraction.written) printer.Print(Text::Extracted, path.c_str());
+      return true;
+    case Extraction::Outcome::Exists:
+      printer.Print(Text::ExtractExists, extraction.path.c_str());
+      break;
+    case Extraction::Outcome::Failed:
+      printer.Print(Text::ExtractFailed, extraction.path.c_str(), extraction.error.c_str());
+      break;
+  }
+  return false;
 }
 
 }  // namespace
@@ -59,7 +78,7 @@ ExitStatus EndRecording(const std::vector<ReadBlock>& blocks, uint32_t sampleRat
   }
   printer.Print(Text::CasWritten, static_cast<unsigned>(blocks.size()), target.casPath.c_str());
   bool extracted = true;
-  if (!target.extractDir.empty()) extracted = ExtractAndReport(files, target, printer);
+  if (!target.extractDir.empty()) extracted = ExtractAndReport(files, blocks, target, printer);
   unsigned inDoubt = 0;
   for (const FoundFile& file : files) inDoubt += FileInDoubt(file, blocks) ? 1 : 0;
   if (inDoubt == 0) {

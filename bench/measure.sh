@@ -5,7 +5,7 @@
 # 5; 1 for side-by-side, whose plays last minutes). See bench/README.md for
 # what each figure means.
 #
-# Usage: bench/measure.sh [synth|render|wav|tsx|play|terminal|skip|memory|all]   (default all)
+# Usage: bench/measure.sh [synth|render|wav|tsx|play|terminal|skip|memory|decode|record|all]   (default all)
 #        bench/measure.sh side-by-side [CASE...]
 #   terminal is the last part of play alone: 1200 baud on a terminal, with
 #   the progress line and the key reader. skip: on a terminal, the time
@@ -329,6 +329,45 @@ memory() {
   done
 }
 
+# CPU seconds (user+sys) of the command after it, from GNU time.
+cpu_of() {
+  /usr/bin/time -f '%U %S' "$@" 2>&1 >/dev/null | tail -1 | awk '{ print $1 + $2 }'
+}
+
+decode() {
+  say "== 9. --decode of a 5-minute recording (the 5-minute 1200 baud tape), $runs runs"
+  make_file "$work/five.bin" 32768
+  "$build/qelbsave" -o "$work/five.wav" "$work/five.bin" >/dev/null
+  sox "$work/five.wav" -b 16 -c 2 -r 44100 "$work/five-stereo.wav"
+  say "recording: $(soxi -d "$work/five.wav")"
+  local wav
+  for wav in five.wav five-stereo.wav; do
+    $probe median "CPU s, $wav ($(soxi -b "$work/$wav") bit, $(soxi -c "$work/$wav") ch, $(soxi -r "$work/$wav") Hz)" \
+      $(for ((i = 0; i < runs; ++i)); do
+          cpu_of "$build/qelsave" --force --decode "$work/$wav" "$work/five.cas"
+        done)
+  done
+}
+
+record() {
+  say "== 10. a live recording of a 60 s play from a private null sink's monitor, $runs runs"
+  make_file "$work/minute.bin" 5500
+  qel_sound_start "$work/pulse" $sample_rate rewinding || return
+  local results=() cpu
+  for ((i = 0; i < runs; ++i)); do
+    PULSE_SOURCE=$QEL_SOUND_SINK.monitor /usr/bin/time -f '%U %S %e' -o "$work/record.time" \
+      "$build/qelsave" --force --record "$work/minute.cas" --record-silence 2 >/dev/null 2>&1 &
+    local recorder=$!
+    sleep 0.5
+    PULSE_SINK=$QEL_SOUND_SINK "$build/qelbsave" "$work/minute.bin" >/dev/null 2>&1
+    wait $recorder
+    cpu=$(awk '{ printf "%f", ($1 + $2) / $3 * 100 }' "$work/record.time")
+    results+=("$cpu")
+  done
+  $probe median "% of a core while recording" "${results[@]}"
+  qel_sound_stop
+}
+
 header
 what=${1:-all}
 (( $# > 0 )) && shift
@@ -341,7 +380,9 @@ case $what in
   terminal) terminal ;;
   skip) skip ;;
   memory) memory ;;
+  decode) decode ;;
+  record) record ;;
   side-by-side) side_by_side "$@" ;;
-  all) synth; render; wav; tsx; play; skip; memory; side_by_side ;;
-  *) echo "usage: $0 [synth|render|wav|tsx|play|terminal|skip|memory|all] | side-by-side [CASE...]" >&2; exit 2 ;;
+  all) synth; render; wav; tsx; play; skip; memory; decode; record; side_by_side ;;
+  *) echo "usage: $0 [synth|render|wav|tsx|play|terminal|skip|memory|decode|record|all] | side-by-side [CASE...]" >&2; exit 2 ;;
 esac

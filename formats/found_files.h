@@ -23,7 +23,9 @@ enum class FileProblem : uint8_t {
 struct FoundFile {
   TapeFile file;  // NoHeader: blocks that no file header announced, kept as they are
   std::vector<size_t> blocks;  // indexes into the blocks given, its header block first
-  size_t size = 0;  // bytes of the program, the binary's data or the text
+  // Bytes of the program, the binary's data or the text, as far as read;
+  // NoHeader: of its blocks together.
+  size_t size = 0;
   FileProblem problem = FileProblem::None;
   // As the MSX keeps it on a disk: a BASIC program after FFh, a binary after
   // FEh and its addresses, a text up to its 1Ah. Empty for NoHeader.

@@ -1,0 +1,23 @@
+#pragma once
+// --extract: each file found written into a folder as the MSX saved it,
+// under driver/extract_names.h's names. Either all of them are written or,
+// on a failure, none that this run created is left.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/found_files.h"
+
+struct Extraction {
+  enum class Outcome { Written, Exists, Failed };
+  Outcome outcome = Outcome::Written;
+  std::vector<std::string> written;  // Written: the paths, in the files' order
+  std::string path;   // Exists: a file there already (nothing written); Failed: what could not be made
+  std::string error;  // Failed: the system's text
+};
+
+// Writes the files into dir, made when it is not there: a file of the tape's
+// kind its disk form, blocks no header announced their bytes as they are.
+// An existing file is replaced only with force.
+Extraction ExtractFiles(const std::string& dir, const std::vector<FoundFile>& files,
+                        const std::vector<std::vector<uint8_t>>& blocks, bool force);

@@ -8,7 +8,10 @@
 #include <span>
 #include <vector>
 
+#include "decode/byte_framer.h"
 #include "decode/read_block.h"
+#include "decode/signal_edges.h"
+#include "decode/tone_lock.h"
 
 class TapeReader {
  public:
@@ -32,4 +35,24 @@ class TapeReader {
   // The sample after the last tone cycle or byte read: what follows it has
   // held neither.
   uint64_t LastSignal() const;
+
+ private:
+  void TakeEdge(const SignalEdge& edge);
+  void BeginBlock(double start, bool rising);
+  void TakeCycle(double edge);
+  void EndBlock(bool cut);
+
+  uint32_t sampleRate_;
+  SignalEdges edges_;
+  ToneLock tone_;
+  ByteFramer framer_;
+  std::vector<ReadBlock> done_;
+  ReadBlock block_;
+  bool inBlock_ = false;
+  bool cyclesRising_ = false;  // the direction of the edges that begin the block's cycles
+  double worstMargin_ = 1;
+  bool haveEdge_ = false;
+  double lastEdge_ = 0;
+  uint64_t fed_ = 0;
+  double lastSignal_ = 0;
 };

@@ -1,0 +1,60 @@
+#pragma once
+// The recorded signal made square again: slow drift and DC taken out, then a
+// threshold with hysteresis at a fraction of the signal's own running peak,
+// so a quiet, loud or clipped recording gives the same edges. Each edge is
+// timed to a fraction of a sample, where the signal crossed the threshold.
+#include <cstdint>
+
+struct SignalEdge {
+  double time;  // in samples from the first one fed
+  bool rising;
+};
+
+class SignalEdges {
+ public:
+  explicit SignalEdges(uint32_t sampleRate);
+
+  // Takes the sample at index; true when an edge fell before it.
+  bool Step(float sample, uint64_t index, SignalEdge& edge) {
+    // One-pole high-pass: the recorder's offset and any slow drift go.
+    const float filtered = blockGain_ * (filtered_ + sample - input_);
+    input_ = sample;
+    const float magnitude = filtered < 0 ? -filtered : filtered;
+    peak_ = magnitude > peak_ ? magnitude : peak_ * peakDecay_;
+    const float level = peak_ > floor_ ? peak_ : floor_;
+    const float threshold = level * HysteresisFraction;
+    const float before = previous_;
+    previous_ = filtered;
+    if (high_ ? filtered > -threshold : filtered < threshold) return false;
+    high_ = !high_;
+    // Where the straight line between the two samples crossed the threshold.
+    const float crossing = high_ ? threshold : -threshold;
+    const float step = filtered - before;
+    const float back = step != 0 ? (filtered - crossing) / step : 0.0f;
+    edge = {static_cast<double>(index) - static_cast<double>(back), high_};
+    return true;
+  }
+
+  // The running peak of the signal, of the same scale as the samples.
+  float Level() const { return peak_; }
+  // The threshold follows the peak down no further than a fraction of
+  // level: inside a block, noise in a pause must not pass for signal.
+  void HoldAbove(float level) { floor_ = level > AbsoluteFloor ? level : AbsoluteFloor; }
+  void Release() { floor_ = AbsoluteFloor; }
+
+ private:
+  // A quarter of the peak: well above noise 12 dB down, well below the
+  // flat tops of the square waves, even after AC coupling has tilted them.
+  static constexpr float HysteresisFraction = 0.25f;
+  // About -80 dB of full scale: below it, a recording holds nothing.
+  static constexpr float AbsoluteFloor = 1e-4f;
+
+  float blockGain_;
+  float peakDecay_;
+  float filtered_ = 0;
+  float input_ = 0;
+  float previous_ = 0;
+  float peak_ = 0;
+  float floor_ = AbsoluteFloor;
+  bool high_ = false;
+};

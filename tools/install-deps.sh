@@ -4,8 +4,10 @@
 # apt-get through sudo when not root.
 set -euo pipefail
 what=${1:-play}
-# pasmo assembles the MSX-side loader of ROM images into the program.
-play_packages=(g++ cmake ninja-build pkg-config libasound2-dev libasound2-plugins pasmo)
+# pasmo assembles the MSX-side loader of ROM images into the program;
+# libsndfile reads the recordings on Linux.
+play_packages=(g++ cmake ninja-build pkg-config libasound2-dev libasound2-plugins pasmo
+  libsndfile1-dev)
 # CPack's Debian package: dpkg-shlibdeps (dpkg-dev) and file find the
 # dependencies; the Windows zip needs the cross compiler. PipeWire without
 # pipewire-alsa: Debian's conflicts with pulseaudio and would remove it; ALSA
@@ -13,7 +15,7 @@ play_packages=(g++ cmake ninja-build pkg-config libasound2-dev libasound2-plugin
 package_packages=("${play_packages[@]}" g++-mingw-w64-x86-64 dpkg-dev file)
 test_packages=("${package_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
-  python3 wine wine64 valgrind time lintian man-db tmux alsa-utils openmsx cbios)
+  python3 wine wine64 valgrind time lintian man-db tmux alsa-utils openmsx cbios sox)
 case "$what" in
   play) packages=("${play_packages[@]}") ;;
   package) packages=("${package_packages[@]}") ;;

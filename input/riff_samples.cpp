@@ -1,0 +1,75 @@
+#include "input/riff_samples.h"
+
+#include <cstring>
+
+namespace {
+
+// Full scale of each integer width: the most negative value reads as -1.
+constexpr float Scale8 = 128.0f;
+constexpr float Scale16 = 32768.0f;
+constexpr float Scale24 = 8388608.0f;
+constexpr float Scale32 = 2147483648.0f;
+constexpr int Unsigned8Centre = 128;
+constexpr int BitsPerByte = 8;
+constexpr uint16_t Bits8 = 8;
+constexpr uint16_t Bits16 = 16;
+constexpr uint16_t Bits24 = 24;
+constexpr uint16_t Bits32 = 32;
+
+// The little-endian value of width bytes, sign-extended from its top bit.
+int32_t SignedAt(const uint8_t* at, size_t width) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < width; ++i) value |= static_cast<uint32_t>(at[i]) << (BitsPerByte * i);
+  const unsigned shift = static_cast<unsigned>((sizeof(value) - width) * BitsPerByte);
+  return static_cast<int32_t>(value << shift) >> shift;
+}
+
+}  // namespace
+
+bool EncodingFor(bool isFloat, uint16_t bits, SampleEncoding& encoding) {
+  if (isFloat) {
+    if (bits != Bits32) return false;
+    encoding = SampleEncoding::Float32;
+    return true;
+  }
+  switch (bits) {
+    case Bits8: encoding = SampleEncoding::Unsigned8; return true;
+    case Bits16: encoding = SampleEncoding::Signed16; return true;
+    case Bits24: encoding = SampleEncoding::Signed24; return true;
+    case Bits32: encoding = SampleEncoding::Signed32; return true;
+    default: return false;
+  }
+}
+
+size_t SampleBytes(SampleEncoding encoding) {
+  switch (encoding) {
+    case SampleEncoding::Unsigned8: return 1;
+    case SampleEncoding::Signed16: return 2;
+    case SampleEncoding::Signed24: return 3;
+    case SampleEncoding::Signed32:
+    case SampleEncoding::Float32: return 4;
+  }
+  return 1;
+}
+
+void ToFloats(SampleEncoding encoding, const uint8_t* bytes, size_t count, float* out) {
+  const size_t width = SampleBytes(encoding);
+  for (size_t i = 0; i < count; ++i, bytes += width) {
+    switch (encoding) {
+      case SampleEncoding::Unsigned8:
+        out[i] = static_cast<float>(bytes[0] - Unsigned8Centre) / Scale8;
+        break;
+      case SampleEncoding::Signed16: out[i] = static_cast<float>(SignedAt(bytes, width)) / Scale16; break;
+      case SampleEncoding::Signed24: out[i] = static_cast<float>(SignedAt(bytes, width)) / Scale24; break;
+      case SampleEncoding::Signed32:
+        // Through double: a float holds only 24 bits of the value.
+        out[i] = static_cast<float>(static_cast<double>(SignedAt(bytes, width)) / Scale32);
+        break;
+      case SampleEncoding::Float32: {
+        uint32_t raw = static_cast<uint32_t>(SignedAt(bytes, width));
+        std::memcpy(&out[i], &raw, sizeof(float));
+        break;
+      }
+    }
+  }
+}

@@ -17,13 +17,14 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
+export LANGUAGE=en  # the tables and messages in English
 
 # The three kinds of file, as a user keeps them: a tokenized program as
 # disk BASIC saves it (10 PRINT"HI", 20 END), a binary with its disk header
 # (C000h to C0FFh, started at C000h) and a text of two blocks in CR LF.
 printf '\xff\x0b\x80\x0a\x00\x91\x22\x48\x49\x22\x00\x11\x80\x14\x00\x81\x00\x00\x00' > "$work/sample.bas"
-{ printf '\xfe\x00\xc0\xff\xc0\x00\xc0'; make_file /dev/stdout 256; } > "$work/sample.bin"
+make_file "$work/data.bin" 256
+{ printf '\xfe\x00\xc0\xff\xc0\x00\xc0'; cat "$work/data.bin"; } > "$work/sample.bin"
 for n in $(seq 10 10 200); do printf '%d PRINT "LINE %d"\r\n' "$n" "$n"; done > "$work/sample.txt"
 
 program_of() { case $1 in CSAVE) echo qelcsave ;; BSAVE) echo qelbsave ;; SAVE) echo qelsave ;; esac; }
@@ -64,7 +65,7 @@ roundtrip)
           grep -q "$baud baud" "$work/table.txt" || fail "$what: the baud rate is not in the table"
           polarity=normal
           [[ -n $invert ]] && polarity=inverted
-          if [[ $(grep -c "polarity $polarity" "$work/table.txt") != $(grep -c "block " "$work/table.txt") ]]; then
+          if [[ $(grep -c "polarity $polarity" "$work/table.txt") != $(grep -cE "^ +block [0-9]" "$work/table.txt") ]]; then
             fail "$what: not every block's polarity is $polarity"
           fi
         done
@@ -76,14 +77,14 @@ cas)
   # A CAS image of all three played and read back: the same image, with a
   # table naming each file and its kind.
   python3 "$here/msx_cas.py" "$work/in.cas" CSAVE "$work/sample.bas" basic1 \
-    BSAVE "$work/sample.bin" code BSAVE SAVE "$work/sample.txt" text
+    BSAVE "$work/sample.bin" code SAVE "$work/sample.txt" text
   "$bin/qelsave" -o "$work/t.wav" "$work/in.cas" > /dev/null || fail "no WAV of the image"
   decode "$work/t.wav" "$work/out.cas"
   [[ $status == 0 ]] || fail "status $status"
   same "$work/in.cas" "$work/out.cas" "the image"
-  for row in '1  "basic1"  BASIC          25' \
+  for row in '1  "basic1"  BASIC          18' \
              '2  "code  "  binary        256  &HC000  &HC0FF  &HC000' \
-             '3  "text  "  ASCII' 'All 6 blocks read clean'; do
+             '3  "text  "  ASCII' 'All 7 blocks read clean'; do
     grep -qF "$row" "$work/table.txt" || fail "no row: $row"
   done
   # What the program recorded plays again.

@@ -12,9 +12,13 @@ constexpr double StartHalfLongest = 1.3;
 // Inside a block the threshold stays above its share of this fraction of
 // the tone's level, so noise in the pause after it makes no bytes.
 constexpr float BlockLevelHeld = 0.8f;
+// Between bytes, a signal fallen below this share of its presence at the
+// block's start has stopped: what follows is noise in the pause.
+constexpr float PresenceKept = 0.5f;
 // A byte read this close to the 0/1 line (0 on it, 1 at the nominal
 // length) is doubtful.
 constexpr double EdgeMargin = 0.3;
+constexpr int StartBitOnly = 1;
 constexpr double FullQuality = 100.0;
 constexpr double CyclesPerBaud = 2.0;  // a 1-bit is two tone cycles
 
@@ -72,12 +76,16 @@ void TapeReader::BeginBlock(double start, bool rising) {
   inBlock_ = true;
   framer_.Begin(cycle, start);
   edges_.HoldAbove(BlockLevelHeld * edges_.Level());
+  blockPresence_ = edges_.Presence();
   tone_.Reset();
 }
 
 void TapeReader::TakeCycle(double edge) {
+  if (edges_.Presence() < PresenceKept * blockPresence_) {
+    EndBlock(false);
+    return;
+  }
   const ByteFramer::Result result = framer_.Cycle(edge);
-  if (framer_.LateStopError()) ++block_.frameErrors;
   switch (result) {
     case ByteFramer::Result::None:
       return;
@@ -102,7 +110,9 @@ void TapeReader::EndBlock(bool cut) {
   if (!inBlock_) return;
   inBlock_ = false;
   edges_.Release();
-  if (!cut && framer_.InsideByte()) ++block_.frameErrors;
+  // A byte begun and not finished; a start bit alone, though, is as likely
+  // noise at the edge of the pause.
+  if (!cut && framer_.BitsInByte() > StartBitOnly) ++block_.frameErrors;
   block_.cut = cut;
   // A locked tone and a start bit, then nothing: no block was read.
   if (block_.bytes.empty() && !block_.Doubtful()) return;

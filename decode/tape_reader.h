@@ -51,6 +51,7 @@ class TapeReader {
   bool inBlock_ = false;
   bool cyclesRising_ = false;  // the direction of the edges that begin the block's cycles
   double worstMargin_ = 1;
+  float blockPresence_ = 0;  // the signal's presence as its block began
   bool haveEdge_ = false;
   double lastEdge_ = 0;
   uint64_t fed_ = 0;

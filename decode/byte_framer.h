@@ -21,6 +21,7 @@ class ByteFramer {
   Result Cycle(double edge);
   // No edge by now: whether the signal has stopped.
   bool Overdue(double now) const { return now - lastEdge_ > overdue_; }
+  double CycleLength() const { return cycle_; }
   // The bits of the byte being read; 0 between bytes.
   int BitsInByte() const { return bit_ == Idle ? 0 : bit_; }
 

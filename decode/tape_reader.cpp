@@ -19,6 +19,8 @@ constexpr float PresenceKept = 0.5f;
 // length) is doubtful.
 constexpr double EdgeMargin = 0.3;
 constexpr int StartBitOnly = 1;
+// A gap in a block's signal up to this long is seen as one.
+constexpr double SettlingSeconds = 0.2;
 constexpr double FullQuality = 100.0;
 constexpr double CyclesPerBaud = 2.0;  // a 1-bit is two tone cycles
 
@@ -36,6 +38,7 @@ void TapeReader::Feed(std::span<const float> samples) {
     const uint64_t index = fed_++;
     if (edges_.Step(sample, index, edge)) TakeEdge(edge);
     if (inBlock_ && framer_.Overdue(static_cast<double>(index))) EndBlock(false);
+    if (isSettling_ && static_cast<double>(index) > settledAt_) Settle();
   }
 }
 
@@ -51,6 +54,13 @@ void TapeReader::TakeEdge(const SignalEdge& edge) {
     if (edge.rising == cyclesRising_) TakeCycle(edge.time);
     tone_.Take(start, half);  // a tone after the block is counted from its start
     return;
+  }
+  // After the block's last cycle has died away: the signal's going on.
+  if (isSettling_ && !tone_.Heard() && start > static_cast<double>(settling_.end) + settlingCycle_ &&
+      half > StartHalfShortest * settlingCycle_ &&
+      half < StartHalfLongest * settlingCycle_ && edges_.Presence() >= PresenceKept * blockPresence_) {
+    ++settling_.frameErrors;  // bits of the block's strength, no tone: its signal had a gap
+    Settle();
   }
   const double cycle = tone_.CycleLength();
   if (tone_.Locked() && half > StartHalfShortest * cycle && half < StartHalfLongest * cycle) {
@@ -118,17 +128,31 @@ void TapeReader::EndBlock(bool cut) {
   if (block_.bytes.empty() && !block_.Doubtful()) return;
   block_.quality = static_cast<uint8_t>(std::lround(FullQuality * worstMargin_));
   if (block_.bytes.empty()) block_.quality = 0;
-  done_.push_back(std::move(block_));
+  Settle();
+  settling_ = std::move(block_);
   block_ = {};
+  isSettling_ = true;
+  settledAt_ = static_cast<double>(settling_.end) + SettlingSeconds * sampleRate_;
+  settlingCycle_ = framer_.CycleLength();
+  if (cut) Settle();
+}
+
+void TapeReader::Settle() {
+  if (!isSettling_) return;
+  isSettling_ = false;
+  done_.push_back(std::move(settling_));
+  settling_ = {};
 }
 
 void TapeReader::Finish() {
   EndBlock(true);
+  Settle();
   tone_.Reset();
 }
 
 void TapeReader::Lost() {
   EndBlock(true);
+  Settle();
   tone_.Reset();
   haveEdge_ = false;  // the time since the last edge holds samples never seen
 }

@@ -87,7 +87,7 @@ TEST(TapeReaderDamage, ReadsCleanOrFlagsTheDoubt) {
        [](Signal s) { Noise(s, Below(30), Seed); return s; }},
       {"noise at 20 dB SNR", 1200, Must::ReadClean,
        [](Signal s) { Noise(s, Below(20), Seed); return s; }},
-      {"noise at 12 dB SNR", 1200, Must::FlagAnyDoubt,
+      {"noise at 12 dB SNR", 1200, Must::ReadClean,
        [](Signal s) { Noise(s, Below(12), Seed); return s; }},
       {"noise at 6 dB SNR", 1200, Must::FlagAnyDoubt,
        [](Signal s) { Noise(s, Below(6), Seed); return s; }},
@@ -102,6 +102,17 @@ TEST(TapeReaderDamage, ReadsCleanOrFlagsTheDoubt) {
       {"wow 1 % at 1 Hz", 1200, Must::ReadClean, [](Signal s) { return Wow(s, Rate, 0.01, 1); }},
       {"wow 1 % at 1 Hz at 2400 baud", 2400, Must::ReadClean,
        [](Signal s) { return Wow(s, Rate, 0.01, 1); }},
+      // Clicks at the signal's own peak, twice a second, pauses and blocks alike.
+      {"clicks every 0.5 s", 1200, Must::FlagAnyDoubt,
+       [](Signal s) { Clicks(s, Rate / 2, Peak); return s; }},
+      // The other polarity, through a coupling and a little noise.
+      {"inverted, high-pass 300 Hz, noise at 20 dB", 1200, Must::ReadClean,
+       [](Signal s) {
+         for (float& x : s) x = -x;
+         HighPass(s, Rate, 300);
+         Noise(s, Below(20), Seed);
+         return s;
+       }},
       // A recording level far too high: everything beyond 30 % of the peak cut.
       {"clipped at 30 %", 1200, Must::ReadClean, [](Signal s) { Clip(s, 0.3 * Peak); return s; }},
       // A cassette deck into a sound card: coupling, a dull head, a low level.
@@ -151,6 +162,33 @@ TEST(TapeReaderDamage, ReadsCleanOrFlagsTheDoubt) {
       EXPECT_EQ(outcome.read, made.blocks.size()) << row.label;
       EXPECT_EQ(outcome.right, made.blocks.size()) << row.label;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A dropout of the tape inside a data block, wherever it falls in a byte's
+// frame: the block is never read clean with bytes other than its own.
+TEST(TapeReaderDamage, FlagsAGapInABlockWhereverItFalls) {
+  const TestImage made = ThreeFiles();
+  const Signal signal = RenderedImage(made.image, {1200, Volume, Rate, false, DefaultFilePauseMs});
+  const std::vector<ReadBlock> whole = ReadSignal(signal, Rate, LiveChunk);
+  ASSERT_EQ(whole.size(), made.blocks.size());
+  const ReadBlock& binary = whole[3];
+  constexpr uint64_t BitSamples = Rate / 1200;
+  constexpr uint64_t FrameBits = 11;
+  constexpr uint64_t GapSamples = Rate / 200;  // 5 ms
+  for (uint64_t offset = 0; offset < FrameBits * BitSamples; offset += BitSamples / 2) {
+    SCOPED_TRACE(testing::Message() << "gap " << offset << " samples into a frame");
+    Signal gapped = signal;
+    Dropout(gapped, binary.dataStart + 100 * FrameBits * BitSamples + offset, GapSamples);
+    const std::vector<ReadBlock> blocks = ReadSignal(gapped, Rate, LiveChunk);
+    const Outcome outcome = Judge(blocks, made.blocks);
+    EXPECT_FALSE(outcome.silentlyWrong);
+    EXPECT_EQ(outcome.right, made.blocks.size() - 1);
+    EXPECT_EQ(outcome.doubtful, 1u);
   }
 }
 

@@ -18,6 +18,10 @@ constexpr size_t LiveChunk = Rate / 50;  // 20 ms, as a live recording comes
 constexpr int8_t Volume = DefaultVolume;
 constexpr double Level = Volume / 128.0;  // the rendered signal's peak
 constexpr double BaudTolerance = 0.01;
+// The renderer's levels change on whole samples, with one sample between
+// them: a cycle of 4.6 samples (4800 baud at 44100 Hz) may be timed half a
+// sample off at each end, which leaves three quarters of its margin.
+constexpr int CleanQuality = 75;
 constexpr uint32_t Seed = 1234;
 
 std::vector<float> Rendered(int32_t baud, uint32_t rate, bool inverted, const Bytes& image) {
@@ -39,6 +43,7 @@ TEST(TapeReader, ReadsEveryBlockOfTheProgramsOwnSignal) {
           SCOPED_TRACE(testing::Message() << "block " << i);
           EXPECT_EQ(blocks[i].bytes, made.blocks[i]);
           EXPECT_FALSE(blocks[i].Doubtful());
+          EXPECT_GE(blocks[i].quality, CleanQuality);
           EXPECT_EQ(blocks[i].inverted, inverted);
           EXPECT_NEAR(blocks[i].baud, baud, baud * BaudTolerance);
           EXPECT_GE(blocks[i].toneCycles, 1000u);

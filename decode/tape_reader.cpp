@@ -18,8 +18,10 @@ constexpr float PresenceKept = 0.5f;
 // A byte read this close to the 0/1 line (0 on it, 1 at the nominal
 // length) is doubtful.
 constexpr double EdgeMargin = 0.3;
+// The bits of a byte begun that may be noise rather than a byte cut off.
 constexpr int StartBitOnly = 1;
-// A gap in a block's signal up to this long is seen as one.
+// A block that seemed to end waits this long before it is done: a signal
+// back within it, with no tone, was a gap in the block.
 constexpr double SettlingSeconds = 0.2;
 constexpr double FullQuality = 100.0;
 constexpr double CyclesPerBaud = 2.0;  // a 1-bit is two tone cycles

@@ -70,9 +70,12 @@ TEST(TapeReaderDamage, ReadsCleanOrFlagsTheDoubt) {
       {"high-pass 300 Hz", 1200, Must::ReadClean, [](Signal s) { HighPass(s, Rate, 300); return s; }},
       {"high-pass 300 Hz at 600 baud", 600, Must::ReadClean,
        [](Signal s) { HighPass(s, Rate, 300); return s; }},
-      // A dull head or a cheap recorder.
+      // A dull head or a cheap recorder; at 4800 baud the 9600 Hz tone is
+      // all but gone.
       {"low-pass 3 kHz", 1200, Must::ReadClean, [](Signal s) { LowPass(s, Rate, 3000); return s; }},
       {"low-pass 3 kHz at 2400 baud", 2400, Must::ReadClean,
+       [](Signal s) { LowPass(s, Rate, 3000); return s; }},
+      {"low-pass 3 kHz at 4800 baud", 4800, Must::FlagAnyDoubt,
        [](Signal s) { LowPass(s, Rate, 3000); return s; }},
       // A microphone-level recording, and one at the bottom of the range.
       {"20 dB quieter", 1200, Must::ReadClean, [](Signal s) { Gain(s, -20); return s; }},
@@ -82,6 +85,8 @@ TEST(TapeReaderDamage, ReadsCleanOrFlagsTheDoubt) {
        [](Signal s) { Hum(s, Rate, 50, Below(12)); return s; }},
       {"hum 50 Hz at -6 dB", 1200, Must::ReadClean,
        [](Signal s) { Hum(s, Rate, 50, Below(6)); return s; }},
+      {"hum 50 Hz at the signal's level", 1200, Must::FlagAnyDoubt,
+       [](Signal s) { Hum(s, Rate, 50, Peak); return s; }},
       // White noise at falling signal-to-noise ratios; in the pauses too.
       {"noise at 30 dB SNR", 1200, Must::ReadClean,
        [](Signal s) { Noise(s, Below(30), Seed); return s; }},
@@ -98,10 +103,16 @@ TEST(TapeReaderDamage, ReadsCleanOrFlagsTheDoubt) {
       {"speed -5 %", 1200, Must::ReadClean, [](Signal s) { return Speed(s, 0.95); }},
       {"speed +5 % at 4800 baud", 4800, Must::ReadClean, [](Signal s) { return Speed(s, 1.05); }},
       {"speed -5 % at 600 baud", 600, Must::ReadClean, [](Signal s) { return Speed(s, 0.95); }},
+      // Further off than a working deck runs.
+      {"speed +10 %", 1200, Must::FlagAnyDoubt, [](Signal s) { return Speed(s, 1.10); }},
+      {"speed -10 % at 4800 baud", 4800, Must::FlagAnyDoubt, [](Signal s) { return Speed(s, 0.90); }},
       // Wow: the speed wavering by 1 % once a second.
       {"wow 1 % at 1 Hz", 1200, Must::ReadClean, [](Signal s) { return Wow(s, Rate, 0.01, 1); }},
       {"wow 1 % at 1 Hz at 2400 baud", 2400, Must::ReadClean,
        [](Signal s) { return Wow(s, Rate, 0.01, 1); }},
+      // Flutter: 3 % at 10 Hz, beyond what the window allows for.
+      {"flutter 3 % at 10 Hz at 4800 baud", 4800, Must::FlagAnyDoubt,
+       [](Signal s) { return Wow(s, Rate, 0.03, 10); }},
       // Clicks at the signal's own peak, twice a second, pauses and blocks alike.
       {"clicks every 0.5 s", 1200, Must::FlagAnyDoubt,
        [](Signal s) { Clicks(s, Rate / 2, Peak); return s; }},

@@ -34,13 +34,14 @@ void ByteFramer::Begin(double toneCycle, double start) {
   halfOne_ = false;
   idleCycles_ = 0;
   awaitingTail_ = false;
-  lateStopError_ = false;
+  tailMissing_ = false;
 }
 
 void ByteFramer::StartByte(bool extraOnes, double start) {
   bit_ = 0;
   bits_ = 0;
-  startWrong_ = extraOnes;
+  startWrong_ = extraOnes || tailMissing_;
+  tailMissing_ = false;
   stopWrong_ = false;
   worst_ = 1;
   bitStart_ = start;
@@ -72,7 +73,7 @@ ByteFramer::Result ByteFramer::Cycle(double edge) {
   if (awaitingTail_) {
     awaitingTail_ = false;
     if (!isLong) return Result::None;
-    lateStopError_ = true;  // the last stop bit had one short cycle only
+    tailMissing_ = true;
   }
   if (bit_ == Idle) {
     if (!isLong) {

@@ -21,8 +21,9 @@ class ByteFramer {
   Result Cycle(double edge);
   // No edge by now: whether the signal has stopped.
   bool Overdue(double now) const { return now - lastEdge_ > overdue_; }
-  // Inside a byte when the signal stopped.
-  bool InsideByte() const { return bit_ != Idle; }
+  double CycleLength() const { return cycle_; }
+  // The bits of the byte being read; 0 between bytes.
+  int BitsInByte() const { return bit_ == Idle ? 0 : bit_; }
 
   struct Frame {
     uint8_t byte;
@@ -31,9 +32,6 @@ class ByteFramer {
     double end;       // where its last cycle ends
   };
   const Frame& Take() const { return frame_; }
-  // The last frame's last stop bit turned out wrong: a cycle that came too
-  // late for it.
-  bool LateStopError() { return lateStopError_ ? (lateStopError_ = false, true) : false; }
 
  private:
   static constexpr int Idle = -1;
@@ -49,7 +47,9 @@ class ByteFramer {
   double halfMargin_ = 0;
   uint32_t idleCycles_ = 0;  // short cycles between frames
   bool awaitingTail_ = false;
-  bool lateStopError_ = false;
+  // The last frame's last stop bit had one short cycle only: an error of
+  // the frame it ran into, for at the end of a block it is no error.
+  bool tailMissing_ = false;
   Frame frame_{};
   uint16_t bits_ = 0;
   bool startWrong_ = false;

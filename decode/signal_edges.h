@@ -18,9 +18,11 @@ class SignalEdges {
   bool Step(float sample, uint64_t index, SignalEdge& edge) {
     // One-pole high-pass: the recorder's offset and any slow drift go.
     const float filtered = blockGain_ * (filtered_ + sample - input_);
+    filtered_ = filtered;
     input_ = sample;
     const float magnitude = filtered < 0 ? -filtered : filtered;
     peak_ = magnitude > peak_ ? magnitude : peak_ * peakDecay_;
+    presence_ += presenceStep_ * (magnitude - presence_);
     const float level = peak_ > floor_ ? peak_ : floor_;
     const float threshold = level * HysteresisFraction;
     const float before = previous_;
@@ -37,6 +39,9 @@ class SignalEdges {
 
   // The running peak of the signal, of the same scale as the samples.
   float Level() const { return peak_; }
+  // The signal's average magnitude over the last half millisecond or so: a
+  // square wave's is its peak, noise's well below its peaks.
+  float Presence() const { return presence_; }
   // The threshold follows the peak down no further than a fraction of
   // level: inside a block, noise in a pause must not pass for signal.
   void HoldAbove(float level) { floor_ = level > AbsoluteFloor ? level : AbsoluteFloor; }
@@ -51,6 +56,8 @@ class SignalEdges {
 
   float blockGain_;
   float peakDecay_;
+  float presenceStep_;
+  float presence_ = 0;
   float filtered_ = 0;
   float input_ = 0;
   float previous_ = 0;

@@ -12,9 +12,17 @@ constexpr double StartHalfLongest = 1.3;
 // Inside a block the threshold stays above its share of this fraction of
 // the tone's level, so noise in the pause after it makes no bytes.
 constexpr float BlockLevelHeld = 0.8f;
+// Between bytes, a signal fallen below this share of its presence at the
+// block's start has stopped: what follows is noise in the pause.
+constexpr float PresenceKept = 0.5f;
 // A byte read this close to the 0/1 line (0 on it, 1 at the nominal
 // length) is doubtful.
 constexpr double EdgeMargin = 0.3;
+// The bits of a byte begun that may be noise rather than a byte cut off.
+constexpr int StartBitOnly = 1;
+// A block that seemed to end waits this long before it is done: a signal
+// back within it, with no tone, was a gap in the block.
+constexpr double SettlingSeconds = 0.2;
 constexpr double FullQuality = 100.0;
 constexpr double CyclesPerBaud = 2.0;  // a 1-bit is two tone cycles
 
@@ -32,6 +40,7 @@ void TapeReader::Feed(std::span<const float> samples) {
     const uint64_t index = fed_++;
     if (edges_.Step(sample, index, edge)) TakeEdge(edge);
     if (inBlock_ && framer_.Overdue(static_cast<double>(index))) EndBlock(false);
+    if (isSettling_ && static_cast<double>(index) > settledAt_) Settle();
   }
 }
 
@@ -47,6 +56,13 @@ void TapeReader::TakeEdge(const SignalEdge& edge) {
     if (edge.rising == cyclesRising_) TakeCycle(edge.time);
     tone_.Take(start, half);  // a tone after the block is counted from its start
     return;
+  }
+  // After the block's last cycle has died away: the signal's going on.
+  if (isSettling_ && !tone_.Heard() && start > static_cast<double>(settling_.end) + settlingCycle_ &&
+      half > StartHalfShortest * settlingCycle_ &&
+      half < StartHalfLongest * settlingCycle_ && edges_.Presence() >= PresenceKept * blockPresence_) {
+    ++settling_.frameErrors;  // bits of the block's strength, no tone: its signal had a gap
+    Settle();
   }
   const double cycle = tone_.CycleLength();
   if (tone_.Locked() && half > StartHalfShortest * cycle && half < StartHalfLongest * cycle) {
@@ -72,12 +88,16 @@ void TapeReader::BeginBlock(double start, bool rising) {
   inBlock_ = true;
   framer_.Begin(cycle, start);
   edges_.HoldAbove(BlockLevelHeld * edges_.Level());
+  blockPresence_ = edges_.Presence();
   tone_.Reset();
 }
 
 void TapeReader::TakeCycle(double edge) {
+  if (edges_.Presence() < PresenceKept * blockPresence_) {
+    EndBlock(false);
+    return;
+  }
   const ByteFramer::Result result = framer_.Cycle(edge);
-  if (framer_.LateStopError()) ++block_.frameErrors;
   switch (result) {
     case ByteFramer::Result::None:
       return;
@@ -102,23 +122,39 @@ void TapeReader::EndBlock(bool cut) {
   if (!inBlock_) return;
   inBlock_ = false;
   edges_.Release();
-  if (!cut && framer_.InsideByte()) ++block_.frameErrors;
+  // A byte begun and not finished; a start bit alone, though, is as likely
+  // noise at the edge of the pause.
+  if (!cut && framer_.BitsInByte() > StartBitOnly) ++block_.frameErrors;
   block_.cut = cut;
   // A locked tone and a start bit, then nothing: no block was read.
   if (block_.bytes.empty() && !block_.Doubtful()) return;
   block_.quality = static_cast<uint8_t>(std::lround(FullQuality * worstMargin_));
   if (block_.bytes.empty()) block_.quality = 0;
-  done_.push_back(std::move(block_));
+  Settle();
+  settling_ = std::move(block_);
   block_ = {};
+  isSettling_ = true;
+  settledAt_ = static_cast<double>(settling_.end) + SettlingSeconds * sampleRate_;
+  settlingCycle_ = framer_.CycleLength();
+  if (cut) Settle();
+}
+
+void TapeReader::Settle() {
+  if (!isSettling_) return;
+  isSettling_ = false;
+  done_.push_back(std::move(settling_));
+  settling_ = {};
 }
 
 void TapeReader::Finish() {
   EndBlock(true);
+  Settle();
   tone_.Reset();
 }
 
 void TapeReader::Lost() {
   EndBlock(true);
+  Settle();
   tone_.Reset();
   haveEdge_ = false;  // the time since the last edge holds samples never seen
 }

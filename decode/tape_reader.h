@@ -41,16 +41,25 @@ class TapeReader {
   void BeginBlock(double start, bool rising);
   void TakeCycle(double edge);
   void EndBlock(bool cut);
+  void Settle();
+
 
   uint32_t sampleRate_;
   SignalEdges edges_;
   ToneLock tone_;
   ByteFramer framer_;
   std::vector<ReadBlock> done_;
+  // A block that ended cleanly waits a moment before it is done: should
+  // its signal go on, with no tone before it, it was broken off.
+  ReadBlock settling_;
+  bool isSettling_ = false;
+  double settledAt_ = 0;
+  double settlingCycle_ = 0;
   ReadBlock block_;
   bool inBlock_ = false;
   bool cyclesRising_ = false;  // the direction of the edges that begin the block's cycles
   double worstMargin_ = 1;
+  float blockPresence_ = 0;  // the signal's presence as its block began
   bool haveEdge_ = false;
   double lastEdge_ = 0;
   uint64_t fed_ = 0;

@@ -91,3 +91,8 @@ void Clicks(Signal& signal, uint64_t period, double level) {
     for (uint64_t i = 0; i < ClickSamples; ++i) signal[at + i] += static_cast<float>(level);
   }
 }
+
+void Dropout(Signal& signal, uint64_t first, uint64_t length) {
+  const uint64_t end = std::min<uint64_t>(first + length, signal.size());
+  for (uint64_t i = first; i < end; ++i) signal[i] = 0.0f;
+}

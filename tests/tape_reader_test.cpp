@@ -3,6 +3,8 @@
 // from what holds no tone; and blocks cut short kept and flagged.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <span>
 
 #include "decode/tape_reader.h"
@@ -18,6 +20,10 @@ constexpr size_t LiveChunk = Rate / 50;  // 20 ms, as a live recording comes
 constexpr int8_t Volume = DefaultVolume;
 constexpr double Level = Volume / 128.0;  // the rendered signal's peak
 constexpr double BaudTolerance = 0.01;
+// The renderer's levels change on whole samples, with one sample between
+// them: a cycle of 4.6 samples (4800 baud at 44100 Hz) may be timed half a
+// sample off at each end, which leaves three quarters of its margin.
+constexpr int CleanQuality = 75;
 constexpr uint32_t Seed = 1234;
 
 std::vector<float> Rendered(int32_t baud, uint32_t rate, bool inverted, const Bytes& image) {
@@ -39,6 +45,7 @@ TEST(TapeReader, ReadsEveryBlockOfTheProgramsOwnSignal) {
           SCOPED_TRACE(testing::Message() << "block " << i);
           EXPECT_EQ(blocks[i].bytes, made.blocks[i]);
           EXPECT_FALSE(blocks[i].Doubtful());
+          EXPECT_GE(blocks[i].quality, CleanQuality);
           EXPECT_EQ(blocks[i].inverted, inverted);
           EXPECT_NEAR(blocks[i].baud, baud, baud * BaudTolerance);
           EXPECT_GE(blocks[i].toneCycles, 1000u);
@@ -161,6 +168,66 @@ TEST(TapeReader, KeepsTheBlocksBeforeACutAndFlagsTheCutOne) {
     EXPECT_EQ(after[i].bytes, made.blocks[i]) << i;
     EXPECT_FALSE(after[i].Doubtful()) << i;
   }
+}
+
+// A tape with pieces of its signal cut out and the rest joined.
+std::vector<float> Spliced(const std::vector<float>& signal, std::initializer_list<std::pair<uint64_t, uint64_t>> kept) {
+  std::vector<float> joined;
+  for (auto [from, to] : kept) joined.insert(joined.end(), signal.begin() + static_cast<long>(from), signal.begin() + static_cast<long>(to));
+  return joined;
+}
+
+TEST(TapeReader, EndsABlockWhereTheNextToneBeginsAndLocksOnlyOnALongTone) {
+  const TestImage made = ThreeFiles();
+  const std::vector<float> signal = Rendered(1200, Rate, false, made.image);
+  const std::vector<ReadBlock> whole = ReadSignal(signal, Rate, LiveChunk);
+  ASSERT_EQ(whole.size(), made.blocks.size());
+  const uint64_t cycle = Rate / 2400;
+
+  // The header's silence cut out: its 16 bytes run straight into the
+  // program's tone, and no byte is read from the tone.
+  {
+    const std::vector<ReadBlock> blocks =
+        ReadSignal(Spliced(signal, {{0, whole[0].end}, {whole[1].toneStart, signal.size()}}), Rate, LiveChunk);
+    ASSERT_EQ(blocks.size(), made.blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      EXPECT_EQ(blocks[i].bytes, made.blocks[i]) << i;
+      EXPECT_FALSE(blocks[i].Doubtful()) << i;
+    }
+  }
+  // The program's tone cut short: at 900 cycles, short of what the BIOS
+  // locks onto, its block is not read; at 1100 it is. The others are read
+  // either way.
+  for (uint64_t cycles : {900, 1100}) {
+    SCOPED_TRACE(testing::Message() << cycles << " cycles");
+    const uint64_t shortTone = whole[1].dataStart - cycles * cycle;
+    const std::vector<ReadBlock> blocks =
+        ReadSignal(Spliced(signal, {{0, whole[1].toneStart}, {shortTone, signal.size()}}), Rate, LiveChunk);
+    std::vector<Bytes> expected = made.blocks;
+    if (cycles < 1000) expected.erase(expected.begin() + 1);
+    ASSERT_EQ(blocks.size(), expected.size());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      EXPECT_EQ(blocks[i].bytes, expected[i]) << i;
+      EXPECT_FALSE(blocks[i].Doubtful()) << i;
+    }
+  }
+}
+
+// Ten minutes of faint noise fed as a live recording: no block, no signal,
+// and nothing of it kept.
+TEST(TapeReader, KeepsNothingOfALongSilence) {
+  constexpr size_t Minutes = 10;
+  std::vector<float> chunk(LiveChunk);
+  Noise(chunk, Level / 1000, Seed);
+  TapeReader reader(Rate);
+  const size_t before = mallinfo2().uordblks;
+  for (size_t i = 0; i < Minutes * 60 * 50; ++i) reader.Feed(chunk);
+  EXPECT_LT(mallinfo2().uordblks, before + 4096);
+  EXPECT_EQ(reader.SamplesFed(), Minutes * 60 * Rate);
+  EXPECT_EQ(reader.LastSignal(), 0u);
+  EXPECT_EQ(reader.CurrentPhase(), TapeReader::Phase::Waiting);
+  reader.Finish();
+  EXPECT_TRUE(reader.TakeBlocks().empty());
 }
 
 }  // namespace

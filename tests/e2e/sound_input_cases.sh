@@ -1,16 +1,20 @@
 #!/bin/bash
-# Records through the ALSA sound input (alsa_input_check) from a private
-# sound server's null sink monitor while a square wave is played into the
-# sink, and lets the check judge what it recorded.
+# Records through the sound input (sound_input_check) from a private sound
+# server's null sink monitor while a square wave is played into the sink,
+# and lets the check judge what it recorded.
 #
-# Usage: alsa_input_cases.sh CASE CHECK
-#   CASE   pulseaudio  a private PulseAudio, played with paplay
-#          pipewire    a private PipeWire, played with pw-play
-#   CHECK  the alsa_input_check program
+# Usage: sound_input_cases.sh CASE CHECK [PREFIX]
+#   CASE   pulseaudio  ALSA's input, a private PulseAudio, played with paplay
+#          pipewire    ALSA's input, a private PipeWire, played with pw-play
+#          wine        winmm's wave-in under wine, through wine's pulse
+#                      driver, a private PulseAudio, played with paplay
+#   CHECK  the sound_input_check program (the Windows one for wine)
+#   PREFIX for wine: a prefix made by qel_wine_start (wine_env.sh)
 set -u
-case=$1 check=$2
+case=$1 check=$2 prefix=${3:-}
 here=$(dirname "$(realpath "$0")")
 source "$here/sound_env.sh"
+source "$here/wine_env.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qel-input.XXXXXX")
 player=
@@ -30,7 +34,9 @@ rate=48000 hz=1200 level=0.5 tone_seconds=2 record_seconds=4
 # Recorded at another rate than the sink's: through the plug layer.
 record_rate=44100
 lead_in=0.5
-run_limit=30
+# No run may hang the suite; wine takes seconds to start a program.
+run_limit=40
+start_polls=400
 
 python3 - "$work/square.wav" "$rate" "$hz" "$level" "$tone_seconds" <<'PY' || fail "no square wave"
 import struct, sys, wave
@@ -42,28 +48,34 @@ with wave.open(path, "wb") as out:
     out.setnchannels(1); out.setsampwidth(2); out.setframerate(rate); out.writeframes(frames)
 PY
 
+recorder_command=(timeout "$run_limit" "$check")
 case $case in
-  pulseaudio)
+  pulseaudio | wine)
     qel_sound_start "$work" "$rate" || fail "no sound server"
     sink=$QEL_SOUND_SINK
-    play() { paplay -d "$sink" "$work/square.wav"; } ;;
+    play() { paplay -d "$sink" "$work/square.wav"; } ;;&
+  wine)
+    qel_wine_use "$(realpath "$prefix")"
+    # wine itself, as qel_wine_run runs it, so that the limit holds.
+    recorder_command=(timeout "$run_limit" wine "$check") ;;
+  pulseaudio) ;;
   pipewire)
     qel_pipewire_start "$work" || fail "no sound server"
     sink=$qel_pipewire_sink
     play() { pw-play --target "$sink" "$work/square.wav"; } ;;
   *) echo "unknown case $case" >&2; exit 2 ;;
 esac
-# ALSA's default reaches the server through the pulse plugin; the client
-# library records from this source when none is named.
-export PULSE_SOURCE=$sink.monitor
+# ALSA's default reaches the server through the pulse plugin, and wine's
+# driver through its own client: each records from the server's default.
+pactl set-default-source "$sink.monitor" || fail "no monitor of $sink"
 
-timeout "$run_limit" "$check" "$record_rate" "$record_seconds" "$hz" "$level" "$tone_seconds" \
+"${recorder_command[@]}" "$record_rate" "$record_seconds" "$hz" "$level" "$tone_seconds" \
   >"$work/report.txt" 2>&1 &
 recorder=$!
 tries=0
 until grep -q recording "$work/report.txt"; do
   qel_alive "$recorder" || fail "recorder: $(cat "$work/report.txt")"
-  (( ++tries > 100 )) && fail "the recorder did not start"
+  (( ++tries > start_polls )) && fail "the recorder did not start"
   sleep 0.05
 done
 sleep "$lead_in"

@@ -1,8 +1,9 @@
-// Records through the ALSA sound input (MakeSoundInput) from whatever ALSA's
-// "default" captures at the time, while a script plays a known square wave
-// into it, and checks what came in.
+// Records through the platform's sound input (MakeSoundInput) from the
+// system's default capture device, while a script plays a known square wave
+// into it, and checks what came in. Built for Linux and for Windows (run
+// under wine).
 //
-//   alsa_input_check RATE SECONDS HZ LEVEL TONE_SECONDS
+//   sound_input_check RATE SECONDS HZ LEVEL TONE_SECONDS
 //     records SECONDS at RATE; in it there must be a square wave of HZ at
 //     LEVEL (its amplitude, full scale 1) lasting about TONE_SECONDS, no
 //     report of lost samples or of a failure, and as many samples as the

@@ -154,8 +154,10 @@ InputRead WinmmInput::Read(float* samples, size_t count, uint32_t timeoutMs) {
   if (failed_ != MMSYSERR_NOERROR) return Fail(failed_);
   if (handle_ == nullptr) return Fail(MMSYSERR_INVALHANDLE);
   InputRead read;
-  // Every buffer back full: the device had none to record into meanwhile.
-  read.lost = std::all_of(headers_.begin(), headers_.end(), [this](const WAVEHDR& h) { return Done(h); });
+  // Every buffer back full, and none begun: the device had none to record
+  // into meanwhile (said once: the next read finds the first begun).
+  read.lost = taken_ == 0 &&
+              std::all_of(headers_.begin(), headers_.end(), [this](const WAVEHDR& h) { return Done(h); });
   const DWORD start = GetTickCount();
   while (read.count < count) {
     WAVEHDR& header = headers_[next_];

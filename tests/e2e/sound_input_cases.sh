@@ -8,6 +8,9 @@
 #          pipewire    ALSA's input, a private PipeWire, played with pw-play
 #          wine        winmm's wave-in under wine, through wine's pulse
 #                      driver, a private PulseAudio, played with paplay
+#          wine-stall  the same, not read for a while: the input must report
+#                      the samples lost, once (ALSA's pulse plugin reports
+#                      none: the server drops what its client does not take)
 #   CHECK  the sound_input_check program (the Windows one for wine)
 #   PREFIX for wine: a prefix made by qel_wine_start (wine_env.sh)
 set -u
@@ -50,11 +53,11 @@ PY
 
 recorder_command=(timeout "$run_limit" "$check")
 case $case in
-  pulseaudio | wine)
+  pulseaudio | wine*)
     qel_sound_start "$work" "$rate" || fail "no sound server"
     sink=$QEL_SOUND_SINK
     play() { paplay -d "$sink" "$work/square.wav"; } ;;&
-  wine)
+  wine*)
     qel_wine_use "$(realpath "$prefix")"
     # wine itself, as qel_wine_run runs it, so that the limit holds.
     recorder_command=(timeout "$run_limit" wine "$check") ;;
@@ -69,7 +72,9 @@ esac
 # driver through its own client: each records from the server's default.
 pactl set-default-source "$sink.monitor" || fail "no monitor of $sink"
 
-"${recorder_command[@]}" "$record_rate" "$record_seconds" "$hz" "$level" "$tone_seconds" \
+check_args=(tone "$record_rate" "$record_seconds" "$hz" "$level" "$tone_seconds")
+[[ $case == wine-stall ]] && check_args=(stall "$record_rate")
+"${recorder_command[@]}" "${check_args[@]}" \
   >"$work/report.txt" 2>&1 &
 recorder=$!
 tries=0
@@ -78,10 +83,12 @@ until grep -q recording "$work/report.txt"; do
   (( ++tries > start_polls )) && fail "the recorder did not start"
   sleep 0.05
 done
-sleep "$lead_in"
-play & player=$!
-wait "$player" || fail "the player failed"
-player=
+if [[ ${check_args[0]} == tone ]]; then
+  sleep "$lead_in"
+  play & player=$!
+  wait "$player" || fail "the player failed"
+  player=
+fi
 wait "$recorder"
 status=$?
 cat "$work/report.txt"

@@ -1,0 +1,205 @@
+// The sound input over winmm's wave-in: 16-bit mono at the rate asked
+// (converted by the wave mapper where the device has another), recorded
+// into a ring of buffers that the device fills in turn and signals on an
+// event; Read takes them in order and gives each back once it is empty.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "input/sound_input.h"
+
+namespace {
+
+// A ring of buffers of ~50 ms each: 400 ms in all, time enough for a
+// caller to be late before every buffer has come back full.
+constexpr uint32_t BufferCount = 8;
+constexpr uint32_t BufferMilliseconds = 50;
+constexpr uint32_t MillisecondsPerSecond = 1000;
+constexpr WORD MonoChannels = 1;
+constexpr WORD BitsPerSample = 16;
+constexpr WORD BytesPerSample = 2;
+constexpr WORD NoExtraFormatBytes = 0;
+constexpr float Int16Scale = 32768.0f;
+// The event is reset by each wait that it ends.
+constexpr BOOL AutoReset = FALSE;
+constexpr BOOL NotSignalled = FALSE;
+
+std::string ErrorText(MMRESULT result) {
+  char text[MAXERRORLENGTH] = {};
+  waveInGetErrorTextA(result, text, MAXERRORLENGTH);
+  return text;
+}
+
+bool StartsWithIgnoringCase(const std::string& text, const std::string& start) {
+  return text.size() >= start.size() &&
+         std::equal(start.begin(), start.end(), text.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+// The device named as for the output: empty for the wave mapper, a number,
+// or the start of a device's name.
+bool ChosenDevice(const std::string& choice, UINT& id) {
+  id = WAVE_MAPPER;
+  if (choice.empty()) return true;
+  const UINT count = waveInGetNumDevs();
+  if (std::all_of(choice.begin(), choice.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+    if (choice.size() > std::to_string(count).size()) return false;
+    id = static_cast<UINT>(std::stoul(choice));
+    return id < count;
+  }
+  for (UINT device = 0; device < count; ++device) {
+    WAVEINCAPSA caps{};
+    if (waveInGetDevCapsA(device, &caps, sizeof(caps)) == MMSYSERR_NOERROR &&
+        StartsWithIgnoringCase(caps.szPname, choice)) {
+      id = device;
+      return true;
+    }
+  }
+  return false;
+}
+
+class WinmmInput : public SoundInput {
+ public:
+  explicit WinmmInput(std::string device) : device_(std::move(device)) {}
+  ~WinmmInput() override { Close(); }
+
+  bool Open(uint32_t rate, std::string& error) override;
+  InputRead Read(float* samples, size_t count, uint32_t timeoutMs) override;
+  uint32_t Rate() const override { return rate_; }
+
+ private:
+  InputRead Fail(MMRESULT result);
+  bool Done(const WAVEHDR& header) const { return (header.dwFlags & WHDR_DONE) != 0; }
+  bool GiveBack(WAVEHDR& header);
+  void Close();
+
+  std::string device_;
+  HWAVEIN handle_ = nullptr;
+  HANDLE event_ = nullptr;
+  uint32_t rate_ = 0;
+  std::vector<std::vector<int16_t>> memory_;
+  std::vector<WAVEHDR> headers_;
+  size_t next_ = 0;      // the buffer that comes back next
+  size_t taken_ = 0;     // samples already taken from it
+  MMRESULT failed_ = MMSYSERR_NOERROR;
+};
+
+bool WinmmInput::Open(uint32_t rate, std::string& error) {
+  Close();
+  UINT id = WAVE_MAPPER;
+  if (!ChosenDevice(device_, id)) {
+    error = ErrorText(MMSYSERR_BADDEVICEID);
+    return false;
+  }
+  event_ = CreateEventA(nullptr, AutoReset, NotSignalled, nullptr);
+  WAVEFORMATEX format{};
+  format.wFormatTag = WAVE_FORMAT_PCM;
+  format.nChannels = MonoChannels;
+  format.nSamplesPerSec = rate;
+  format.nAvgBytesPerSec = rate * BytesPerSample;
+  format.nBlockAlign = BytesPerSample;
+  format.wBitsPerSample = BitsPerSample;
+  format.cbSize = NoExtraFormatBytes;
+  MMRESULT result = waveInOpen(&handle_, id, &format, reinterpret_cast<DWORD_PTR>(event_), 0, CALLBACK_EVENT);
+  if (result != MMSYSERR_NOERROR) {
+    handle_ = nullptr;
+    error = ErrorText(result);
+    Close();
+    return false;
+  }
+  rate_ = rate;
+  const size_t samples = std::max<size_t>(1, static_cast<size_t>(rate) * BufferMilliseconds / MillisecondsPerSecond);
+  memory_.assign(BufferCount, std::vector<int16_t>(samples));
+  headers_.assign(BufferCount, WAVEHDR{});
+  for (uint32_t i = 0; i < BufferCount && result == MMSYSERR_NOERROR; ++i) {
+    headers_[i].lpData = reinterpret_cast<LPSTR>(memory_[i].data());
+    headers_[i].dwBufferLength = static_cast<DWORD>(samples * BytesPerSample);
+    result = waveInPrepareHeader(handle_, &headers_[i], sizeof(WAVEHDR));
+    if (result == MMSYSERR_NOERROR) result = waveInAddBuffer(handle_, &headers_[i], sizeof(WAVEHDR));
+  }
+  if (result == MMSYSERR_NOERROR) result = waveInStart(handle_);
+  if (result != MMSYSERR_NOERROR) {
+    error = ErrorText(result);
+    Close();
+    return false;
+  }
+  next_ = 0;
+  taken_ = 0;
+  failed_ = MMSYSERR_NOERROR;
+  return true;
+}
+
+InputRead WinmmInput::Fail(MMRESULT result) {
+  if (failed_ == MMSYSERR_NOERROR) failed_ = result;
+  InputRead read;
+  read.failed = true;
+  read.error = ErrorText(failed_);
+  return read;
+}
+
+// An emptied buffer goes back to the device, to be filled after the others.
+bool WinmmInput::GiveBack(WAVEHDR& header) {
+  header.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
+  header.dwBytesRecorded = 0;
+  const MMRESULT result = waveInAddBuffer(handle_, &header, sizeof(WAVEHDR));
+  if (result != MMSYSERR_NOERROR) Fail(result);
+  return result == MMSYSERR_NOERROR;
+}
+
+InputRead WinmmInput::Read(float* samples, size_t count, uint32_t timeoutMs) {
+  if (failed_ != MMSYSERR_NOERROR) return Fail(failed_);
+  if (handle_ == nullptr) return Fail(MMSYSERR_INVALHANDLE);
+  InputRead read;
+  // Every buffer back full, and none begun: the device had none to record
+  // into meanwhile (said once: the next read finds the first begun).
+  read.lost = taken_ == 0 &&
+              std::all_of(headers_.begin(), headers_.end(), [this](const WAVEHDR& h) { return Done(h); });
+  const DWORD start = GetTickCount();
+  while (read.count < count) {
+    WAVEHDR& header = headers_[next_];
+    if (!Done(header)) {
+      if (read.count > 0) break;
+      const DWORD waited = GetTickCount() - start;
+      if (waited >= timeoutMs) break;
+      const DWORD result = WaitForSingleObject(event_, timeoutMs - waited);
+      if (result == WAIT_FAILED) return Fail(MMSYSERR_ERROR);
+      continue;
+    }
+    const size_t recorded = header.dwBytesRecorded / BytesPerSample;
+    const size_t take = std::min(count - read.count, recorded - std::min(taken_, recorded));
+    const int16_t* from = memory_[next_].data() + taken_;
+    for (size_t i = 0; i < take; ++i) samples[read.count + i] = static_cast<float>(from[i]) / Int16Scale;
+    read.count += take;
+    taken_ += take;
+    if (taken_ >= recorded) {
+      if (!GiveBack(header)) return Fail(failed_);
+      next_ = (next_ + 1) % headers_.size();
+      taken_ = 0;
+    }
+  }
+  return read;
+}
+
+// The reset returns every buffer, done, before they are let go.
+void WinmmInput::Close() {
+  if (handle_ != nullptr) {
+    waveInReset(handle_);
+    for (WAVEHDR& header : headers_) waveInUnprepareHeader(handle_, &header, sizeof(WAVEHDR));
+    waveInClose(handle_);
+    handle_ = nullptr;
+  }
+  headers_.clear();
+  memory_.clear();
+  if (event_ != nullptr) CloseHandle(event_);
+  event_ = nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<SoundInput> MakeSoundInput(const std::string& device) {
+  return std::make_unique<WinmmInput>(device);
+}

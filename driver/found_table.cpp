@@ -35,11 +35,9 @@ std::string FileRow(Language language, unsigned number, const FoundFile& found) 
 std::vector<std::string> BlockRows(Language language, size_t index, const ReadBlock& block,
                                    uint32_t sampleRate) {
   const std::string at = FormatMinutes(block.toneStart / sampleRate);
-  const std::string polarity =
-      MadeText(language, block.inverted ? Text::PolarityInverted : Text::PolarityNormal);
   std::vector<std::string> rows = {MadeText(
-      language, Text::FoundBlock, static_cast<unsigned>(index + 1), at.c_str(),
-      static_cast<unsigned>(std::lround(block.baud)), polarity.c_str(),
+      language, block.inverted ? Text::FoundBlockInverted : Text::FoundBlock,
+      static_cast<unsigned>(index + 1), at.c_str(), static_cast<unsigned>(std::lround(block.baud)),
       static_cast<unsigned>(block.quality))};
   if (block.edgeBytes) rows.push_back(MadeText(language, Text::DoubtEdge, block.edgeBytes));
   if (block.frameErrors) rows.push_back(MadeText(language, Text::DoubtFrame, block.frameErrors));

@@ -35,17 +35,23 @@ RecordPhase PhaseOf(TapeReader::Phase phase) {
   return RecordPhase::Waiting;
 }
 
-// The last file found, as the line names it.
-std::string LastFileText(const std::vector<ReadBlock>& blocks) {
+// What the blocks so far tell the line and the end of the recording.
+struct LastFile {
+  std::string text;   // its name and kind, as the line shows them
+  bool awaitingData;  // a header whose data, or a text whose end, is still to come
+};
+
+LastFile LastFileOf(const std::vector<ReadBlock>& blocks) {
   std::vector<std::vector<uint8_t>> bytes;
   for (const ReadBlock& block : blocks) bytes.push_back(block.bytes);
   const std::vector<FoundFile> files = FindFiles(bytes);
-  if (files.empty()) return "";
+  if (files.empty()) return {"", false};
   static constexpr const char* Kinds[] = {"BASIC", "binary", "ASCII", "custom", "custom"};
-  const TapeFile& file = files.back().file;
+  const FoundFile& last = files.back();
   std::string text = "\"";
-  text.append(NameText(file.name)).append("\" ").append(Kinds[static_cast<int>(file.kind)]);
-  return text;
+  text.append(NameText(last.file.name)).append("\" ").append(Kinds[static_cast<int>(last.file.kind)]);
+  const bool awaiting = last.problem == FileProblem::NoData || last.problem == FileProblem::TextEnd;
+  return {text, awaiting};
 }
 
 // The line on the terminal, redrawn in place.
@@ -100,13 +106,22 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
   std::vector<float> samples(SamplesPerRead);
   RecordView view;
   const uint64_t silenceSamples = static_cast<uint64_t>(target.silenceMs) * rate / MillisecondsPerSecond;
+  // Within a file the MSX is silent for a second or two (after the header,
+  // between the blocks of a text): a shorter --record-silence must not end
+  // the recording there.
+  const uint64_t awaitingSamples =
+      std::max<uint64_t>(silenceSamples, uint64_t{DefaultRecordSilenceMs} * rate / MillisecondsPerSecond);
+  bool awaitingData = false;
   uint64_t lastLine = 0;
+  std::string failure;  // the input's, when it failed
   bool failed = false;
+  bool written = true;  // the CAS image, each time it was written
   int error = 0;
   for (;;) {
     const InputRead read = input->Read(samples.data(), samples.size(), ReadTimeoutMs);
     if (read.failed) {
       failed = true;
+      failure = read.error;
       break;
     }
     if (read.lost) reader.Lost();
@@ -118,13 +133,16 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
         view.bytes += block.bytes.size();
         blocks.push_back(std::move(block));
       }
-      view.lastFile = LastFileText(blocks);
+      const LastFile last = LastFileOf(blocks);
+      view.lastFile = last.text;
+      awaitingData = last.awaitingData;
       // Kept at once: Ctrl-C or a failure later loses none of it.
-      if (!WriteCasFile(target.casPath, blocks, error)) break;
+      written = WriteCasFile(target.casPath, blocks, error);
+      if (!written) break;
     }
     if (keys && StopTyped()) break;
     if (!blocks.empty() && reader.CurrentPhase() == TapeReader::Phase::Waiting &&
-        reader.SamplesFed() - reader.LastSignal() >= silenceSamples) {
+        reader.SamplesFed() - reader.LastSignal() >= (awaitingData ? awaitingSamples : silenceSamples)) {
       break;
     }
     const uint64_t now = MonotonicMilliseconds();
@@ -145,11 +163,11 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
   view.blocks = static_cast<uint32_t>(blocks.size());
   line.Draw(view, true);
   if (keys) EndKeys();
-  if (error != 0) {
+  if (!written) {
     printer.Print(Text::CasWriteFailed, target.casPath.c_str(), error);
     return ExitStatus::Failed;
   }
-  if (failed) printer.Print(Text::InputFailed);
+  if (failed) printer.Print(Text::InputFailed, failure.c_str());
   const ExitStatus status = EndRecording(blocks, rate, target, printer);
   return failed ? ExitStatus::Failed : status;
 }

@@ -55,10 +55,12 @@ bool WriteCasFile(const std::string& path, const std::vector<ReadBlock>& blocks,
     return false;
   }
   const bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size();
-  error = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!closed && written) error = errno;
-  return written && closed;
+  if (!written) error = errno;
+  if (std::fclose(file) != 0 && written) {
+    error = errno;
+    return false;
+  }
+  return written;
 }
 
 ExitStatus EndRecording(const std::vector<ReadBlock>& blocks, uint32_t sampleRate,

@@ -82,11 +82,11 @@ constexpr Entry Catalogue[] = {
      "  --start 番号          その番号のファイル (TSXはブロック) から再生します\n"
      "MSXからのセーブ:\n"
      "  --record 出力.cas     サウンド入力から録音してCASイメージにします\n"
-     "  --decode 録音         録音ファイル (WAVなど) を読んで<ファイル名>のCASイメージにします\n"
-     "  --extract フォルダ    見つけたファイルもフォルダに書き出します (.BAS .BIN .ASC)\n"
+     "  --decode 録音         録音ファイル (WAVなど) を読みCASイメージにします\n"
+     "  --extract フォルダ    見つけたファイルもフォルダに書き出します (.BASなど)\n"
      "  --force               すでにあるCASイメージやファイルを置き換えます\n"
      "  --record-silence 秒   最後のブロックのあとこの無音で録音を終えます (5)\n"
-     "  --channel 番号        録音ファイルのどのチャンネルを読むか (全部読み一番よいもの)\n"
+     "  --channel 番号        録音ファイルの読むチャンネル (全部読み一番よいもの)\n"
      "  -h, --help            この説明を表示します\n"
      "  -V, --version         バージョンを表示します\n"
      "  --                    オプションの終わり (-で始まるファイル名の前に)\n"
@@ -282,8 +282,8 @@ constexpr Entry Catalogue[] = {
     {Text::InputOpenFailed, Failure, "サウンド入力を開けません: %s\n",
      "Cannot record from the sound input: %s\n"},
     {Text::InputFailed, Failure,
-     "録音中にサウンド入力が止まりました。そこまでに読めたブロックを残します\n",
-     "The sound input stopped while recording; the blocks read before are kept\n"},
+     "録音中にサウンド入力が止まりました。そこまでに読めたブロックを残します: %s\n",
+     "The sound input stopped while recording; the blocks read before are kept: %s\n"},
     {Text::CasWriteFailed, Failure, "CASイメージ %s を書き込めません (%d)\n",
      "Cannot write the CAS image %s (%d)\n"},
     {Text::NothingFound, Failure,
@@ -299,10 +299,10 @@ constexpr Entry Catalogue[] = {
      "%3u  %-8s  binary   %8llu\n"},
     {Text::FoundAscii, Output, "%3u  %-8s  アスキー %8llu\n", "%3u  %-8s  ASCII    %8llu\n"},
     {Text::FoundOwn, Output, "%3u  %-8s  独自形式 %8llu\n", "%3u  %-8s  custom   %8llu\n"},
-    {Text::FoundBlock, Output, "     ブロック%u  位置 %s  %u baud  %s  品質 %u\n",
-     "     block %u  at %s  %u baud  %s  quality %u\n"},
-    {Text::PolarityNormal, Output, "極性 正", "polarity normal"},
-    {Text::PolarityInverted, Output, "極性 反転", "polarity inverted"},
+    {Text::FoundBlock, Output, "     ブロック%u  位置 %s  %u baud  極性 正  品質 %u\n",
+     "     block %u  at %s  %u baud  polarity normal  quality %u\n"},
+    {Text::FoundBlockInverted, Output, "     ブロック%u  位置 %s  %u baud  極性 反転  品質 %u\n",
+     "     block %u  at %s  %u baud  polarity inverted  quality %u\n"},
     {Text::DoubtEdge, Output, "       疑い: %u バイトのビットが判定の境目で読まれました\n",
      "       doubt: %u bytes had a bit read at the edge of the bit window\n"},
     {Text::DoubtFrame, Output, "       疑い: %u バイトのスタートビットかストップビットが異常です\n",

@@ -96,7 +96,7 @@ enum class Text {
   RecordingReadFailed, // %s: the recording file
   NoSuchChannel,       // %u: --channel, %s: the recording file, %u: its channels
   InputOpenFailed,     // %s: the system's text
-  InputFailed,         // the input stopped while recording
+  InputFailed,         // %s: the system's text; the input stopped while recording
   CasWriteFailed,      // %s: the CAS image, %d: system's code
   NothingFound,        // no block in the whole recording
   FoundHeading,
@@ -105,9 +105,8 @@ enum class Text {
   FoundBinaryNoAddresses,
   FoundAscii,
   FoundOwn,            // blocks no header announced
-  FoundBlock,          // %u: block, %s: m:ss, %u: baud, %s: polarity, %u: quality
-  PolarityNormal,
-  PolarityInverted,
+  FoundBlock,          // %u: block, %s: m:ss, %u: baud, %u: quality
+  FoundBlockInverted,  // the same, of a signal of the other polarity
   DoubtEdge,           // %u: bytes
   DoubtFrame,          // %u: bytes
   DoubtCut,

@@ -99,12 +99,15 @@ TEST(Catalogue, EveryLineEndsInLfAlone) {
 // What the user asked for goes to standard output, where a script reads it;
 // every error and warning to standard error.
 TEST(Catalogue, SendsOnlyWhatWasAskedForToTheOutput) {
-  const Text asked[] = {Text::Banner, Text::Help, Text::Version, Text::DeviceList,
-                        Text::DeviceListEntry};
+  const Text asked[] = {Text::Banner,     Text::Help,     Text::Version,  Text::DeviceList,
+                        Text::DeviceListEntry, Text::CasWritten, Text::AllClean, Text::Extracted};
+  auto within = [](size_t index, Text first, Text last) {
+    return index >= static_cast<size_t>(first) && index <= static_cast<size_t>(last);
+  };
   for (size_t index = 0; index < TextCount; ++index) {
-    // The pieces of --list's rows are asked for too.
-    const bool listPiece = index >= static_cast<size_t>(Text::ListHeading) &&
-                           index <= static_cast<size_t>(Text::BlockOther);
+    // The pieces of --list's rows and of a recording's table are asked for too.
+    const bool listPiece = within(index, Text::ListHeading, Text::BlockOther) ||
+                           within(index, Text::FoundHeading, Text::ProblemTextEnd);
     const bool isAsked =
         listPiece || std::find(std::begin(asked), std::end(asked), TextAt(index)) != std::end(asked);
     EXPECT_EQ(StreamOf(TextAt(index)), isAsked ? Stream::Output : Stream::Failure) << index;
@@ -134,12 +137,12 @@ TEST(Catalogue, EnglishTakesTheSameArgumentsInPlainAscii) {
 
 // The help's columns line up on a console: every line within 80 columns
 // (a Shift-JIS byte is one column); after the first three, each line is a
-// heading (options, exit codes) or an entry under one, whose text starts at
+// heading (options, saving from the MSX, exit codes) or an entry under one, whose text starts at
 // column 25.
 TEST(Catalogue, HelpFitsEightyColumnsAndLinesUp) {
   for (const Language language : Languages) {
     const std::string help = ConsoleEncoding(ShiftJis).Encode(TextIn(language, Text::Help));
-    constexpr size_t Columns = 80, TextColumn = 24, EntriesFrom = 3, Headings = 2;
+    constexpr size_t Columns = 80, TextColumn = 24, EntriesFrom = 3, Headings = 3;
     size_t start = 0, headings = 0;
     for (int line = 0; start < help.size(); ++line) {
       const size_t end = help.find('\n', start);

@@ -5,9 +5,12 @@
 # --extract giving the files back; the inputs that find nothing or are cut;
 # the refusals; and a live recording of a play through a private sound
 # server.
+# And the Windows build's --decode under wine, which reads WAV files
+# through its own RIFF reader: the forms sox writes.
 #   record_cases.sh roundtrip|cas|extract|inputs|refusals|live BIN_DIR
+#   record_cases.sh wine BIN_DIR WINDOWS_BIN_DIR WINE_PREFIX
 set -uo pipefail
-case_name=$1 bin=$2
+case_name=$1 bin=$2 windows_bin=${3:-} wine_prefix=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/program_env.sh"
 work=$(mktemp -d)
@@ -193,6 +196,27 @@ live)
   recorder=
   [[ $status == 0 ]] || { fail "status $status"; cat "$work/err.txt" >&2; }
   same "$work/in.cas" "$work/out.cas" "the live recording"
+  ;;
+wine)
+  source "$here/wine_env.sh"
+  qel_wine_use "$wine_prefix"
+  python3 "$here/msx_cas.py" "$work/in.cas" CSAVE "$work/sample.bas" sample BSAVE "$work/sample.bin" sample
+  "$bin/qelsave" -o "$work/t.wav" "$work/in.cas" 2 > /dev/null
+  # The forms a user's recording comes in: the program's own 8-bit mono, and
+  # what sox writes of it (16-bit stereo at 44.1 kHz, 24-bit, float).
+  sox "$work/t.wav" -b 16 -c 2 -r 44100 "$work/s16.wav"
+  sox "$work/t.wav" -b 24 "$work/s24.wav"
+  sox "$work/t.wav" -e floating-point -b 32 "$work/f32.wav"
+  for wav in t s16 s24 f32; do
+    rm -f "$work/$wav.cas"
+    (cd "$work" && timeout $run_limit wine "$windows_bin/qelsave.exe" --extract "files-$wav" \
+      --decode "$wav.wav" "$wav.cas" > "$work/table.txt" 2> "$work/err.txt")
+    status=$?
+    [[ $status == 0 ]] || { fail "$wav: status $status"; cat "$work/err.txt" >&2; }
+    same "$work/in.cas" "$work/$wav.cas" "$wav.wav under wine"
+    cmp -s "$work/sample.bin" "$work/files-$wav/sample.BIN" || fail "$wav: sample.BIN under wine"
+    grep -q $'\r$' "$work/table.txt" || fail "$wav: the table's lines do not end in CR LF"
+  done
   ;;
 esac
 exit $((failures > 0))

@@ -6,7 +6,9 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <span>
+#include <utility>
 
 #include "decode/tape_reader.h"
 #include "synth/signal_settings.h"
@@ -77,7 +79,8 @@ TEST(TapeReader, ReadsThePaddedImagesBlocksLessTheirPadding) {
     ASSERT_LE(read.size(), held.size());
     EXPECT_LT(held.size() - read.size(), Alignment);
     EXPECT_TRUE(std::equal(read.begin(), read.end(), held.begin()));
-    EXPECT_TRUE(std::all_of(held.begin() + static_cast<long>(read.size()), held.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(held.begin() + static_cast<long>(read.size()), held.end(),
+                            [](uint8_t b) { return b == 0; }));
     EXPECT_FALSE(blocks[i].Doubtful());
   }
 }
@@ -193,9 +196,13 @@ TEST(TapeReader, KeepsTheBlocksBeforeACutAndFlagsTheCutOne) {
 }
 
 // A tape with pieces of its signal cut out and the rest joined.
-std::vector<float> Spliced(const std::vector<float>& signal, std::initializer_list<std::pair<uint64_t, uint64_t>> kept) {
+std::vector<float> Spliced(const std::vector<float>& signal,
+                           std::initializer_list<std::pair<uint64_t, uint64_t>> kept) {
   std::vector<float> joined;
-  for (auto [from, to] : kept) joined.insert(joined.end(), signal.begin() + static_cast<long>(from), signal.begin() + static_cast<long>(to));
+  for (auto [from, to] : kept) {
+    joined.insert(joined.end(), signal.begin() + static_cast<long>(from),
+                  signal.begin() + static_cast<long>(to));
+  }
   return joined;
 }
 

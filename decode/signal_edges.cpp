@@ -5,9 +5,10 @@
 
 namespace {
 
-// Below the lowest tone of any baud rate (300 Hz at 600 baud) by enough to
-// leave its edges steep, above drift and most of the rumble of a motor.
-constexpr double DriftCornerHz = 40.0;
+// Half the lowest tone of any baud rate (300 Hz at 600 baud): the edges
+// stay steep, and drift, a motor's rumble and mains hum at 50 or 60 Hz are
+// about 10 dB down.
+constexpr double DriftCornerHz = 150.0;
 // The peak falls to 1/e in this time: slower than the longest half cycle
 // (1.7 ms at 600 baud), quick enough to follow a fade.
 constexpr double PeakFallSeconds = 0.01;

@@ -14,8 +14,11 @@ constexpr double HalvesPerCycle = 2.0;
 constexpr double HalfTolerance = 0.35;
 // The average settles over this many halves: the BIOS averages many cycles.
 constexpr double AverageHalves = 512.0;
-// A noise spike that splits a half, now and then, does not end a tone; a
-// run of them does.
+// Half as long again: no noise moves an edge that far; a 0-bit's half,
+// twice as long, does.
+constexpr double BreakingExcess = 0.5;
+// A half off by noise, or split by a spike, now and then, does not end a
+// tone; a run of them does.
 constexpr uint32_t MissesPerHalf = 32;
 constexpr uint32_t SpareMisses = 4;
 
@@ -33,11 +36,11 @@ void ToneLock::Reset() {
 bool ToneLock::Take(double start, double length) {
   if (halves_ != 0) {
     const double off = length - average_;
-    if (off > HalfTolerance * average_) {
-      // Longer: a 0-bit, a lower tone or a pause; a new run may begin here.
+    if (off > BreakingExcess * average_) {
+      // Far longer: a 0-bit, a lower tone or a pause; a new run may begin here.
       halves_ = 0;
       misses_ = 0;
-    } else if (off < -HalfTolerance * average_) {
+    } else if (off > HalfTolerance * average_ || off < -HalfTolerance * average_) {
       if (++misses_ > halves_ / MissesPerHalf + SpareMisses) Reset();
       return false;
     } else {

@@ -14,6 +14,7 @@ constexpr uint8_t Tokenized = 0xD3, Binary = 0xD0, Ascii = 0xEA;
 constexpr size_t TypeRepeats = 10;
 constexpr size_t TextBlock = 256;
 constexpr uint8_t EndOfText = 0x1A;
+constexpr size_t MarkAlignment = 8;
 
 Bytes Header(uint8_t type, const std::string& name) {
   Bytes header(TypeRepeats, type);
@@ -50,14 +51,20 @@ std::vector<Bytes> TextBlocks() {
 
 }  // namespace
 
-TestImage ThreeFiles() {
+TestImage ThreeFiles(bool padded) {
   TestImage made;
   made.blocks = {Header(Tokenized, "hello "), Program(), Header(Binary, "bytes "), BinaryData(),
                  Header(Ascii, "fox   ")};
   for (const Bytes& block : TextBlocks()) made.blocks.push_back(block);
   for (const Bytes& block : made.blocks) {
+    if (padded && !made.held.empty()) {
+      const size_t aligned = (made.image.size() + MarkAlignment - 1) / MarkAlignment * MarkAlignment;
+      made.held.back().resize(made.held.back().size() + aligned - made.image.size(), 0x00);
+      made.image.resize(aligned, 0x00);
+    }
     made.image.insert(made.image.end(), Mark.begin(), Mark.end());
     made.image.insert(made.image.end(), block.begin(), block.end());
+    made.held.push_back(block);
   }
   return made;
 }

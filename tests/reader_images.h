@@ -10,12 +10,15 @@
 using Bytes = std::vector<uint8_t>;
 
 struct TestImage {
-  Bytes image;                // no padding: each block is all that follows its mark
-  std::vector<Bytes> blocks;  // in the order of the image
+  Bytes image;
+  std::vector<Bytes> blocks;  // in the order of the image, without padding
+  std::vector<Bytes> held;    // each block as the image holds it, with its padding
 };
 
 // A tokenized BASIC program, a binary and an ASCII text of two blocks.
-TestImage ThreeFiles();
+// Padded, every mark but the first is put at a multiple of 8 by zeros after
+// the block before it, as some tools write images.
+TestImage ThreeFiles(bool padded = false);
 
 // Reads a whole signal fed in pieces of chunk samples, then finished.
 std::vector<ReadBlock> ReadSignal(const std::vector<float>& signal, uint32_t rate, size_t chunk);

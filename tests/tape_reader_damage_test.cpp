@@ -80,12 +80,12 @@ TEST(TapeReaderDamage, ReadsCleanOrFlagsTheDoubt) {
       // A microphone-level recording, and one at the bottom of the range.
       {"20 dB quieter", 1200, Must::ReadClean, [](Signal s) { Gain(s, -20); return s; }},
       {"40 dB quieter", 1200, Must::ReadClean, [](Signal s) { Gain(s, -40); return s; }},
-      // Mains hum under the signal: 50 Hz at a quarter and at half its level.
+      // Mains hum under the signal: 50 Hz at a quarter, half and all of its level.
       {"hum 50 Hz at -12 dB", 1200, Must::ReadClean,
        [](Signal s) { Hum(s, Rate, 50, Below(12)); return s; }},
       {"hum 50 Hz at -6 dB", 1200, Must::ReadClean,
        [](Signal s) { Hum(s, Rate, 50, Below(6)); return s; }},
-      {"hum 50 Hz at the signal's level", 1200, Must::FlagAnyDoubt,
+      {"hum 50 Hz at the signal's level", 1200, Must::ReadClean,
        [](Signal s) { Hum(s, Rate, 50, Peak); return s; }},
       // White noise at falling signal-to-noise ratios; in the pauses too.
       {"noise at 30 dB SNR", 1200, Must::ReadClean,

@@ -5,7 +5,10 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <span>
+#include <utility>
 
 #include "decode/tape_reader.h"
 #include "synth/signal_settings.h"
@@ -57,6 +60,28 @@ TEST(TapeReader, ReadsEveryBlockOfTheProgramsOwnSignal) {
         }
       }
     }
+  }
+}
+
+// A padded image: each block read is the block as the image holds it, but
+// for zeros at its end, fewer than the alignment, that only put the next
+// mark in place (where the MSX reads no further, they are not on tape).
+TEST(TapeReader, ReadsThePaddedImagesBlocksLessTheirPadding) {
+  constexpr size_t Alignment = 8;
+  const TestImage padded = ThreeFiles(true);
+  ASSERT_NE(padded.image, ThreeFiles().image);
+  const std::vector<ReadBlock> blocks = ReadSignal(Rendered(1200, Rate, false, padded.image), Rate, LiveChunk);
+  ASSERT_EQ(blocks.size(), padded.held.size());
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "block " << i);
+    const Bytes& held = padded.held[i];
+    const Bytes& read = blocks[i].bytes;
+    ASSERT_LE(read.size(), held.size());
+    EXPECT_LT(held.size() - read.size(), Alignment);
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), held.begin()));
+    EXPECT_TRUE(std::all_of(held.begin() + static_cast<long>(read.size()), held.end(),
+                            [](uint8_t b) { return b == 0; }));
+    EXPECT_FALSE(blocks[i].Doubtful());
   }
 }
 
@@ -171,9 +196,13 @@ TEST(TapeReader, KeepsTheBlocksBeforeACutAndFlagsTheCutOne) {
 }
 
 // A tape with pieces of its signal cut out and the rest joined.
-std::vector<float> Spliced(const std::vector<float>& signal, std::initializer_list<std::pair<uint64_t, uint64_t>> kept) {
+std::vector<float> Spliced(const std::vector<float>& signal,
+                           std::initializer_list<std::pair<uint64_t, uint64_t>> kept) {
   std::vector<float> joined;
-  for (auto [from, to] : kept) joined.insert(joined.end(), signal.begin() + static_cast<long>(from), signal.begin() + static_cast<long>(to));
+  for (auto [from, to] : kept) {
+    joined.insert(joined.end(), signal.begin() + static_cast<long>(from),
+                  signal.begin() + static_cast<long>(to));
+  }
   return joined;
 }
 

@@ -3,6 +3,7 @@
 // the system's words rather than the library's.
 #include <fcntl.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,8 +20,12 @@ class SndFile : public SoundFile {
       : descriptor_(descriptor), sound_(sound) {
     format_.sampleRate = static_cast<uint32_t>(info.samplerate);
     format_.channels = static_cast<uint16_t>(info.channels);
-    // A stream of unknown length reports the largest count there is.
-    if (info.frames > 0 && info.frames != std::numeric_limits<sf_count_t>::max()) {
+    // A stream of unknown length reports the largest count there is; and on
+    // a pipe the count is the header's, often written before the length
+    // was known, which nothing can check.
+    struct stat status {};
+    const bool regular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    if (regular && info.frames > 0 && info.frames != std::numeric_limits<sf_count_t>::max()) {
       format_.frames = static_cast<uint64_t>(info.frames);
     }
   }

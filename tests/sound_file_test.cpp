@@ -27,6 +27,7 @@ constexpr size_t Frames = 12000;  // over a 64 KiB piece for the widest rows
 // reader's own.
 constexpr size_t ReadFrames = 777;
 constexpr uint32_t Seed = 12345;
+constexpr int FifoWriterSeconds = 20;
 constexpr uint32_t LcgMultiplier = 1664525;
 constexpr uint32_t LcgIncrement = 1013904223;
 
@@ -125,24 +126,29 @@ struct Readers {
 };
 const Readers Both[] = {{"riff", OpenRiffFile}, {"platform", OpenSoundFile}};
 
+// How sox writes the file: to it, or to a pipe, whose header cannot say
+// the length; and through a pipe that the reader reads as sox writes it.
+enum class Written { ToFile, ThroughPipe, IntoFifo };
+
 struct GoodCase {
   const char* name;  // what the row shows
   Encoding encoding;
   uint32_t rate;
   int channels;
-  bool throughPipe;   // sox writes to a pipe: the header cannot say the length
+  Written written;
   bool oddChunk;      // an unknown chunk of odd size, and its pad byte, before the data
 };
 
 const GoodCase GoodCases[] = {
-    {"8-bit unsigned mono", U8, 44100, 1, false, false},
-    {"16-bit stereo at 48000", S16, 48000, 2, false, false},
-    {"24-bit mono: sox's extensible header", S24, 44100, 1, false, false},
-    {"32-bit integer mono", S32, 48000, 1, false, false},
-    {"32-bit float stereo", F32, 44100, 2, false, false},
-    {"16-bit in 3 channels: extensible", S16, 48000, 3, false, false},
-    {"16-bit stereo written to a pipe", S16, 44100, 2, true, false},
-    {"16-bit mono with an odd LIST chunk", S16, 44100, 1, false, true},
+    {"8-bit unsigned mono", U8, 44100, 1, Written::ToFile, false},
+    {"16-bit stereo at 48000", S16, 48000, 2, Written::ToFile, false},
+    {"24-bit mono: sox's extensible header", S24, 44100, 1, Written::ToFile, false},
+    {"32-bit integer mono", S32, 48000, 1, Written::ToFile, false},
+    {"32-bit float stereo", F32, 44100, 2, Written::ToFile, false},
+    {"16-bit in 3 channels: extensible", S16, 48000, 3, Written::ToFile, false},
+    {"16-bit stereo written to a pipe", S16, 44100, 2, Written::ThroughPipe, false},
+    {"24-bit stereo read from a pipe as written", S24, 48000, 2, Written::IntoFifo, false},
+    {"16-bit mono with an odd LIST chunk", S16, 44100, 1, Written::ToFile, true},
 };
 
 // A chunk the reader does not know, of 5 bytes and a pad byte.
@@ -155,11 +161,13 @@ TEST_F(SoundFiles, ReadBackAsWritten) {
     const Samples samples = MakeSamples(c.encoding, Frames * static_cast<size_t>(c.channels));
     const std::string raw = dir_ + "in.raw", wav = dir_ + "out.wav";
     WriteAll(raw, samples.raw);
+    std::remove(wav.c_str());
     const std::string input = SoxInput(c.encoding, c.rate, c.channels);
-    if (c.throughPipe) {
-      Run("cat '" + raw + "' | sox " + input + " - -t wav - > '" + wav + "'");
-    } else {
-      Run("sox " + input + " '" + raw + "' '" + wav + "'");
+    const std::string fromPipe = "cat '" + raw + "' | sox " + input + " - -t wav - > '" + wav + "'";
+    if (c.written == Written::ThroughPipe) Run(fromPipe);
+    if (c.written == Written::ToFile) Run("sox " + input + " '" + raw + "' '" + wav + "'");
+    if (c.written == Written::IntoFifo) {
+      ASSERT_EQ(mkfifo(wav.c_str(), 0600), 0);
     }
     if (c.oddChunk) {
       Bytes bytes = ReadAll(wav);
@@ -169,11 +177,14 @@ TEST_F(SoundFiles, ReadBackAsWritten) {
     }
     for (const Readers& reader : Both) {
       SCOPED_TRACE(reader.name);
+      // Bounded: a writer whose reader never came would wait for ever.
+      if (c.written == Written::IntoFifo) Run("(timeout " + std::to_string(FifoWriterSeconds) + " sh -c \"" + fromPipe + "\" &)");
       SoundFileFormat format;
       const std::vector<float> got = ReadThrough(reader.open, wav, format);
       EXPECT_EQ(format.sampleRate, c.rate);
       EXPECT_EQ(format.channels, c.channels);
-      EXPECT_EQ(format.frames, Frames);
+      // Nothing can check the size a pipe's header gives.
+      EXPECT_EQ(format.frames, c.written == Written::IntoFifo ? 0 : Frames);
       ASSERT_EQ(got.size(), samples.values.size());
       // Within half a step of the integer scale (floats as they are).
       const double step = c.encoding.isFloat ? 0 : 0.5 / static_cast<double>(int64_t{1} << (c.encoding.bits - 1));

@@ -147,7 +147,11 @@ void TapeReader::Settle() {
 }
 
 void TapeReader::Finish() {
-  EndBlock(true);
+  // A recording may end right after a block's last byte, as a WAV file made
+  // of a tape does: only a byte begun and not finished makes the block cut.
+  // One cut between two bytes reads as a block that ended; the structure
+  // of its file tells the rest.
+  EndBlock(framer_.BitsInByte() > StartBitOnly);
   Settle();
   tone_.Reset();
 }

@@ -155,13 +155,38 @@ TEST(TapeReader, ReadsNoBlockWithoutATone) {
   }
 }
 
+// A recording that ends right after the last byte, as a WAV file made of a
+// tape does, ends its last block as a silence would; one that ends a few
+// bits into a byte leaves that block cut.
+TEST(TapeReader, EndsTheLastBlockWhereTheRecordingEnds) {
+  const TestImage made = ThreeFiles();
+  const std::vector<float> signal = Rendered(1200, Rate, false, made.image);
+  const std::vector<ReadBlock> whole = ReadSignal(signal, Rate, LiveChunk);
+  ASSERT_EQ(whole.size(), made.blocks.size());
+  const uint64_t lastByteEnd = whole.back().end;
+  const std::vector<float> ended(signal.begin(), signal.begin() + static_cast<long>(lastByteEnd));
+  const std::vector<ReadBlock> blocks = ReadSignal(ended, Rate, LiveChunk);
+  ASSERT_EQ(blocks.size(), made.blocks.size());
+  EXPECT_EQ(blocks.back().bytes, made.blocks.back());
+  EXPECT_FALSE(blocks.back().Doubtful());
+  // Four bits into the last byte: 1200 baud is 40 samples a bit.
+  const uint64_t intoLastByte = lastByteEnd - 7 * Rate / 1200;
+  const std::vector<float> cut(signal.begin(), signal.begin() + static_cast<long>(intoLastByte));
+  const std::vector<ReadBlock> cutBlocks = ReadSignal(cut, Rate, LiveChunk);
+  ASSERT_EQ(cutBlocks.size(), made.blocks.size());
+  EXPECT_TRUE(cutBlocks.back().cut);
+  EXPECT_EQ(cutBlocks.back().bytes.size(), made.blocks.back().size() - 1);
+}
+
 TEST(TapeReader, KeepsTheBlocksBeforeACutAndFlagsTheCutOne) {
   const TestImage made = ThreeFiles();
   const std::vector<float> signal = Rendered(1200, Rate, false, made.image);
   const std::vector<ReadBlock> whole = ReadSignal(signal, Rate, LiveChunk);
   ASSERT_EQ(whole.size(), made.blocks.size());
   const ReadBlock& binary = whole[3];  // the binary's data block, 262 bytes
-  const uint64_t middle = (binary.dataStart + binary.end) / 2;
+  // Four bits past its middle, which falls between two bytes: a cut there
+  // reads as the block's end, which the binary's length then shows short.
+  const uint64_t middle = (binary.dataStart + binary.end) / 2 + 4 * Rate / 1200;
 
   // The recording ends in the middle of it.
   const std::vector<float> cut(signal.begin(), signal.begin() + static_cast<long>(middle));

@@ -34,6 +34,10 @@ constexpr DWORD CallLimitMs = 1000;
 // Stopping and closing come at the end: short, so that a run whose server
 // has stopped still ends soon.
 constexpr DWORD CloseLimitMs = 250;
+// A device that is recording gives a buffer back every 50 ms. One that has
+// given none back for this long has stopped (wine's pulse driver, when its
+// server has gone, just goes quiet): the input has failed.
+constexpr DWORD QuietLimitMs = 2000;
 // The event is reset by each wait that it ends.
 constexpr BOOL AutoReset = FALSE;
 constexpr BOOL NotSignalled = FALSE;
@@ -99,6 +103,7 @@ class WinmmInput : public SoundInput {
   std::unique_ptr<Ring> ring_;
   size_t next_ = 0;      // the buffer that comes back next
   size_t taken_ = 0;     // samples already taken from it
+  DWORD lastBack_ = 0;   // when a buffer last came back full (or the start)
   MMRESULT failed_ = MMSYSERR_NOERROR;
 };
 
@@ -153,6 +158,7 @@ bool WinmmInput::Open(uint32_t rate, std::string& error) {
   }
   next_ = 0;
   taken_ = 0;
+  lastBack_ = GetTickCount();
   failed_ = MMSYSERR_NOERROR;
   return true;
 }
@@ -191,12 +197,14 @@ InputRead WinmmInput::Read(float* samples, size_t count, uint32_t timeoutMs) {
     WAVEHDR& header = headers[next_];
     if (!Done(header)) {
       if (read.count > 0) break;
+      if (GetTickCount() - lastBack_ > QuietLimitMs) return Fail(WinmmCalls::NoAnswer);
       const DWORD waited = GetTickCount() - start;
       if (waited >= timeoutMs) break;
       const DWORD result = WaitForSingleObject(event_, timeoutMs - waited);
       if (result == WAIT_FAILED) return Fail(MMSYSERR_ERROR);
       continue;
     }
+    lastBack_ = GetTickCount();
     const size_t recorded = header.dwBytesRecorded / BytesPerSample;
     const size_t take = std::min(count - read.count, recorded - std::min(taken_, recorded));
     const int16_t* from = ring_->Memory[next_].data() + taken_;

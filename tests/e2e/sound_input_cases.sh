@@ -11,6 +11,8 @@
 #                      system's text, within failure_limit_ms
 #          wine        winmm's wave-in under wine, through wine's pulse
 #                      driver, a private PulseAudio, played with paplay
+#          wine-server-lost  the same, the server killed while it records:
+#                      the input must report the failure in time
 #          wine-stall  the same, not read for a while: the input must report
 #                      the samples lost, once (ALSA's pulse plugin reports
 #                      none: the server drops what its client does not take)
@@ -40,8 +42,9 @@ rate=48000 hz=1200 level=0.5 tone_seconds=2 record_seconds=4
 # Recorded at another rate than the sink's: through the plug layer.
 record_rate=44100
 lead_in=0.5
-# A read waits at most 200 ms; the plugin sees the closed socket at once.
-failure_limit_ms=2000
+# A read waits at most 200 ms; ALSA's plugin sees the closed socket at
+# once, winmm's input a device that has gone quiet after 2 s.
+failure_limit_ms=3000
 # No run may hang the suite; wine takes seconds to start a program.
 run_limit=40
 start_polls=400
@@ -79,7 +82,7 @@ pactl set-default-source "$sink.monitor" || fail "no monitor of $sink"
 
 check_args=(tone "$record_rate" "$record_seconds" "$hz" "$level" "$tone_seconds")
 [[ $case == wine-stall ]] && check_args=(stall "$record_rate")
-[[ $case == server-lost ]] && check_args=(until-failure "$record_rate")
+[[ $case == *server-lost ]] && check_args=(until-failure "$record_rate")
 "${recorder_command[@]}" "${check_args[@]}" \
   >"$work/report.txt" 2>&1 &
 recorder=$!
@@ -89,7 +92,7 @@ until grep -q recording "$work/report.txt"; do
   (( ++tries > start_polls )) && fail "the recorder did not start"
   sleep 0.05
 done
-if [[ $case == server-lost ]]; then
+if [[ $case == *server-lost ]]; then
   sleep "$lead_in"
   lost=$(date +%s%N)
   kill -KILL "$QEL_SOUND_PID"

@@ -37,14 +37,20 @@ constexpr uint8_t SubFormatTail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
 // How much is read at a time: a few milliseconds of the widest recordings.
 constexpr size_t PieceBytes = 1u << 16;
 constexpr int BitsPerByte = 8;
+constexpr size_t WordBytes = 2;
+constexpr size_t LongBytes = 4;
+// Chunks passed over are read through this much at a time.
+constexpr size_t SkipPieceBytes = 4096;
+// Room for the line that names an encoding not read.
+constexpr size_t DetailLineSize = 64;
 
 uint32_t LittleEndian(const uint8_t* at, size_t bytes) {
   uint32_t value = 0;
   for (size_t i = 0; i < bytes; ++i) value |= static_cast<uint32_t>(at[i]) << (BitsPerByte * i);
   return value;
 }
-uint16_t Le16(const uint8_t* at) { return static_cast<uint16_t>(LittleEndian(at, 2)); }
-uint32_t Le32(const uint8_t* at) { return LittleEndian(at, 4); }
+uint16_t Le16(const uint8_t* at) { return static_cast<uint16_t>(LittleEndian(at, WordBytes)); }
+uint32_t Le32(const uint8_t* at) { return LittleEndian(at, LongBytes); }
 
 bool IsTag(const uint8_t* at, const char (&tag)[TagSize + 1]) {
   return std::memcmp(at, tag, TagSize) == 0;
@@ -52,7 +58,7 @@ bool IsTag(const uint8_t* at, const char (&tag)[TagSize + 1]) {
 
 // Reads past count bytes: pipes cannot seek.
 bool Skip(std::FILE* file, uint64_t count) {
-  uint8_t scrap[ChunkHeaderSize * ChunkHeaderSize];
+  uint8_t scrap[SkipPieceBytes];
   while (count > 0) {
     const size_t step = static_cast<size_t>(std::min<uint64_t>(count, sizeof(scrap)));
     if (std::fread(scrap, 1, step, file) != step) return false;
@@ -82,7 +88,7 @@ SoundFileFault ReadFormat(const uint8_t* fmt, size_t size, WaveFormat& wave, std
   const uint16_t bits = Le16(fmt + BitsAt);
   if ((tag != FormatPcm && tag != FormatFloat) ||
       !EncodingFor(tag == FormatFloat, bits, wave.Encoding)) {
-    char line[64];
+    char line[DetailLineSize];
     std::snprintf(line, sizeof(line), "WAVE format 0x%04X of %u bits", tag, bits);
     detail = line;
     return SoundFileFault::Unsupported;

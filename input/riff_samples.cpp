@@ -43,13 +43,13 @@ bool EncodingFor(bool isFloat, uint16_t bits, SampleEncoding& encoding) {
 
 size_t SampleBytes(SampleEncoding encoding) {
   switch (encoding) {
-    case SampleEncoding::Unsigned8: return 1;
-    case SampleEncoding::Signed16: return 2;
-    case SampleEncoding::Signed24: return 3;
+    case SampleEncoding::Unsigned8: return Bits8 / BitsPerByte;
+    case SampleEncoding::Signed16: return Bits16 / BitsPerByte;
+    case SampleEncoding::Signed24: return Bits24 / BitsPerByte;
     case SampleEncoding::Signed32:
-    case SampleEncoding::Float32: return 4;
+    case SampleEncoding::Float32: break;
   }
-  return 1;
+  return Bits32 / BitsPerByte;
 }
 
 void ToFloats(SampleEncoding encoding, const uint8_t* bytes, size_t count, float* out) {

@@ -12,6 +12,9 @@
 //     records a second, reads nothing for longer than the input holds, and
 //     records a second again: the first read after the pause, and no other,
 //     must report lost samples.
+//   sound_input_check until-failure RATE
+//     records until a read reports a failure, and prints its text; fails
+//     when none comes within FailureWaitSeconds.
 //
 // Prints the figures measured. Exit status 0 when every check held, 1 when
 // one did not (the reason on standard error), 2 for a bad command line.
@@ -41,6 +44,8 @@ constexpr double LevelTolerance = 0.05;
 constexpr double ToneSecondsTolerance = 0.15;
 constexpr double CountSecondsTolerance = 0.5;
 constexpr double MillisecondsPerSecond = 1000;
+// Far longer than a test leaves the server running.
+constexpr double FailureWaitSeconds = 30;
 // Far longer than any input's buffers hold.
 constexpr std::chrono::milliseconds StallTime{1500};
 
@@ -136,12 +141,28 @@ int Stall(SoundInput& input, uint32_t rate) {
   return 0;
 }
 
+int UntilFailure(SoundInput& input) {
+  std::vector<float> samples(ReadSamples);
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  while (Clock::now() - start < std::chrono::duration<double>(FailureWaitSeconds)) {
+    const InputRead read = input.Read(samples.data(), samples.size(), ReadTimeoutMs);
+    if (read.failed) {
+      std::printf("failed: %s\n", read.error.c_str());
+      return read.error.empty() ? Fail("a failure without the system's text") : 0;
+    }
+  }
+  return Fail("no failure reported");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 2 ? argv[1] : "";
-  if (!((mode == "tone" && argc == 7) || (mode == "stall" && argc == 3))) {
-    std::fprintf(stderr, "usage: %s tone RATE SECONDS HZ LEVEL TONE_SECONDS | stall RATE\n", argv[0]);
+  const bool rateOnly = mode == "stall" || mode == "until-failure";
+  if (!((mode == "tone" && argc == 7) || (rateOnly && argc == 3))) {
+    std::fprintf(stderr, "usage: %s tone RATE SECONDS HZ LEVEL TONE_SECONDS | stall RATE | until-failure RATE\n",
+                 argv[0]);
     return 2;
   }
   const auto rate = static_cast<uint32_t>(std::atoi(argv[2]));
@@ -151,5 +172,6 @@ int main(int argc, char** argv) {
   std::printf("recording\n");
   std::fflush(stdout);
   if (mode == "stall") return Stall(*input, rate);
+  if (mode == "until-failure") return UntilFailure(*input);
   return Tone(*input, rate, std::atof(argv[3]), std::atof(argv[4]), std::atof(argv[5]), std::atof(argv[6]));
 }

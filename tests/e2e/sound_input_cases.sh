@@ -6,8 +6,13 @@
 # Usage: sound_input_cases.sh CASE CHECK [PREFIX]
 #   CASE   pulseaudio  ALSA's input, a private PulseAudio, played with paplay
 #          pipewire    ALSA's input, a private PipeWire, played with pw-play
+#          server-lost ALSA's input, the PulseAudio server killed while it
+#                      records: the input must report the failure, with the
+#                      system's text, within failure_limit_ms
 #          wine        winmm's wave-in under wine, through wine's pulse
 #                      driver, a private PulseAudio, played with paplay
+#          wine-server-lost  the same, the server killed while it records:
+#                      the input must report the failure in time
 #          wine-stall  the same, not read for a while: the input must report
 #                      the samples lost, once (ALSA's pulse plugin reports
 #                      none: the server drops what its client does not take)
@@ -37,6 +42,9 @@ rate=48000 hz=1200 level=0.5 tone_seconds=2 record_seconds=4
 # Recorded at another rate than the sink's: through the plug layer.
 record_rate=44100
 lead_in=0.5
+# A read waits at most 200 ms; ALSA's plugin sees the closed socket at
+# once, winmm's input a device that has gone quiet after 2 s.
+failure_limit_ms=3000
 # No run may hang the suite; wine takes seconds to start a program.
 run_limit=40
 start_polls=400
@@ -53,7 +61,7 @@ PY
 
 recorder_command=(timeout "$run_limit" "$check")
 case $case in
-  pulseaudio | wine*)
+  pulseaudio | server-lost | wine*)
     qel_sound_start "$work" "$rate" || fail "no sound server"
     sink=$QEL_SOUND_SINK
     play() { paplay -d "$sink" "$work/square.wav"; } ;;&
@@ -61,7 +69,7 @@ case $case in
     qel_wine_use "$(realpath "$prefix")"
     # wine itself, as qel_wine_run runs it, so that the limit holds.
     recorder_command=(timeout "$run_limit" wine "$check") ;;
-  pulseaudio) ;;
+  pulseaudio | server-lost) ;;
   pipewire)
     qel_pipewire_start "$work" || fail "no sound server"
     sink=$qel_pipewire_sink
@@ -74,6 +82,7 @@ pactl set-default-source "$sink.monitor" || fail "no monitor of $sink"
 
 check_args=(tone "$record_rate" "$record_seconds" "$hz" "$level" "$tone_seconds")
 [[ $case == wine-stall ]] && check_args=(stall "$record_rate")
+[[ $case == *server-lost ]] && check_args=(until-failure "$record_rate")
 "${recorder_command[@]}" "${check_args[@]}" \
   >"$work/report.txt" 2>&1 &
 recorder=$!
@@ -83,6 +92,21 @@ until grep -q recording "$work/report.txt"; do
   (( ++tries > start_polls )) && fail "the recorder did not start"
   sleep 0.05
 done
+if [[ $case == *server-lost ]]; then
+  sleep "$lead_in"
+  lost=$(date +%s%N)
+  kill -KILL "$QEL_SOUND_PID"
+  wait "$QEL_SOUND_PID" 2>/dev/null
+  QEL_SOUND_PID=
+  wait "$recorder"
+  status=$?
+  taken_ms=$(( ($(date +%s%N) - lost) / 1000000 ))
+  cat "$work/report.txt"
+  (( status == 0 )) || fail "no failure reported"
+  (( taken_ms <= failure_limit_ms )) || fail "the failure took ${taken_ms} ms to show"
+  echo "failure shown ${taken_ms} ms after the server went"
+  exit 0
+fi
 if [[ ${check_args[0]} == tone ]]; then
   sleep "$lead_in"
   play & player=$!

@@ -17,9 +17,10 @@ namespace {
 
 // Every rate the reader needs, and one that every input takes.
 constexpr uint32_t RecordRate = 48000;
-// What a read takes at most, and how long it waits for it: a key or the
-// end of the silence is noticed within about that.
-constexpr size_t SamplesPerRead = RecordRate / 20;
+// What a read takes at most (the input's period, see input/alsa/), and how
+// long it waits for it: a key or the end of the silence is noticed within
+// about that.
+constexpr size_t SamplesPerRead = RecordRate / 4;
 constexpr uint32_t ReadTimeoutMs = 100;
 // The line is drawn at most this often.
 constexpr uint64_t LineEveryMs = 100;

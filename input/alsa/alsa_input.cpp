@@ -16,9 +16,12 @@
 namespace {
 
 // ALSA's own depth: room for the program to be late by far more than a
-// period before the input overruns.
-constexpr unsigned int BufferMicroseconds = 500000;
-constexpr unsigned int PeriodMicroseconds = 50000;
+// period before the input overruns. A recording waits for nothing, so the
+// periods are long: each wakes the program and the sound server's client
+// threads, which cost more than reading the tape (a quarter of a second
+// halved a recording's CPU from 1.4 % of a core).
+constexpr unsigned int BufferMicroseconds = 2000000;
+constexpr unsigned int PeriodMicroseconds = 250000;
 // Opening and setting up a stream takes a server a few milliseconds; a
 // server that does not answer in this is one that cannot be opened.
 constexpr unsigned int OpenLimitMs = 1500;

@@ -182,11 +182,12 @@ refusals)
   done
   ;;
 live)
-  # A play into a private null sink, recorded from its monitor by --record.
+  # A play into a private null sink, recorded from its monitor by --record;
+  # its silence outlasts the pause between the files and the next tone's lock.
   python3 "$here/msx_cas.py" "$work/in.cas" CSAVE "$work/sample.bas" sample BSAVE "$work/sample.bin" sample
   qel_sound_start "$work/pulse" 48000 rewinding || { fail "no server"; exit 1; }
   PULSE_SOURCE=$QEL_SOUND_SINK.monitor timeout $run_limit "$bin/qelsave" --record "$work/out.cas" \
-    --record-silence 2 > "$work/table.txt" 2> "$work/err.txt" &
+    --record-silence 4 > "$work/table.txt" 2> "$work/err.txt" &
   recorder=$!
   sleep 1
   PULSE_SINK=$QEL_SOUND_SINK timeout $run_limit "$bin/qelsave" "$work/in.cas" 2 > /dev/null ||

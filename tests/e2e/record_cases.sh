@@ -135,6 +135,16 @@ PY
     grep -q "No block was found" "$work/err.txt" || fail "$name: no message"
     [[ -e $work/$name.cas ]] && fail "$name: a CAS image was written"
   done
+  # Two hours of silence: nothing found, in little memory.
+  sox -n -r 8000 -b 8 -c 1 "$work/long.wav" trim 0 7200
+  /usr/bin/time -f %M -o "$work/rss.txt" "$bin/qelsave" --decode "$work/long.wav" "$work/long.cas" \
+    > /dev/null 2> "$work/err.txt"
+  status=$?
+  [[ $status == 1 ]] && grep -q "No block was found" "$work/err.txt" || fail "2 h of silence: status $status"
+  # GNU time says first that the status was not 0.
+  rss=$(tail -n 1 "$work/rss.txt")
+  (( rss < 65536 )) || fail "2 h of silence took $rss KiB"
+  rm -f "$work/long.wav"
   # A tape cut in the middle of the binary's data: the program before is
   # kept whole, the cut block flagged, and the status is 1.
   python3 "$here/msx_cas.py" "$work/in.cas" CSAVE "$work/sample.bas" sample BSAVE "$work/sample.bin" sample
@@ -197,6 +207,23 @@ live)
   recorder=
   [[ $status == 0 ]] || { fail "status $status"; cat "$work/err.txt" >&2; }
   same "$work/in.cas" "$work/out.cas" "the live recording"
+  # Ctrl-C after the play: the image holds every block that was complete.
+  # (A job of its own, as at a terminal: a background command of a script
+  # would ignore the signal.)
+  set -m
+  PULSE_SOURCE=$QEL_SOUND_SINK.monitor timeout $run_limit "$bin/qelsave" --record "$work/int.cas" \
+    --record-silence 60 > /dev/null 2> "$work/err.txt" &
+  recorder=$!
+  set +m
+  sleep 1
+  PULSE_SINK=$QEL_SOUND_SINK timeout $run_limit "$bin/qelsave" "$work/in.cas" 2 > /dev/null
+  sleep 1
+  kill -INT "$recorder"
+  wait "$recorder"
+  status=$?
+  recorder=
+  [[ $status == 130 ]] || fail "Ctrl-C: status $status"
+  same "$work/in.cas" "$work/int.cas" "the recording ended by Ctrl-C"
   ;;
 wine)
   source "$here/wine_env.sh"

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "driver/console_encoding.h"
-#include "driver/entry.h"
 #include "driver/tape_run.h"
 #include "output/port_open.h"
 #include "synth/signal_settings.h"
 #include "synth/tape_renderer.h"
 #include "tests/fake_buffer_device.h"
+#include "tests/program_in_process.h"
 #include "tests/recording_port.h"
 #include "tests/tsx_builder.h"
 
@@ -67,15 +67,9 @@ class ExitStatusTest : public FakeAudioTest {
     ResetPortRecord();
     device();
     words.insert(words.begin(), "qelcsave");
-    std::vector<char*> arguments;
-    for (std::string& w : words) arguments.push_back(w.data());
-    arguments.push_back(nullptr);
-    ::testing::internal::CaptureStderr();
-    ::testing::internal::CaptureStdout();
-    const int status = RunProgram(static_cast<int>(words.size()), arguments.data());
-    printed_ = ::testing::internal::GetCapturedStdout();
-    printed_ += ::testing::internal::GetCapturedStderr();
-    return status;
+    const InProcessRun run = RunInProcess(std::move(words));
+    printed_ = run.printed;
+    return run.status;
   }
 
   std::string printed_;

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/entry.h"
 #include "formats/cas_image.h"
 #include "synth/signal_settings.h"
+#include "tests/program_in_process.h"
 #include "tests/reader_images.h"
 #include "tests/rendered_signal.h"
 #include "tests/scripted_input.h"
@@ -77,17 +77,10 @@ class RecordRunTest : public ::testing::Test {
   }
 
   int Record(uint32_t silenceSeconds = SilenceSeconds) {
-    std::vector<std::string> words = {"qelsave", "--record", cas_, "--record-silence",
-                                      std::to_string(silenceSeconds)};
-    std::vector<char*> arguments;
-    for (std::string& w : words) arguments.push_back(w.data());
-    arguments.push_back(nullptr);
-    ::testing::internal::CaptureStderr();
-    ::testing::internal::CaptureStdout();
-    const int status = RunProgram(static_cast<int>(words.size()), arguments.data());
-    printed_ = ::testing::internal::GetCapturedStdout();
-    printed_ += ::testing::internal::GetCapturedStderr();
-    return status;
+    const InProcessRun run =
+        RunInProcess({"qelsave", "--record", cas_, "--record-silence", std::to_string(silenceSeconds)});
+    printed_ = run.printed;
+    return run.status;
   }
   Bytes Kept() const {
     std::ifstream file(cas_, std::ios::binary);

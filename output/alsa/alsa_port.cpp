@@ -157,6 +157,7 @@ class AlsaPort : public SoundPort {
   bool Drain() override;
   void Wait(uint32_t milliseconds) override;
   void Abort() override;
+  uint64_t Discard() override;
   PortHealth Health() const override;
   uint32_t Rate() const override { return rate_; }
 
@@ -186,6 +187,7 @@ class AlsaPort : public SoundPort {
   uint64_t framesWritten_ = 0;      // into ALSA since the open
   uint64_t framesPlayed_ = 0;       // the last position reported; never goes back
   bool startedOnce_ = false;        // the first start is held until ALSA's buffer is full
+  bool cut_ = false;                // dropped by a discard, and not started again since
   bool primed_ = false;             // ALSA's buffer has got samples since it was prepared
   bool soundBegun_ = false;         // a sample off the centre line has gone into ALSA
   bool begun_ = false;              // room came back, or the position moved, once started
@@ -254,6 +256,7 @@ void AlsaPort::Start() {
   const int err = Bounded(CallLimitMs, [pcm] { return snd_pcm_start(pcm); });
   if (err < 0) Fail(err);
   startedOnce_ = true;
+  cut_ = false;
 }
 
 // All that was written has been played and more is to come: the sound the
@@ -444,6 +447,9 @@ void AlsaPort::ConfirmPlayed(uint64_t held) {
 // underrun too; its delay query fails, and so does the port. A suspended
 // output has stopped short of the end.
 void AlsaPort::UpdatePlayed() {
+  // Dropped and not yet started again, the stream plays nothing, and the
+  // pulse plugin's new stream has no delay to give.
+  if (cut_) return;
   const snd_pcm_state_t state = snd_pcm_state(pcm_);
   uint64_t held = 0;
   if (!drained_) {
@@ -514,6 +520,33 @@ void AlsaPort::Abort() {
   snd_pcm_t* const pcm = pcm_;
   Bounded(CloseLimitMs, [pcm] { return snd_pcm_drop(pcm); });
   Close();
+}
+
+// The stream is dropped and prepared again, as after the open: its next
+// start is held until ALSA's buffer is full, so the restart cannot run dry,
+// and until the restarted stream shows that it plays, it has the grace of a
+// first start (the pulse plugin connects a new stream to the server). What
+// was written before the cut counts as played up to the position there.
+uint64_t AlsaPort::Discard() {
+  if (pcm_ == nullptr || Failed() || finished_) return 0;
+  UpdatePlayed();
+  if (Failed()) return 0;
+  snd_pcm_t* const pcm = pcm_;
+  int err = Bounded(CallLimitMs, [pcm] { return snd_pcm_drop(pcm); });
+  if (err == 0) err = Bounded(CallLimitMs, [pcm] { return snd_pcm_prepare(pcm); });
+  if (err < 0) {
+    Fail(err);
+    return 0;
+  }
+  const uint64_t dropped = framesWritten_ - framesPlayed_;
+  framesWritten_ = framesPlayed_;
+  startedOnce_ = false;
+  cut_ = true;
+  primed_ = false;
+  begun_ = false;
+  delaySeen_ = false;
+  Look(bufferFrames_);
+  return dropped;
 }
 
 PortHealth AlsaPort::Health() const {

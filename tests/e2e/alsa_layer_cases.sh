@@ -5,6 +5,8 @@
 # Usage: alsa_layer_cases.sh CASE CHECK TAPE_TOOL
 #   CASE   null_sink    through a private PulseAudio null sink: the capture
 #                       holds the stream byte for byte, played in real time
+#          discard      through the null sink, a stream whose queue is
+#                       dropped while it plays: what follows plays whole
 #          file_plugin  through ALSA's file plugin: the file is the stream
 #          no_device    no ALSA device: every rate refused with ALSA's text
 #          server_lost  the server stops mid-stream: the port reports the
@@ -51,6 +53,28 @@ case $case in
     # Loose: it must not return before the sound has been played (nor much later).
     (( elapsed_ms * 10 >= stream_ms * 8 )) || fail "played ${stream_ms} ms of sound in ${elapsed_ms} ms"
     (( elapsed_ms <= stream_ms + 3000 )) || fail "took ${elapsed_ms} ms for ${stream_ms} ms of sound"
+    ;;
+  discard)
+    qel_sound_start "$work" || fail "no sound server"
+    qel_sound_capture_start "$work/capture.raw" "$capture_seconds"
+    sleep "$lead_in"
+    report=$(timeout "$run_limit" "$check" discard "$work/expected.raw") || fail "player: $report"
+    echo "$report"
+    qel_sound_capture_wait
+    # The second half whole and exact, after less than the whole first half.
+    python3 - "$work/capture.raw" "$work/expected.raw" "$(field written "$report")" <<'PY' ||
+import sys
+capture, after = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+half = int(sys.argv[3]) - len(after)
+at = capture.find(after[:256])
+if at < 0 or capture[at:at + len(after)] != after:
+    sys.exit("FAIL: the second half is not in the capture whole")
+heard = at - next(i for i, s in enumerate(capture) if s != 0x80)
+if heard >= half:
+    sys.exit(f"FAIL: {heard} samples heard before the second half: nothing was dropped of {half}")
+print(f"heard {heard} of the first half's {half} samples, then the second half whole")
+PY
+      fail "the part after the drop"
     ;;
   file_plugin)
     qel_alsa_file_default "$work" "$work/out.raw"

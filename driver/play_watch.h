@@ -34,8 +34,9 @@ class PlayWatch {
   // file, and the place on the tape (skips and pauses taken into account).
   ProgressView ViewAtPort(uint64_t portSample) const;
 
-  // The same at a position the port reports (a gap's): what a skip dropped
-  // from the port was never played, and is not in its count.
+  // The same at a position the port reports from the last skip on (a
+  // gap's): what the skips dropped from the port was never played, and is
+  // not in its count.
   ProgressView ViewAtPlayed(uint64_t playedSample) const {
     return ViewAtPort(playedSample + dropped_);
   }

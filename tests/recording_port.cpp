@@ -46,6 +46,7 @@ class RecordingPort : public SoundPort {
     Recorded.unplayed = 0;
     ++Recorded.discards;
     Recorded.discarded += dropped;
+    Recorded.discardedAt = Recorded.samples.size();
     return dropped;
   }
   PortHealth Health() const override { return Recorded.health; }

@@ -7,6 +7,7 @@
 #                       holds the stream byte for byte, played in real time
 #          discard      through the null sink, a stream whose queue is
 #                       dropped while it plays: what follows plays whole
+#          discard_pipewire  the same through PipeWire's PulseAudio server
 #          file_plugin  through ALSA's file plugin: the file is the stream
 #          no_device    no ALSA device: every rate refused with ALSA's text
 #          server_lost  the server stops mid-stream: the port reports the
@@ -21,7 +22,7 @@ source "$here/sound_env.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/qel-alsa.XXXXXX")
 cleanup() {
   [[ -n ${QEL_CAPTURE_PID:-} ]] && kill "$QEL_CAPTURE_PID" 2>/dev/null
-  qel_sound_stop
+  qel_servers_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -54,9 +55,14 @@ case $case in
     (( elapsed_ms * 10 >= stream_ms * 8 )) || fail "played ${stream_ms} ms of sound in ${elapsed_ms} ms"
     (( elapsed_ms <= stream_ms + 3000 )) || fail "took ${elapsed_ms} ms for ${stream_ms} ms of sound"
     ;;
-  discard)
-    qel_sound_start "$work" || fail "no sound server"
-    qel_sound_capture_start "$work/capture.raw" "$capture_seconds"
+  discard | discard_pipewire)
+    if [[ $case == discard ]]; then
+      qel_sound_start "$work" || fail "no sound server"
+      qel_sound_capture_start "$work/capture.raw" "$capture_seconds"
+    else
+      qel_pipewire_start "$work" || fail "no PipeWire"
+      qel_pipewire_capture_start "$work/capture.raw" "$capture_seconds"
+    fi
     sleep "$lead_in"
     report=$(timeout "$run_limit" "$check" discard "$work/expected.raw") || fail "player: $report"
     echo "$report"

@@ -526,10 +526,15 @@ void AlsaPort::Abort() {
 // start is held until ALSA's buffer is full, so the restart cannot run dry,
 // and until the restarted stream shows that it plays, it has the grace of a
 // first start (the pulse plugin connects a new stream to the server). What
-// was written before the cut counts as played up to the position there.
+// was written before the cut counts as played up to the position there; a
+// stream not started since its prepare has played nothing since (and the
+// pulse plugin has no delay for it). One that has run dry, or is suspended,
+// is left as it is, for the next write to report.
 uint64_t AlsaPort::Discard() {
   if (pcm_ == nullptr || Failed() || finished_) return 0;
-  UpdatePlayed();
+  const snd_pcm_state_t state = snd_pcm_state(pcm_);
+  if (state != SND_PCM_STATE_RUNNING && state != SND_PCM_STATE_PREPARED) return 0;
+  if (state == SND_PCM_STATE_RUNNING) UpdatePlayed();
   if (Failed()) return 0;
   snd_pcm_t* const pcm = pcm_;
   int err = Bounded(CallLimitMs, [pcm] { return snd_pcm_drop(pcm); });

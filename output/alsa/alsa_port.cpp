@@ -29,6 +29,8 @@ namespace {
 // 125 ms ones), and 375 ms of sound are still ahead when one is due.
 constexpr unsigned int BufferMicroseconds = 500000;
 constexpr unsigned int PeriodMicroseconds = 125000;
+// The start threshold's distance past the buffer's end (see Configure).
+constexpr snd_pcm_uframes_t PastBufferFrames = 1;
 // The longest a write sits on ALSA's poll. Room for a refill ends it at
 // once, so this only bounds how long a server that has gone goes unnoticed;
 // it is twice a period, so that a stream fed on time never ends a slice
@@ -105,7 +107,15 @@ struct OpenedStream {
 
 // Format, channels, rate as asked (resampled by ALSA's plug only when
 // resample is set), then the buffer depth; and a start threshold ALSA never
-// reaches, so that the port starts the stream itself. Gives back the room
+// reaches, so that the port starts the stream itself: a frame more than its
+// buffer holds. Not ALSA's boundary: the pulse plugin gives the threshold to
+// the server as the stream's prebuffer, cut to 32 bits, where the boundary
+// comes out as 0. A stream that a prepare makes anew (after a drop) would
+// then play from the moment it is made, its silence counted as played, and
+// the samples written into those first quanta would be skipped (measured
+// through PipeWire: now and then 2048 lost after a drop). Past the buffer,
+// the server holds the new stream for the start, as it holds the first
+// (made before these settings, with the plugin's own). Gives back the room
 // that ends a wait on ALSA's poll (a period).
 int Configure(snd_pcm_t* pcm, unsigned int rate, bool resample, snd_pcm_uframes_t& wakeRoom) {
   snd_pcm_hw_params_t* hw = nullptr;
@@ -125,10 +135,10 @@ int Configure(snd_pcm_t* pcm, unsigned int rate, bool resample, snd_pcm_uframes_
     return err;
   snd_pcm_sw_params_t* sw = nullptr;
   snd_pcm_sw_params_alloca(&sw);
-  snd_pcm_uframes_t boundary = 0;
-  if ((err = snd_pcm_sw_params_current(pcm, sw)) < 0 ||
-      (err = snd_pcm_sw_params_get_boundary(sw, &boundary)) < 0 ||
-      (err = snd_pcm_sw_params_set_start_threshold(pcm, sw, boundary)) < 0 ||
+  snd_pcm_uframes_t bufferFrames = 0;
+  if ((err = snd_pcm_hw_params_get_buffer_size(hw, &bufferFrames)) < 0 ||
+      (err = snd_pcm_sw_params_current(pcm, sw)) < 0 ||
+      (err = snd_pcm_sw_params_set_start_threshold(pcm, sw, bufferFrames + PastBufferFrames)) < 0 ||
       (err = snd_pcm_sw_params(pcm, sw)) < 0 ||
       (err = snd_pcm_sw_params_get_avail_min(sw, &wakeRoom)) < 0)
     return err;

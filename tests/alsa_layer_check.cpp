@@ -11,10 +11,11 @@
 //                                     must play on
 //   alsa_layer_check discard EXPECTED the first half of that stream, its
 //                                     queue dropped while it plays, then
-//                                     the second half, which it writes to
-//                                     EXPECTED: that must play whole; the
-//                                     position must not move at the drop,
-//                                     and end at what was played
+//                                     a while later the second half, which
+//                                     it writes to EXPECTED: that must play
+//                                     whole; the position must not move
+//                                     at the drop, and end at what was
+//                                     played
 //   alsa_layer_check refuse           every rate must be refused; prints one
 //                                     line "RATE: TEXT" per rate
 //   alsa_layer_check until-failure    plays until the port fails, which
@@ -53,6 +54,11 @@ constexpr uint32_t StallLooks = 3;
 // How long the first half plays before its queue is dropped: less than
 // ALSA holds.
 constexpr uint32_t PlayBeforeDropMs = 200;
+// How long after the drop the second half comes, as a run's next file comes
+// once its first samples are made: longer than a server's quantum or two, so
+// that a restarted stream that plays before it is started, counting its
+// silence as played, shows as the second half's start missing.
+constexpr uint32_t WriteAfterDropMs = 100;
 
 uint64_t NowMs() {
   using namespace std::chrono;
@@ -187,7 +193,7 @@ bool WriteFile(const char* path, const uint8_t* samples, size_t count) {
 // The first half is written at once, far ahead of the speaker, and has
 // played a while when it is dropped: there is always some left to drop.
 // The position after the drop counts only what was played, and the second
-// half follows it.
+// half follows it a while later.
 int Discard(const char* expectedPath) {
   const std::vector<uint8_t> stream = MakeStream(PlayCycles);
   const std::unique_ptr<SoundPort> port = MakeSoundPort("");
@@ -208,6 +214,7 @@ int Discard(const char* expectedPath) {
     return 1;
   }
   // From here on the port counts the second half after what was played.
+  std::this_thread::sleep_for(std::chrono::milliseconds(WriteAfterDropMs));
   size_t rest = half;
   uint64_t played = atCut;
   if (!WriteCycles(*port, stream, PlayCycles - PlayCycles / 2, false, rest, played) ||

@@ -75,7 +75,10 @@ half = int(sys.argv[3]) - len(after)
 at = capture.find(after[:256])
 if at < 0 or capture[at:at + len(after)] != after:
     sys.exit("FAIL: the second half is not in the capture whole")
-heard = at - next(i for i, s in enumerate(capture) if s != 0x80)
+# Of the first half, what was heard: the stream holds neither the centre
+# line nor the zero bytes that PipeWire pads with, so silence before, after
+# or at the drop does not count, however long the restart took.
+heard = at - capture.count(0x80, 0, at) - capture.count(0x00, 0, at)
 if heard >= half:
     sys.exit(f"FAIL: {heard} samples heard before the second half: nothing was dropped of {half}")
 print(f"heard {heard} of the first half's {half} samples, then the second half whole")

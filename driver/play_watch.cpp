@@ -61,10 +61,11 @@ void PlayWatch::NoteUnit() {
   takenBefore_ = taken;
 }
 
-// The samples the port has played; the last known count when it cannot tell.
+// The samples the port has played, as the samples given to it: those a skip
+// dropped are passed over. The last known count when it cannot tell.
 uint64_t PlayWatch::PlayedOnPort() {
   uint64_t position = 0;
-  if (port_.PlayedPosition(position)) lastPlayed_ = position;
+  if (port_.PlayedPosition(position)) lastPlayed_ = position + dropped_;
   return lastPlayed_;
 }
 
@@ -151,7 +152,12 @@ void PlayWatch::SkipFor(PlayKey key) {
   control_.jumpWanted = true;
   control_.jumpPiece = *target;
   control_.jumpStart = pieceStarts_[*target];
+  // What the port still holds is the place being left: dropped, the new
+  // lead-in is heard next, and the position goes on from the cut, which is
+  // where the new one starts among the samples given.
+  dropped_ += sink_.Discard();
   skips_.push_back({sink_.Taken(), startOf(*target)});
+  PlayedOnPort();
 }
 
 void PlayWatch::TakeKeys() {
@@ -188,7 +194,7 @@ void PlayWatch::BetweenUnits() {
 }
 
 PlayWatch::PlayWatch(const Tape& tape, const SignalSettings& settings, const TapeRenderer& renderer,
-                     PlayerControl& control, SoundPort& port, const PortSink& sink,
+                     PlayerControl& control, SoundPort& port, PortSink& sink,
                      size_t firstPiece)
     : tape_(tape), renderer_(renderer), control_(control), rate_(settings.rate), port_(port),
       sink_(sink) {

@@ -24,7 +24,7 @@ class PlayWatch {
   // (a lead-in's, for --start).
   // The watch sets the control's hook and reads the renderer's pause hold.
   PlayWatch(const Tape& tape, const SignalSettings& settings, const TapeRenderer& renderer,
-            PlayerControl& control, SoundPort& port, const PortSink& sink, size_t firstPiece = 0);
+            PlayerControl& control, SoundPort& port, PortSink& sink, size_t firstPiece = 0);
 
   // Where the piece starts, as counted for this play: what a renderer starts
   // it with.
@@ -33,6 +33,13 @@ class PlayWatch {
   // What was heard at the given sample of those given to the port: the
   // file, and the place on the tape (skips and pauses taken into account).
   ProgressView ViewAtPort(uint64_t portSample) const;
+
+  // The same at a position the port reports from the last skip on (a
+  // gap's): what the skips dropped from the port was never played, and is
+  // not in its count.
+  ProgressView ViewAtPlayed(uint64_t playedSample) const {
+    return ViewAtPort(playedSample + dropped_);
+  }
   ~PlayWatch();
   PlayWatch(const PlayWatch&) = delete;
   PlayWatch& operator=(const PlayWatch&) = delete;
@@ -79,7 +86,7 @@ class PlayWatch {
   PlayerControl& control_;
   uint32_t rate_;
   SoundPort& port_;
-  const PortSink& sink_;
+  PortSink& sink_;
   bool lineShown_ = false;
   bool ended_ = false;
   uint64_t totalSamples_ = 0;
@@ -95,5 +102,6 @@ class PlayWatch {
   size_t drawnLength_ = 0;   // of the line on the screen
   std::string drawnText_;    // the line on the screen, before the spaces after it
   int drawnColumns_ = 0;     // the terminal's width when it was drawn
-  uint64_t lastPlayed_ = 0;  // what the port last said it had played
+  uint64_t lastPlayed_ = 0;  // what the port last said it had played, as given to it
+  uint64_t dropped_ = 0;     // of the samples given to the port, those the skips dropped
 };

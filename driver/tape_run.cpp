@@ -82,7 +82,7 @@ static void ShowTyping(const Tape& tape, size_t firstPiece, const MessagePrinter
 // that plays that file again.
 static void ReportGap(const Tape& tape, const PlayWatch& watch, uint64_t gapSample, uint32_t rate,
                       const MessagePrinter& printer) {
-  const ProgressView view = watch.ViewAtPort(gapSample);
+  const ProgressView view = watch.ViewAtPlayed(gapSample);
   const uint64_t second = view.played / rate;
   const std::string name = NameText(view.name);
   printer.Print(Text::SoundGap, static_cast<unsigned>(second / SecondsPerMinute),

@@ -19,6 +19,12 @@ bool PortSink::Flush() {
   return !failed_;
 }
 
+uint64_t PortSink::Discard() {
+  const uint64_t gathered = filled_;
+  filled_ = 0;
+  return gathered + (failed_ ? 0 : port_.Discard());
+}
+
 bool PortSink::begin(AppendTarget& target) {
   if (gathered_.size() - filled_ < LargestUnitSamples) Flush();
   target = {gathered_.data() + filled_, 0};

@@ -23,6 +23,10 @@ class PortSink final : public UnitSink {
   // Samples the player has given, written or still gathered.
   uint64_t Taken() const { return taken_; }
 
+  // Drops what is gathered and what the port has not yet played (a skip):
+  // gives how many of the samples taken will never be played.
+  uint64_t Discard();
+
  private:
   SoundPort& port_;
   std::vector<uint8_t> gathered_;

@@ -60,6 +60,11 @@ void RingPort::Wait(uint32_t milliseconds) { device_.Sleep(milliseconds); }
 
 void RingPort::Abort() { Close(); }
 
+// The ring keeps what it holds: a reset would give back winmm's buffers, and
+// its count, its running dry and the held first start would each have to
+// take that for no gap. A skip is heard once the queue has played out.
+uint64_t RingPort::Discard() { return 0; }
+
 PortHealth RingPort::Health() const {
   if (!ring_) return {};
   if (ring_->Gap()) return {PortState::Gap, ring_->GapSample()};

@@ -26,6 +26,7 @@ class RingPort : public SoundPort {
   bool Drain() override;
   void Wait(uint32_t milliseconds) override;
   void Abort() override;
+  uint64_t Discard() override;
   PortHealth Health() const override;
   uint32_t Rate() const override { return rate_; }
 

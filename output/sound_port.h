@@ -55,6 +55,14 @@ class SoundPort {
   // Stops the sound now and drops what is queued (a stop by the listener).
   virtual void Abort() = 0;
 
+  // Drops what is queued and not yet played (a skip by the listener), and
+  // takes samples again at once; the next written is the next heard. Gives
+  // the samples written that were dropped: the played position goes on from
+  // where the cut came, counting only what was played. A port that cannot
+  // drop safely keeps what it holds and gives 0. Not a gap: the output starts
+  // again, as at the open, once it holds enough not to run dry.
+  virtual uint64_t Discard() = 0;
+
   virtual PortHealth Health() const = 0;
 
   // The rate of the open, 0 before it.

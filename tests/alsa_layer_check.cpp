@@ -9,6 +9,13 @@
 //                                     while and the position is asked for,
 //                                     as the progress line does: the stream
 //                                     must play on
+//   alsa_layer_check discard EXPECTED the first half of that stream, its
+//                                     queue dropped while it plays, then
+//                                     a while later the second half, which
+//                                     it writes to EXPECTED: that must play
+//                                     whole; the position must not move
+//                                     at the drop, and end at what was
+//                                     played
 //   alsa_layer_check refuse           every rate must be refused; prints one
 //                                     line "RATE: TEXT" per rate
 //   alsa_layer_check until-failure    plays until the port fails, which
@@ -44,6 +51,14 @@ constexpr uint32_t FailureCycles = 150;   // ~44 s: far longer than the server i
 constexpr uint32_t StallAfterWrites = 40;
 constexpr uint32_t StallMs = 60;
 constexpr uint32_t StallLooks = 3;
+// How long the first half plays before its queue is dropped: less than
+// ALSA holds.
+constexpr uint32_t PlayBeforeDropMs = 200;
+// How long after the drop the second half comes, as a run's next file comes
+// once its first samples are made: longer than a server's quantum or two, so
+// that a restarted stream that plays before it is started, counting its
+// silence as played, shows as the second half's start missing.
+constexpr uint32_t WriteAfterDropMs = 100;
 
 uint64_t NowMs() {
   using namespace std::chrono;
@@ -93,11 +108,10 @@ bool LookAtPosition(SoundPort& port, uint64_t written, uint64_t& last) {
   return true;
 }
 
-// Writes the stream as a run does, then ends it and waits for the end.
-bool PlayStream(SoundPort& port, const std::vector<uint8_t>& stream, uint32_t cycles, bool stall) {
-  size_t offset = 0;
+// Writes cycles of the stream from offset as a run does.
+bool WriteCycles(SoundPort& port, const std::vector<uint8_t>& stream, uint32_t cycles, bool stall,
+                 size_t& offset, uint64_t& last) {
   uint32_t index = 0;
-  uint64_t last = 0;
   for (uint32_t c = 0; c < cycles; ++c)
     for (uint32_t length : WriteLengths) {
       if (!port.Write(stream.data() + offset, length)) return false;
@@ -109,13 +123,26 @@ bool PlayStream(SoundPort& port, const std::vector<uint8_t>& stream, uint32_t cy
         }
       }
     }
+  return true;
+}
+
+// Ends what was written and waits until it has been played.
+bool EndStream(SoundPort& port, uint64_t written, uint64_t& last) {
   port.Finish();
-  if (!port.Drain() || !LookAtPosition(port, offset, last)) return false;
-  if (last != offset) {
-    std::fprintf(stderr, "drained at %llu of %zu\n", static_cast<unsigned long long>(last), offset);
+  if (!port.Drain() || !LookAtPosition(port, written, last)) return false;
+  if (last != written) {
+    std::fprintf(stderr, "drained at %llu of %llu\n", static_cast<unsigned long long>(last),
+                 static_cast<unsigned long long>(written));
     return false;
   }
   return true;
+}
+
+// Writes the stream as a run does, then ends it and waits for the end.
+bool PlayStream(SoundPort& port, const std::vector<uint8_t>& stream, uint32_t cycles, bool stall) {
+  size_t offset = 0;
+  uint64_t last = 0;
+  return WriteCycles(port, stream, cycles, stall, offset, last) && EndStream(port, offset, last);
 }
 
 bool OpenPort(SoundPort& port) {
@@ -151,6 +178,59 @@ int Play(const char* expectedPath) {
   std::printf("samples=%zu stream_ms=%llu elapsed_ms=%llu\n", stream.size(),
               static_cast<unsigned long long>(stream.size() * MillisecondsPerSecond / Rate),
               static_cast<unsigned long long>(elapsed));
+  return 0;
+}
+
+bool WriteFile(const char* path, const uint8_t* samples, size_t count) {
+  std::FILE* out = std::fopen(path, "wb");
+  if (out == nullptr || std::fwrite(samples, 1, count, out) != count || std::fclose(out) != 0) {
+    std::fprintf(stderr, "cannot write %s\n", path);
+    return false;
+  }
+  return true;
+}
+
+// The first half is written at once, far ahead of the speaker, and has
+// played a while when it is dropped: there is always some left to drop.
+// The position after the drop counts only what was played, and the second
+// half follows it a while later.
+int Discard(const char* expectedPath) {
+  const std::vector<uint8_t> stream = MakeStream(PlayCycles);
+  const std::unique_ptr<SoundPort> port = MakeSoundPort("");
+  if (!OpenPort(*port)) return 1;
+  size_t offset = 0;
+  uint64_t last = 0;
+  if (!WriteCycles(*port, stream, PlayCycles / 2, false, offset, last)) return 1;
+  const size_t half = offset;
+  std::this_thread::sleep_for(std::chrono::milliseconds(PlayBeforeDropMs));
+  if (!LookAtPosition(*port, half, last)) return 1;
+  const uint64_t dropped = port->Discard();
+  uint64_t atCut = 0;
+  if (!port->PlayedPosition(atCut) || dropped == 0 || dropped > half || atCut < last ||
+      atCut != half - dropped) {
+    std::fprintf(stderr, "dropped %llu of %zu; position %llu before the drop, %llu after\n",
+                 static_cast<unsigned long long>(dropped), half,
+                 static_cast<unsigned long long>(last), static_cast<unsigned long long>(atCut));
+    return 1;
+  }
+  // From here on the port counts the second half after what was played.
+  std::this_thread::sleep_for(std::chrono::milliseconds(WriteAfterDropMs));
+  size_t rest = half;
+  uint64_t played = atCut;
+  if (!WriteCycles(*port, stream, PlayCycles - PlayCycles / 2, false, rest, played) ||
+      !EndStream(*port, atCut + (rest - half), played)) {
+    std::fprintf(stderr, "the second half was not played to its end\n");
+    return 1;
+  }
+  const PortHealth health = port->Health();
+  port->Abort();
+  if (health.state != PortState::Playing) {
+    std::fprintf(stderr, "the port reports %s\n", StateName(health.state));
+    return 1;
+  }
+  if (!WriteFile(expectedPath, stream.data() + half, rest - half)) return 1;
+  std::printf("written=%zu dropped=%llu played=%llu\n", rest, static_cast<unsigned long long>(dropped),
+              static_cast<unsigned long long>(played));
   return 0;
 }
 
@@ -197,8 +277,10 @@ int UntilFailure() {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "play") == 0) return Play(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "discard") == 0) return Discard(argv[2]);
   if (argc == 2 && std::strcmp(argv[1], "refuse") == 0) return Refuse();
   if (argc == 2 && std::strcmp(argv[1], "until-failure") == 0) return UntilFailure();
-  std::fprintf(stderr, "usage: alsa_layer_check play EXPECTED | refuse | until-failure\n");
+  std::fprintf(stderr,
+               "usage: alsa_layer_check play EXPECTED | discard EXPECTED | refuse | until-failure\n");
   return 2;
 }

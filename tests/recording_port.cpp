@@ -1,5 +1,6 @@
 #include "tests/recording_port.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -29,7 +30,7 @@ class RecordingPort : public SoundPort {
     return true;
   }
   bool PlayedPosition(uint64_t& position) override {
-    position = Recorded.samples.size();
+    position = Recorded.samples.size() - std::min<uint64_t>(Recorded.unplayed, Recorded.samples.size());
     return Recorded.health.state == PortState::Playing;
   }
   void Finish() override { Recorded.finished = true; }
@@ -39,6 +40,15 @@ class RecordingPort : public SoundPort {
   }
   void Wait(uint32_t) override {}
   void Abort() override { Recorded.aborted = true; }
+  uint64_t Discard() override {
+    const uint64_t dropped = std::min<uint64_t>(Recorded.unplayed, Recorded.samples.size());
+    Recorded.samples.resize(Recorded.samples.size() - dropped);
+    Recorded.unplayed = 0;
+    ++Recorded.discards;
+    Recorded.discarded += dropped;
+    Recorded.discardedAt = Recorded.samples.size();
+    return dropped;
+  }
   PortHealth Health() const override { return Recorded.health; }
   uint32_t Rate() const override { return Recorded.openRate; }
 };

@@ -19,6 +19,9 @@ struct PortRecord {
   // Before each write that has samples: may fail the port (set health) or
   // stand for the listener's keys.
   std::function<void(PortRecord&)> beforeWrite;
+  // Of the samples taken, the last this many are not yet played: the
+  // position stands that far behind, and a discard drops them.
+  uint64_t unplayed = 0;
 
   // --- What happened ---
   std::vector<uint8_t> samples;  // every sample taken, in order
@@ -26,6 +29,9 @@ struct PortRecord {
   bool finished = false;
   bool drained = false;
   bool aborted = false;
+  uint32_t discards = 0;       // the calls to Discard
+  uint64_t discarded = 0;      // the samples they dropped, no longer in samples
+  uint64_t discardedAt = 0;    // the played position at the last one
   PortHealth health;
 };
 

@@ -29,6 +29,8 @@ namespace {
 // 125 ms ones), and 375 ms of sound are still ahead when one is due.
 constexpr unsigned int BufferMicroseconds = 500000;
 constexpr unsigned int PeriodMicroseconds = 125000;
+// The start threshold's distance past the buffer's end (see Configure).
+constexpr snd_pcm_uframes_t PastBufferFrames = 1;
 // The longest a write sits on ALSA's poll. Room for a refill ends it at
 // once, so this only bounds how long a server that has gone goes unnoticed;
 // it is twice a period, so that a stream fed on time never ends a slice
@@ -105,7 +107,15 @@ struct OpenedStream {
 
 // Format, channels, rate as asked (resampled by ALSA's plug only when
 // resample is set), then the buffer depth; and a start threshold ALSA never
-// reaches, so that the port starts the stream itself. Gives back the room
+// reaches, so that the port starts the stream itself: a frame more than its
+// buffer holds. Not ALSA's boundary: the pulse plugin gives the threshold to
+// the server as the stream's prebuffer, cut to 32 bits, where the boundary
+// comes out as 0. A stream that a prepare makes anew (after a drop) would
+// then play from the moment it is made, its silence counted as played, and
+// the samples written into those first quanta would be skipped (measured
+// through PipeWire: now and then 2048 lost after a drop). Past the buffer,
+// the server holds the new stream for the start, as it holds the first
+// (made before these settings, with the plugin's own). Gives back the room
 // that ends a wait on ALSA's poll (a period).
 int Configure(snd_pcm_t* pcm, unsigned int rate, bool resample, snd_pcm_uframes_t& wakeRoom) {
   snd_pcm_hw_params_t* hw = nullptr;
@@ -125,10 +135,10 @@ int Configure(snd_pcm_t* pcm, unsigned int rate, bool resample, snd_pcm_uframes_
     return err;
   snd_pcm_sw_params_t* sw = nullptr;
   snd_pcm_sw_params_alloca(&sw);
-  snd_pcm_uframes_t boundary = 0;
-  if ((err = snd_pcm_sw_params_current(pcm, sw)) < 0 ||
-      (err = snd_pcm_sw_params_get_boundary(sw, &boundary)) < 0 ||
-      (err = snd_pcm_sw_params_set_start_threshold(pcm, sw, boundary)) < 0 ||
+  snd_pcm_uframes_t bufferFrames = 0;
+  if ((err = snd_pcm_hw_params_get_buffer_size(hw, &bufferFrames)) < 0 ||
+      (err = snd_pcm_sw_params_current(pcm, sw)) < 0 ||
+      (err = snd_pcm_sw_params_set_start_threshold(pcm, sw, bufferFrames + PastBufferFrames)) < 0 ||
       (err = snd_pcm_sw_params(pcm, sw)) < 0 ||
       (err = snd_pcm_sw_params_get_avail_min(sw, &wakeRoom)) < 0)
     return err;
@@ -157,6 +167,7 @@ class AlsaPort : public SoundPort {
   bool Drain() override;
   void Wait(uint32_t milliseconds) override;
   void Abort() override;
+  uint64_t Discard() override;
   PortHealth Health() const override;
   uint32_t Rate() const override { return rate_; }
 
@@ -186,6 +197,7 @@ class AlsaPort : public SoundPort {
   uint64_t framesWritten_ = 0;      // into ALSA since the open
   uint64_t framesPlayed_ = 0;       // the last position reported; never goes back
   bool startedOnce_ = false;        // the first start is held until ALSA's buffer is full
+  bool cut_ = false;                // dropped by a discard, and not started again since
   bool primed_ = false;             // ALSA's buffer has got samples since it was prepared
   bool soundBegun_ = false;         // a sample off the centre line has gone into ALSA
   bool begun_ = false;              // room came back, or the position moved, once started
@@ -254,6 +266,7 @@ void AlsaPort::Start() {
   const int err = Bounded(CallLimitMs, [pcm] { return snd_pcm_start(pcm); });
   if (err < 0) Fail(err);
   startedOnce_ = true;
+  cut_ = false;
 }
 
 // All that was written has been played and more is to come: the sound the
@@ -444,6 +457,9 @@ void AlsaPort::ConfirmPlayed(uint64_t held) {
 // underrun too; its delay query fails, and so does the port. A suspended
 // output has stopped short of the end.
 void AlsaPort::UpdatePlayed() {
+  // Dropped and not yet started again, the stream plays nothing, and the
+  // pulse plugin's new stream has no delay to give.
+  if (cut_) return;
   const snd_pcm_state_t state = snd_pcm_state(pcm_);
   uint64_t held = 0;
   if (!drained_) {
@@ -514,6 +530,38 @@ void AlsaPort::Abort() {
   snd_pcm_t* const pcm = pcm_;
   Bounded(CloseLimitMs, [pcm] { return snd_pcm_drop(pcm); });
   Close();
+}
+
+// The stream is dropped and prepared again, as after the open: its next
+// start is held until ALSA's buffer is full, so the restart cannot run dry,
+// and until the restarted stream shows that it plays, it has the grace of a
+// first start (the pulse plugin connects a new stream to the server). What
+// was written before the cut counts as played up to the position there; a
+// stream not started since its prepare has played nothing since (and the
+// pulse plugin has no delay for it). One that has run dry, or is suspended,
+// is left as it is, for the next write to report.
+uint64_t AlsaPort::Discard() {
+  if (pcm_ == nullptr || Failed() || finished_) return 0;
+  const snd_pcm_state_t state = snd_pcm_state(pcm_);
+  if (state != SND_PCM_STATE_RUNNING && state != SND_PCM_STATE_PREPARED) return 0;
+  if (state == SND_PCM_STATE_RUNNING) UpdatePlayed();
+  if (Failed()) return 0;
+  snd_pcm_t* const pcm = pcm_;
+  int err = Bounded(CallLimitMs, [pcm] { return snd_pcm_drop(pcm); });
+  if (err == 0) err = Bounded(CallLimitMs, [pcm] { return snd_pcm_prepare(pcm); });
+  if (err < 0) {
+    Fail(err);
+    return 0;
+  }
+  const uint64_t dropped = framesWritten_ - framesPlayed_;
+  framesWritten_ = framesPlayed_;
+  startedOnce_ = false;
+  cut_ = true;
+  primed_ = false;
+  begun_ = false;
+  delaySeen_ = false;
+  Look(bufferFrames_);
+  return dropped;
 }
 
 PortHealth AlsaPort::Health() const {

@@ -5,6 +5,9 @@
 # Usage: alsa_layer_cases.sh CASE CHECK TAPE_TOOL
 #   CASE   null_sink    through a private PulseAudio null sink: the capture
 #                       holds the stream byte for byte, played in real time
+#          discard      through the null sink, a stream whose queue is
+#                       dropped while it plays: what follows plays whole
+#          discard_pipewire  the same through PipeWire's PulseAudio server
 #          file_plugin  through ALSA's file plugin: the file is the stream
 #          no_device    no ALSA device: every rate refused with ALSA's text
 #          server_lost  the server stops mid-stream: the port reports the
@@ -19,7 +22,7 @@ source "$here/sound_env.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/qel-alsa.XXXXXX")
 cleanup() {
   [[ -n ${QEL_CAPTURE_PID:-} ]] && kill "$QEL_CAPTURE_PID" 2>/dev/null
-  qel_sound_stop
+  qel_servers_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -51,6 +54,36 @@ case $case in
     # Loose: it must not return before the sound has been played (nor much later).
     (( elapsed_ms * 10 >= stream_ms * 8 )) || fail "played ${stream_ms} ms of sound in ${elapsed_ms} ms"
     (( elapsed_ms <= stream_ms + 3000 )) || fail "took ${elapsed_ms} ms for ${stream_ms} ms of sound"
+    ;;
+  discard | discard_pipewire)
+    if [[ $case == discard ]]; then
+      qel_sound_start "$work" || fail "no sound server"
+      qel_sound_capture_start "$work/capture.raw" "$capture_seconds"
+    else
+      qel_pipewire_start "$work" || fail "no PipeWire"
+      qel_pipewire_capture_start "$work/capture.raw" "$capture_seconds"
+    fi
+    sleep "$lead_in"
+    report=$(timeout "$run_limit" "$check" discard "$work/expected.raw") || fail "player: $report"
+    echo "$report"
+    qel_sound_capture_wait
+    # The second half whole and exact, after less than the whole first half.
+    python3 - "$work/capture.raw" "$work/expected.raw" "$(field written "$report")" <<'PY' ||
+import sys
+capture, after = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+half = int(sys.argv[3]) - len(after)
+at = capture.find(after[:256])
+if at < 0 or capture[at:at + len(after)] != after:
+    sys.exit("FAIL: the second half is not in the capture whole")
+# Of the first half, what was heard: the stream holds neither the centre
+# line nor the zero bytes that PipeWire pads with, so silence before, after
+# or at the drop does not count, however long the restart took.
+heard = at - capture.count(0x80, 0, at) - capture.count(0x00, 0, at)
+if heard >= half:
+    sys.exit(f"FAIL: {heard} samples heard before the second half: nothing was dropped of {half}")
+print(f"heard {heard} of the first half's {half} samples, then the second half whole")
+PY
+      fail "the part after the drop"
     ;;
   file_plugin)
     qel_alsa_file_default "$work" "$work/out.raw"

@@ -6,21 +6,19 @@
 #include <vector>
 
 #include "decode/tape_reader.h"
+#include "driver/live_input.h"
 #include "driver/progress_line.h"
 #include "driver/record_line.h"
 #include "driver/recording_end.h"
 #include "driver/terminal.h"
 #include "formats/found_files.h"
-#include "input/sound_input.h"
 
 namespace {
 
-// Every rate the reader needs, and one that every input takes.
-constexpr uint32_t RecordRate = 48000;
-// What a read takes at most (the input's period, see input/alsa/), and how
-// long it waits for it: a key or the end of the silence is noticed within
-// about that.
-constexpr size_t SamplesPerRead = RecordRate / 4;
+// What a read takes at most (a quarter of a second at the highest rate, the
+// input's period, see input/alsa/), and how long it waits for it: a key or
+// the end of the silence is noticed within about that.
+constexpr size_t SamplesPerRead = 48000 / 4;
 constexpr uint32_t ReadTimeoutMs = 100;
 // The line is drawn at most this often.
 constexpr uint64_t LineEveryMs = 100;
@@ -88,13 +86,13 @@ bool StopTyped() {
 ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
                       const MessagePrinter& printer) {
   if (!MayWriteOutputs(target, printer)) return ExitStatus::Failed;
-  const std::unique_ptr<SoundInput> input = MakeSoundInput(device);
+  LiveInput input(device);
   std::string refusal;
-  if (!input->Open(RecordRate, refusal)) {
+  if (!input.Open(refusal)) {
     printer.Print(Text::InputOpenFailed, refusal.c_str());
     return ExitStatus::Failed;
   }
-  const uint32_t rate = input->Rate();
+  uint32_t rate = input.Rate();
   const bool onTerminal = ErrorIsTerminal();
   if (onTerminal) {
     const std::string seconds = std::to_string(target.silenceMs / MillisecondsPerSecond);
@@ -106,12 +104,11 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
   std::vector<ReadBlock> blocks;
   std::vector<float> samples(SamplesPerRead);
   RecordView view;
-  const uint64_t silenceSamples = static_cast<uint64_t>(target.silenceMs) * rate / MillisecondsPerSecond;
+  auto samplesOf = [&rate](uint64_t milliseconds) { return milliseconds * rate / MillisecondsPerSecond; };
   // Within a file the MSX is silent for a second or two (after the header,
   // between the blocks of a text): a shorter --record-silence must not end
   // the recording there.
-  const uint64_t awaitingSamples =
-      std::max<uint64_t>(silenceSamples, uint64_t{DefaultRecordSilenceMs} * rate / MillisecondsPerSecond);
+  const uint32_t awaitingMs = std::max(target.silenceMs, DefaultRecordSilenceMs);
   bool awaitingData = false;
   uint64_t lastLine = 0;
   std::string failure;  // the input's, when it failed
@@ -119,7 +116,11 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
   bool written = true;  // the CAS image, each time it was written
   int error = 0;
   for (;;) {
-    const InputRead read = input->Read(samples.data(), samples.size(), ReadTimeoutMs);
+    const InputRead read = input.Read(samples.data(), samples.size(), ReadTimeoutMs);
+    if (input.RateChanged()) {  // before any sound: nothing read is lost
+      rate = input.Rate();
+      reader = TapeReader(rate);
+    }
     if (read.failed) {
       failed = true;
       failure = read.error;
@@ -143,7 +144,7 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
     }
     if (keys && StopTyped()) break;
     if (!blocks.empty() && reader.CurrentPhase() == TapeReader::Phase::Waiting &&
-        reader.SamplesFed() - reader.LastSignal() >= (awaitingData ? awaitingSamples : silenceSamples)) {
+        reader.SamplesFed() - reader.LastSignal() >= samplesOf(awaitingData ? awaitingMs : target.silenceMs)) {
       break;
     }
     const uint64_t now = MonotonicMilliseconds();

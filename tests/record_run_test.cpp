@@ -147,6 +147,28 @@ TEST_F(RecordRunTest, FlagsTheBlockWhereSamplesWereLost) {
   EXPECT_NE(printed_.find("\"bytes \"  binary"), std::string::npos) << printed_;
 }
 
+// An input that opens at the first rate and gives nothing at it is opened
+// at the next, before anything was recorded.
+TEST_F(RecordRunTest, TakesTheNextRateWhereTheFirstGivesNothing) {
+  constexpr uint32_t Other = 44100;
+  SignalSettings settings;
+  settings.rate = Other;
+  Scripted.samples = RenderedImage(made_.image, settings);
+  Scripted.deadRates = {Rate};
+  EXPECT_EQ(Record(), Done) << printed_;
+  EXPECT_EQ(Scripted.asked, Other);
+  EXPECT_EQ(Kept(), AlignedImage(made_.blocks));
+}
+
+// An input that gives nothing at any rate fails with its text.
+TEST_F(RecordRunTest, SaysWhyTheInputGaveNothing) {
+  Scripted.samples = signal_;
+  Scripted.deadRates = {48000, 44100};
+  EXPECT_EQ(Record(), Failed);
+  EXPECT_NE(printed_.find("stopped while recording"), std::string::npos) << printed_;
+  EXPECT_NE(printed_.find("Timeout."), std::string::npos) << printed_;
+}
+
 TEST_F(RecordRunTest, RefusesBeforeRecordingWhatWouldBeReplaced) {
   {
     std::ofstream file(cas_, std::ios::binary);

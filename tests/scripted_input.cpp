@@ -18,6 +18,11 @@ class ScriptedInput : public SoundInput {
   }
   InputRead Read(float* samples, size_t count, uint32_t) override {
     InputRead read;
+    if (Scripted.deadRates.count(Scripted.asked) != 0) {
+      read.failed = true;
+      read.error = "Timeout.";
+      return read;
+    }
     const std::vector<float>& script = Scripted.samples;
     if (Scripted.given >= script.size()) {
       if (!Scripted.failure.empty()) {
@@ -41,7 +46,7 @@ class ScriptedInput : public SoundInput {
     Scripted.given = end;
     return read;
   }
-  uint32_t Rate() const override { return Scripted.rate; }
+  uint32_t Rate() const override { return Scripted.asked; }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the script says. The run makes its input through MakeSoundInput, which in
 // the tests gives one over the one shared script below.
 #include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,8 +12,10 @@
 struct InputScript {
   // --- Script ---
   std::string refusal;          // not empty: the open fails with this text
-  uint32_t rate = 48000;        // the rate the input opens at, whatever is asked
-  std::vector<float> samples;   // what the input records
+  // Rates it opens at and then only fails at, as wine's wave-in does at a
+  // rate its source does not run at.
+  std::set<uint32_t> deadRates;
+  std::vector<float> samples;   // what the input records, at the rate asked
   std::set<size_t> lostBefore;  // the read that begins at one of these samples says lost
   // After the samples: the input fails (with this text), or gives silence
   // for ever.
@@ -20,7 +23,7 @@ struct InputScript {
 
   // --- What happened ---
   size_t given = 0;    // samples given so far, silence after the script too
-  uint32_t asked = 0;  // the rate the run asked for
+  uint32_t asked = 0;  // the rate of the last open the run asked for
 };
 
 extern InputScript& Scripted;

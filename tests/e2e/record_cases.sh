@@ -8,7 +8,9 @@
 # And the Windows build's --decode under wine, which reads WAV files
 # through its own RIFF reader: the forms sox writes.
 #   record_cases.sh roundtrip|cas|extract|inputs|refusals|live BIN_DIR
-#   record_cases.sh wine BIN_DIR WINDOWS_BIN_DIR WINE_PREFIX
+# wine-live: the Windows build recording live through winmm's wave-in and
+# wine's pulse driver, from a private server's sink.
+#   record_cases.sh wine|wine-live BIN_DIR WINDOWS_BIN_DIR WINE_PREFIX
 set -uo pipefail
 case_name=$1 bin=$2 windows_bin=${3:-} wine_prefix=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -245,6 +247,38 @@ wine)
     cmp -s "$work/sample.bin" "$work/files-$wav/sample.BIN" || fail "$wav: sample.BIN under wine"
     grep -q $'\r$' "$work/table.txt" || fail "$wav: the table's lines do not end in CR LF"
   done
+  ;;
+wine-live)
+  source "$here/wine_env.sh"
+  qel_wine_use "$wine_prefix"
+  # A wine server that a test before left running would go on with that
+  # test's environment, in which this sound server is not.
+  qel_wine_stop
+  python3 "$here/msx_cas.py" "$work/in.cas" CSAVE "$work/sample.bas" sample BSAVE "$work/sample.bin" sample
+  qel_sound_start "$work/pulse" 48000 rewinding || { fail "no server"; exit 1; }
+  # wine's driver records from the server's default source. A sound card's
+  # input gives sound all the time; the monitor of a sink that plays nothing
+  # gives wine's driver none, so the sink plays silence throughout: at the
+  # tape's rate, so that the sink takes it up and the tape is not converted
+  # (a converter keeps back the tape's last stop bit at its end).
+  pactl set-default-source "$QEL_SOUND_SINK.monitor" || fail "no monitor"
+  sox -n -r 48000 -b 16 -c 1 "$work/quiet.wav" trim 0 90
+  paplay -d "$QEL_SOUND_SINK" "$work/quiet.wav" &
+  quiet=$!
+  (cd "$work" && PULSE_SOURCE=$QEL_SOUND_SINK.monitor timeout $run_limit wine "$windows_bin/qelsave.exe" \
+    --record out.cas --record-silence 4 \
+    > "$work/table.txt" 2> "$work/err.txt") &
+  recorder=$!
+  # wine takes a few seconds to start the program.
+  sleep 5
+  PULSE_SINK=$QEL_SOUND_SINK timeout $run_limit "$bin/qelsave" "$work/in.cas" 2 > /dev/null ||
+    fail "the play failed"
+  wait $recorder
+  status=$?
+  recorder=
+  kill "$quiet" 2>/dev/null
+  [[ $status == 0 ]] || { fail "status $status"; tr -d '\r' < "$work/table.txt" >&2; tr -d '\r' < "$work/err.txt" >&2; }
+  same "$work/in.cas" "$work/out.cas" "the live recording under wine"
   ;;
 esac
 exit $((failures > 0))

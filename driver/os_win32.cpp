@@ -88,13 +88,50 @@ void CloseFile(NativeFile file) { CloseHandle(AsHandle(file)); }
 // ended by SIGINT: the same on both systems, for scripts.
 constexpr UINT InterruptedStatus = 130;
 
+// Wine runs a program started from a Unix terminal as the only process of a
+// console made over that terminal, which stays when the program ends and
+// hands it no key events: there no console is the program's own.
+static bool UnderWine() {
+  const HMODULE system = GetModuleHandleA("ntdll.dll");
+  return system != nullptr && GetProcAddress(system, "wine_get_version") != nullptr;
+}
+
+#if defined(__x86_64__)
+// Linux's exit_group on x86-64: every thread of the process ends in the
+// kernel at once.
+constexpr long LinuxExitGroupCall = 231;
+
+[[noreturn]] static void EndLinuxProcess(UINT status) {
+  asm volatile("syscall" : : "a"(LinuxExitGroupCall), "D"(static_cast<long>(status))
+               : "rcx", "r11", "memory");
+  __builtin_unreachable();
+}
+#endif
+
+// Ends a process interrupted in the middle of its work at once, unloading
+// nothing. Wine's own TerminateProcess ends the other threads one by one,
+// each by a signal from its server; one that the signal meets as it enters
+// a system call faults in wine's handler, and the whole process dies of it
+// (status 139: 1 Ctrl-C in 15 during a play, whose sound driver's threads
+// make calls all the time). Under wine the process is a Linux one, and the
+// kernel's exit ends them all together. Its cost: wine's server never hears
+// the status, so a Windows parent under wine reads 0; the shell reads 130.
+// An ordinary end (EndProcess) comes with the device closed, its driver's
+// threads idle, and keeps the system's way.
+static void EndInterrupted(UINT status) {
+#if defined(__x86_64__)
+  if (UnderWine()) EndLinuxProcess(status);
+#endif
+  TerminateProcess(GetCurrentProcess(), status);
+}
+
 // A Ctrl-C or Ctrl-Break ends the process at once (see EndProcess: the
 // system's own handler would end it through the exit). Handlers made later,
 // the terminal's, run before it; other events go on to the system's.
 BOOL WINAPI EndOnControl(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   std::fflush(nullptr);
-  TerminateProcess(GetCurrentProcess(), InterruptedStatus);
+  EndInterrupted(InterruptedStatus);
   return TRUE;
 }
 
@@ -103,14 +140,6 @@ void PrepareConsole() {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   SetConsoleCtrlHandler(EndOnControl, TRUE);
-}
-
-// Wine runs a program started from a Unix terminal as the only process of a
-// console made over that terminal, which stays when the program ends and
-// hands it no key events: there no console is the program's own.
-static bool UnderWine() {
-  const HMODULE system = GetModuleHandleA("ntdll.dll");
-  return system != nullptr && GetProcAddress(system, "wine_get_version") != nullptr;
 }
 
 bool ConsoleIsOwn() {

@@ -4,6 +4,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QEL_BUILD_DIR:-$root/build}
+# Most tests wait on a sound server's clock, not on the processor: twice as
+# many at once as there are cores.
+jobs=$(( $(nproc) * 2 ))
 "$root/tools/install-deps.sh" test
 
 cmake -S "$root" -B "$build/windows" -G Ninja -DQEL_TESTS=OFF \
@@ -12,8 +15,8 @@ cmake --build "$build/windows"
 
 cmake -S "$root" -B "$build/linux" -G Ninja -DQEL_BENCH=ON -DQEL_WINDOWS_BIN_DIR="$build/windows"
 cmake --build "$build/linux"
-ctest --test-dir "$build/linux" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build/linux" --output-on-failure -j "$jobs"
 
 cmake -S "$root" -B "$build/sanitize" -G Ninja -DQEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build/sanitize"
-ctest --test-dir "$build/sanitize" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build/sanitize" --output-on-failure -j "$jobs"

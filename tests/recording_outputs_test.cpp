@@ -88,7 +88,7 @@ TEST_F(RecordingOutputsTest, TheImageIsNeverTheRecordingHoweverNamed) {
     const fs::path out = c.name(dir_, wav_);
     for (const bool force : {false, true}) {
       std::vector<std::string> words = {"qelsave", "--decode", wav_.string(), out.string()};
-      if (force) words.push_back("--force");
+      if (force) words.insert(words.begin() + 1, "--force");
       const std::string label = std::string(c.what) + (force ? ", --force" : "");
       EXPECT_EQ(Run(words), Failed) << label << ": " << printed_;
       EXPECT_NE(printed_.find("would be the recording itself"), std::string::npos) << label << ": " << printed_;

@@ -59,6 +59,7 @@ struct Reading {
   bool listDevices = false;  // asked for; a later fault still wins
   bool record = false;       // --record
   bool decode = false;       // --decode
+  bool casNamed = false;     // --decode's FILE has been read
 };
 
 // Each option's taking of its value (a flag's is empty): Run to read on.
@@ -283,7 +284,15 @@ CommandLine ReadCommandLine(int argumentCount, char** arguments) {
   int word = 1;
   while (word < argumentCount) {
     const std::string text = arguments[word];
-    if (text.size() < 2 || text[0] != OptionMark) break;  // FILE, "-" among them
+    if (text.size() < 2 || text[0] != OptionMark) {  // FILE, "-" among them
+      // The way back takes no RATE or VOLUME: the options go on after
+      // --decode's FILE.
+      if (!reading.decode || reading.casNamed) break;
+      reading.line.recording.casPath = text;
+      reading.casNamed = true;
+      ++word;
+      continue;
+    }
     ++word;
     if (text == LongMark) break;
 
@@ -324,13 +333,13 @@ CommandLine ReadCommandLine(int argumentCount, char** arguments) {
     return reading.line;
   }
   if (reading.decode) {
-    // The CAS image to make; the words after it are not read.
-    if (word == argumentCount) {
-      reading.line.outcome = CommandOutcome::NoFile;
-    } else {
-      reading.line.outcome = CommandOutcome::Decode;
-      reading.line.recording.casPath = arguments[word];
+    if (!reading.casNamed && word < argumentCount) {  // after "--"
+      reading.line.recording.casPath = arguments[word++];
+      reading.casNamed = true;
     }
+    // A word nothing takes would be a mistake the run should not hide.
+    if (word < argumentCount) return Ended(reading, CommandOutcome::StrayWord, "", arguments[word]);
+    reading.line.outcome = reading.casNamed ? CommandOutcome::Decode : CommandOutcome::NoFile;
     return reading.line;
   }
   return ReadFileWords(reading.line, argumentCount, arguments, word);

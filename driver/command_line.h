@@ -1,9 +1,13 @@
 #pragma once
 // The command line, read once into one value:
 //   qelcsave [OPTIONS] FILE [RATE [VOLUME]]
+//   qelsave --decode IN [OPTIONS] FILE [OPTIONS]
+//   qelsave --record OUT [OPTIONS]
 // The options are the words before FILE that begin with '-' ("-" alone is
 // FILE), up to "--"; FILE and the two words after it that are present are
-// taken by position (later words are ignored).
+// taken by position (later words are ignored). --decode takes no RATE or
+// VOLUME: options may follow its FILE, and any other word after it is
+// refused.
 #include <string>
 
 #include "driver/recording_target.h"
@@ -13,7 +17,7 @@
 
 enum class CommandOutcome {
   Run,            // play or export FILE
-  Record,         // --record OUT: FILE and the words after it are not read
+  Record,         // --record OUT: no FILE
   Decode,         // --decode IN: FILE is the CAS image to make
   ListDevices,    // --list-devices: FILE and the words after it are not read
   Help,           // -h, --help
@@ -24,12 +28,13 @@ enum class CommandOutcome {
   NoFile,         // no word for FILE
   BadVolume,      // VOLUME is not a plain number from 0 to 30
   BadRate,        // RATE is not 1, 2 or a plain number from 150 to 9600
+  StrayWord,      // a word after --decode's FILE that is no option: value
 };
 
 struct CommandLine {
   CommandOutcome outcome = CommandOutcome::Run;
   // UnknownOption, MissingValue, BadValue: the option at fault, as named in
-  // its word; BadValue: the value refused.
+  // its word; BadValue: the value refused; StrayWord: the word.
   std::string option;
   std::string value;
   TapeMode mode = Save;  // from the program's own file name

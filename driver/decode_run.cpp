@@ -1,12 +1,14 @@
 #include "driver/decode_run.h"
 
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
 #include "decode/tape_reader.h"
 #include "driver/recording_end.h"
 #include "input/sound_file.h"
+#include "output/file_identity.h"
 
 namespace {
 
@@ -44,9 +46,20 @@ bool Opened(const std::unique_ptr<SoundFile>& file, const RecordingTarget& targe
   return false;
 }
 
+// Whether the CAS image would be the recording itself, however the two are
+// named (another path, a link): its image would take the recording's place.
+bool CasIsRecording(const RecordingTarget& target) {
+  const std::optional<StoredFile> recording = StoredFileAt(target.recording.c_str());
+  return recording && recording == StoredFileAt(target.casPath.c_str());
+}
+
 }  // namespace
 
 ExitStatus DecodeRecordingFile(const RecordingTarget& target, const MessagePrinter& printer) {
+  if (CasIsRecording(target)) {
+    printer.Print(Text::CasIsInput, target.casPath.c_str());
+    return ExitStatus::Failed;
+  }
   if (!MayWriteOutputs(target, printer)) return ExitStatus::Failed;
   SoundFileFault fault = SoundFileFault::None;
   std::string detail;

@@ -74,6 +74,9 @@ static ExitStatus Follow(const CommandLine& line, const MessagePrinter& printer)
     case CommandOutcome::BadRate:
       printer.Print(Text::BadRate);
       return ExitStatus::BadCommandLine;
+    case CommandOutcome::StrayWord:
+      printer.Print(Text::StrayWord, line.value.c_str());
+      return ExitStatus::BadCommandLine;
   }
   return ExitStatus::BadCommandLine;
 }

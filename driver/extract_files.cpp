@@ -1,6 +1,7 @@
 #include "driver/extract_files.h"
 
 #include "driver/extract_names.h"
+#include "driver/file_placing.h"
 #include "driver/file_writing.h"
 
 namespace {
@@ -35,26 +36,21 @@ Extraction Failure(const std::string& path, int error) {
 
 // Writes one file; created tells whether it is one of this run's own.
 bool WriteOne(const Planned& file, bool force, bool& created, Extraction& failure) {
-  NativeFile handle{};
-  int error = 0;
-  bool existed = false;
-  created = CreateNewFile(file.path.c_str(), handle, error, existed);
-  if (!created) {
-    if (existed && !force) {
-      // Made since the check: still not overwritten.
+  const Placing placing = PlaceFile(file.path, file.bytes, force);
+  created = placing.created;
+  switch (placing.outcome) {
+    case Placing::Outcome::Written:
+      return true;
+    case Placing::Outcome::Exists:  // made since the check: still not overwritten
       failure = {Extraction::Outcome::Exists, {}, file.path, {}};
-      return false;
-    }
-    if (!existed || !OpenToReplace(file.path.c_str(), handle, error)) {
-      failure = Failure(file.path, error);
-      return false;
-    }
+      break;
+    case Placing::Outcome::NotPlain:
+      failure = {Extraction::Outcome::NotPlain, {}, file.path, {}};
+      break;
+    case Placing::Outcome::Failed:
+      failure = Failure(file.path, placing.error);
+      break;
   }
-  const bool wrote = WriteAll(handle, file.bytes.data(), file.bytes.size(), error);
-  int closeError = 0;
-  const bool closed = CloseWritten(handle, closeError);
-  if (wrote && closed) return true;
-  failure = Failure(file.path, wrote ? closeError : error);
   return false;
 }
 

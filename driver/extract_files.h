@@ -9,15 +9,19 @@
 #include "formats/found_files.h"
 
 struct Extraction {
-  enum class Outcome { Written, Exists, Failed };
+  enum class Outcome { Written, Exists, NotPlain, Failed };
   Outcome outcome = Outcome::Written;
   std::vector<std::string> written;  // Written: the paths, in the files' order
-  std::string path;   // Exists: a file there already (nothing written); Failed: what could not be made
+  // Exists: a file there already (nothing written); NotPlain: a link, a
+  // folder or a device where a file would be replaced; Failed: what could
+  // not be made.
+  std::string path;
   std::string error;  // Failed: the system's text
 };
 
 // Writes the files into dir, made when it is not there: a file of the tape's
 // kind its disk form, blocks no header announced their bytes as they are.
-// An existing file is replaced only with force.
+// An existing file is replaced only with force, and only a plain file: what
+// a link there points to is never written.
 Extraction ExtractFiles(const std::string& dir, const std::vector<FoundFile>& files,
                         const std::vector<std::vector<uint8_t>>& blocks, bool force);

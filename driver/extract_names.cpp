@@ -18,8 +18,12 @@ constexpr std::string_view Refused = "<>:\"/\\|?*";
 constexpr std::string_view BlankStem = "FILE";
 constexpr unsigned FirstRepeat = 2;  // the second file of a name is its -2
 
-// Names Windows keeps for its devices, with any extension.
-constexpr std::array<std::string_view, 4> DeviceNames = {"CON", "PRN", "AUX", "NUL"};
+// Names Windows keeps for its devices, with any extension: the console's
+// input (CONOUT$ is longer than a tape's name), the clock of the systems
+// before, and the ports, COM0 to COM9 and LPT0 to LPT9. Their forms with a
+// superscript digit never arise, as no byte of the MSX's own characters is
+// kept.
+constexpr std::array<std::string_view, 6> DeviceNames = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CLOCK$"};
 constexpr std::array<std::string_view, 2> PortNames = {"COM", "LPT"};
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -32,8 +36,8 @@ std::string Upper(std::string text) {
 bool IsDeviceName(const std::string& stem) {
   const std::string upper = Upper(stem);
   if (std::find(DeviceNames.begin(), DeviceNames.end(), upper) != DeviceNames.end()) return true;
-  constexpr size_t PortStemLength = 3;  // then one digit, 1 to 9
-  return upper.size() == PortStemLength + 1 && upper[PortStemLength] >= '1' && upper[PortStemLength] <= '9' &&
+  constexpr size_t PortStemLength = 3;  // then one digit
+  return upper.size() == PortStemLength + 1 && upper[PortStemLength] >= '0' && upper[PortStemLength] <= '9' &&
          std::find(PortNames.begin(), PortNames.end(), upper.substr(0, PortStemLength)) != PortNames.end();
 }
 

@@ -25,8 +25,13 @@ bool MakeFolder(const char* path, int& error);
 // failure was that something is there.
 bool CreateNewFile(const char* path, NativeFile& file, int& error, bool& existed);
 
-// Opens a file that is there, for writing, emptied.
-bool OpenToReplace(const char* path, NativeFile& file, int& error);
+// Whether the path names a plain file itself, not a link to one nor a
+// folder or a device.
+bool IsPlainFile(const char* path);
+
+// Renames the file from over the one at to (a link there is replaced, not
+// followed), at once where the system can.
+bool MoveOver(const char* from, const char* to, int& error);
 
 // Writes all of the bytes; false with the system's code when it cannot.
 bool WriteAll(NativeFile file, const uint8_t* bytes, size_t count, int& error);

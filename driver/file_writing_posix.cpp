@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "driver/file_writing.h"
@@ -45,14 +46,15 @@ bool CreateNewFile(const char* path, NativeFile& file, int& error, bool& existed
   return true;
 }
 
-bool OpenToReplace(const char* path, NativeFile& file, int& error) {
-  const int descriptor = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (descriptor < 0) {
-    error = errno;
-    return false;
-  }
-  file = descriptor;
-  return true;
+bool IsPlainFile(const char* path) {
+  struct stat status;
+  return lstat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool MoveOver(const char* from, const char* to, int& error) {
+  if (rename(from, to) == 0) return true;
+  error = errno;
+  return false;
 }
 
 bool WriteAll(NativeFile file, const uint8_t* bytes, size_t count, int& error) {

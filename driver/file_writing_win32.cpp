@@ -48,8 +48,17 @@ bool CreateNewFile(const char* path, NativeFile& file, int& error, bool& existed
   return false;
 }
 
-bool OpenToReplace(const char* path, NativeFile& file, int& error) {
-  return OpenForWriting(path, TRUNCATE_EXISTING, file, error);
+// A link of any kind (a symbolic link, a junction) is a reparse point.
+bool IsPlainFile(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  constexpr DWORD NotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & NotPlain) == 0;
+}
+
+bool MoveOver(const char* from, const char* to, int& error) {
+  if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  error = static_cast<int>(GetLastError());
+  return false;
 }
 
 bool WriteAll(NativeFile file, const uint8_t* bytes, size_t count, int& error) {

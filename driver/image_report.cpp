@@ -20,6 +20,9 @@ static void Print(const LayoutMessage& m, const MessagePrinter& printer) {
     case LayoutNote::OverLimit:
       printer.Print(Text::TsxOverLimit, m.block, m.hours);
       break;
+    case LayoutNote::TooManyBlocks:
+      printer.Print(Text::CasTooManyBlocks, m.block, m.count);
+      break;
     case LayoutNote::BadVersion:
       printer.Print(Text::TsxVersion, m.major, m.minor);
       break;

@@ -1,10 +1,8 @@
 #include "driver/recording_end.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-
 #include "driver/extract_files.h"
+#include "driver/file_placing.h"
+#include "driver/file_writing.h"
 #include "driver/found_table.h"
 #include "formats/cas_writer.h"
 #include "formats/found_files.h"
@@ -29,6 +27,9 @@ bool ExtractAndReport(const std::vector<FoundFile>& files, const std::vector<Rea
     case Extraction::Outcome::Exists:
       printer.Print(Text::ExtractExists, extraction.path.c_str());
       break;
+    case Extraction::Outcome::NotPlain:
+      printer.Print(Text::NotReplaced, extraction.path.c_str());
+      break;
     case Extraction::Outcome::Failed:
       printer.Print(Text::ExtractFailed, extraction.path.c_str(), extraction.error.c_str());
       break;
@@ -36,11 +37,15 @@ bool ExtractAndReport(const std::vector<FoundFile>& files, const std::vector<Rea
   return false;
 }
 
+Placing PlaceCasFile(const std::string& path, const std::vector<ReadBlock>& blocks, bool replace) {
+  return PlaceFile(path, CasImageOf(BytesOf(blocks)), replace);
+}
+
 }  // namespace
 
 bool MayWriteOutputs(const RecordingTarget& target, const MessagePrinter& printer) {
-  std::error_code ignored;
-  if (!target.force && std::filesystem::exists(target.casPath, ignored)) {
+  // A link to nothing counts too: the image is not written through it.
+  if (!target.force && PathExists(target.casPath.c_str())) {
     printer.Print(Text::OutputExists, target.casPath.c_str());
     return false;
   }
@@ -48,19 +53,9 @@ bool MayWriteOutputs(const RecordingTarget& target, const MessagePrinter& printe
 }
 
 bool WriteCasFile(const std::string& path, const std::vector<ReadBlock>& blocks, int& error) {
-  const std::vector<uint8_t> image = CasImageOf(BytesOf(blocks));
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = errno;
-    return false;
-  }
-  const bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size();
-  if (!written) error = errno;
-  if (std::fclose(file) != 0 && written) {
-    error = errno;
-    return false;
-  }
-  return written;
+  const Placing placing = PlaceCasFile(path, blocks, true);
+  error = placing.error;
+  return placing.outcome == Placing::Outcome::Written;
 }
 
 ExitStatus EndRecording(const std::vector<ReadBlock>& blocks, uint32_t sampleRate,
@@ -69,10 +64,22 @@ ExitStatus EndRecording(const std::vector<ReadBlock>& blocks, uint32_t sampleRat
     printer.Print(Text::NothingFound);
     return ExitStatus::Failed;
   }
-  int error = 0;
-  if (!WriteCasFile(target.casPath, blocks, error)) {
-    printer.Print(Text::CasWriteFailed, target.casPath.c_str(), error);
-    return ExitStatus::Failed;
+  // A live recording has kept its image as it went; a recording file's is
+  // made now, where none is unless --force was given.
+  const bool kept = target.recording.empty();
+  const Placing placing = PlaceCasFile(target.casPath, blocks, kept || target.force);
+  switch (placing.outcome) {
+    case Placing::Outcome::Written:
+      break;
+    case Placing::Outcome::Exists:  // made since the run began
+      printer.Print(Text::OutputExists, target.casPath.c_str());
+      return ExitStatus::Failed;
+    case Placing::Outcome::NotPlain:
+      printer.Print(Text::NotReplaced, target.casPath.c_str());
+      return ExitStatus::Failed;
+    case Placing::Outcome::Failed:
+      printer.Print(Text::CasWriteFailed, target.casPath.c_str(), placing.error);
+      return ExitStatus::Failed;
   }
   const std::vector<FoundFile> files = FindFiles(BytesOf(blocks));
   for (const std::string& line : FoundTableLines(blocks, files, sampleRate, printer.language())) {
@@ -83,9 +90,11 @@ ExitStatus EndRecording(const std::vector<ReadBlock>& blocks, uint32_t sampleRat
   if (!target.extractDir.empty()) extracted = ExtractAndReport(files, blocks, target, printer);
   unsigned inDoubt = 0;
   for (const FoundFile& file : files) inDoubt += FileInDoubt(file, blocks) ? 1 : 0;
-  if (inDoubt == 0) {
+  // A run whose files could not be written is no clean one, however its
+  // blocks read.
+  if (inDoubt == 0 && extracted) {
     printer.Print(Text::AllClean, static_cast<unsigned>(blocks.size()));
-  } else {
+  } else if (inDoubt > 0) {
     printer.Print(Text::SomeDoubtful, inDoubt, static_cast<unsigned>(files.size()));
   }
   return inDoubt == 0 && extracted ? ExitStatus::Done : ExitStatus::Failed;

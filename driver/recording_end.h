@@ -16,11 +16,14 @@
 // recording starts, so that no one records in vain.
 bool MayWriteOutputs(const RecordingTarget& target, const MessagePrinter& printer);
 
-// Writes every block into the CAS image at path, replacing what it held;
-// false with the system's code when it cannot.
+// Writes every block into the CAS image at path, replacing a plain file
+// there (never writing through a link); false with the system's code (0 for
+// something there that is no plain file) when it cannot.
 bool WriteCasFile(const std::string& path, const std::vector<ReadBlock>& blocks, int& error);
 
 // With the blocks of the whole recording, read at sampleRate: the image
-// (written again, as it may not be yet), the files, the table, the status.
+// (of a live recording written again, as it may not be yet; of a recording
+// file created where none is, unless with --force), the files, the table,
+// the status.
 ExitStatus EndRecording(const std::vector<ReadBlock>& blocks, uint32_t sampleRate,
                         const RecordingTarget& target, const MessagePrinter& printer);

@@ -214,8 +214,10 @@ ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage,
   // baud rate.
   settings.rate = DefaultWavSampleRate;
   std::vector<uint64_t> starts;
-  for (const PieceStart& start : CountTapeSamples(layout->tape, settings, false).starts) {
-    starts.push_back(start.sample);
+  {
+    const TapeCount count = CountTapeSamples(layout->tape, settings, false);
+    starts.reserve(count.starts.size());
+    for (const PieceStart& start : count.starts) starts.push_back(start.sample);
   }
   for (const std::string& line : TapeListLines(*layout, starts, settings.rate, printer.language())) {
     printer.PrintMade(stdout, line);

@@ -333,6 +333,17 @@ constexpr Entry Catalogue[] = {
      "%s はすでにあるので、ファイルは書き出していません。置き換えるには --force を付けてください\n",
      "%s is there already, so no file was written; give --force to replace it\n"},
     {Text::ExtractFailed, Failure, "%s を書き込めません: %s\n", "Cannot write %s: %s\n"},
+    {Text::CasTooManyBlocks, Failure,
+     "CASイメージがブロック%uで再生できる限度(%uブロック)を越えます。その前までを再生します\n",
+     "At block %u the CAS image goes beyond what can be played (%u blocks); "
+     "playing the blocks before it\n"},
+    {Text::CasIsInput, Failure, "CASイメージの出力先が録音ファイルと同じです。[%s]\n",
+     "The CAS image would be the recording itself [%s]\n"},
+    {Text::StrayWord, Failure, "CASイメージの名前のあとに余分な語があります。[%s]\n",
+     "A word after the CAS image's name that nothing takes [%s]\n"},
+    {Text::NotReplaced, Failure,
+     "%s は普通のファイルではないので置き換えません(リンク、フォルダなど)\n",
+     "%s is no plain file (a link, a folder, a device), so it is not replaced\n"},
 };
 
 static_assert(std::size(Catalogue) == TextCount, "every id has its text");

@@ -122,6 +122,10 @@ enum class Text {
   Extracted,           // %s: a file written
   ExtractExists,       // %s: a file that is there already
   ExtractFailed,       // %s: the file, %s: the system's text
+  CasTooManyBlocks,    // %u: the first block beyond the limit, %u: the limit
+  CasIsInput,          // %s: the CAS image, which names the recording
+  StrayWord,           // %s: a word after the CAS image of --record or --decode
+  NotReplaced,         // %s: a CAS image or extracted file there that is no plain file
   Count,  // not a text: how many there are
 };
 

@@ -90,13 +90,20 @@ Layout LayOutCasImage(std::vector<uint8_t> image, uint32_t pauseMs) {
     return std::min<uint64_t>(mark + CasBlockMark.size(), bytes.size());
   };
   size_t blocks = 0;
-  for (uint64_t mark = 0; mark < bytes.size(); mark = NextMark(bytes, blockFirst(mark))) ++blocks;
+  uint64_t cut = bytes.size();  // the mark of the first block beyond the limit
+  for (uint64_t mark = 0; mark < bytes.size(); mark = NextMark(bytes, blockFirst(mark))) {
+    if (blocks == LargestCasBlocks) {
+      cut = mark;
+      break;
+    }
+    ++blocks;
+  }
   tape.pieces.reserve(blocks * PiecesPerBlock);
 
   // What reads the next block that is no file header; Unknown when no header
   // announced one, and such a block gets a long tone as a header would.
   Reader awaited = Reader::Unknown;
-  for (uint64_t mark = 0; mark < bytes.size();) {
+  for (uint64_t mark = 0; mark < cut;) {
     const uint64_t first = blockFirst(mark);
     const uint64_t end = NextMark(bytes, first);
     const uint8_t* block = bytes.data() + first;
@@ -131,5 +138,10 @@ Layout LayOutCasImage(std::vector<uint8_t> image, uint32_t pauseMs) {
                    reader == Reader::Header ? PieceRole::Header : PieceRole::Data);
     mark = end;
   }
-  return LaidOut(std::move(tape));
+  std::vector<LayoutMessage> messages;
+  if (cut < bytes.size()) {
+    messages.push_back({.note = LayoutNote::TooManyBlocks, .block = LargestCasBlocks + 1,
+                        .count = LargestCasBlocks});
+  }
+  return LaidOut(std::move(tape), std::move(messages));
 }

@@ -9,6 +9,11 @@
 
 #include "tape/layout.h"
 
+// What one image may lay out: more blocks than any tape holds (a 64 MiB image
+// of text blocks fits), few enough that the pieces and their places in
+// samples stay well under the image's own size.
+constexpr uint32_t LargestCasBlocks = 1u << 18;
+
 // What every block of an image begins with.
 constexpr std::array<uint8_t, 8> CasBlockMark = {0x1F, 0xA6, 0xDE, 0xBA, 0xCC, 0x13, 0x7D, 0x74};
 
@@ -23,5 +28,7 @@ bool IsCasImage(const std::vector<uint8_t>& input);
 // MSX reads no further are left out.
 // Each file is of the kind its header's type byte gives, a binary with the
 // addresses its data block begins with; blocks before the first header make
-// a file of the blank name that no header announced.
+// a file of the blank name that no header announced. An image of more than
+// LargestCasBlocks blocks is laid out up to its last one within, with the
+// TooManyBlocks message.
 Layout LayOutCasImage(std::vector<uint8_t> image, uint32_t pauseMs);

@@ -10,6 +10,7 @@ enum class LayoutNote : uint8_t {
   CutShort,       // block, id, of a known kind, runs beyond the end of the file
   NoLength,       // block, id, of a kind not known, has no length within the file
   OverLimit,      // block would go beyond what one image may lay out (hours of signal)
+  TooManyBlocks,  // block of a CAS image goes beyond count, the blocks one image may lay out
   BadVersion,     // an image of version major.minor, not read: nothing is laid out
   NothingToPlay,  // the image holds no signal
   NotCasImage,    // a file named .cas holds no image: nothing is laid out

@@ -408,4 +408,42 @@ TEST_F(CasImage, AHugeImageIsLaidOutWithoutCopyingItsBytes) {
   EXPECT_EQ(tape.bytes.size(), 9 * Blocks);
 }
 
+// An image of more one-byte blocks than any tape holds is laid out up to
+// the limit, with the message: what it holds stays bounded by the limit,
+// not by the image's size (a 64 MiB image of such blocks has four million).
+TEST_F(CasImage, AnImageOfTinyBlocksHoldsNoMoreThanTheLimitAllows) {
+  // Text blocks of 256 bytes, the most a 64 MiB image of a real tape holds.
+  EXPECT_LE((64u << 20) / (Mark.size() + 256), LargestCasBlocks);
+  constexpr size_t AlignedBlock = 16;  // the mark, the byte, seven zeros
+  const struct {
+    const char* label;
+    size_t blocks;
+    std::vector<LayoutMessage> messages;
+  } cases[] = {
+      {"as many as the limit", LargestCasBlocks, {}},
+      {"three more", LargestCasBlocks + 3,
+       {{.note = LayoutNote::TooManyBlocks, .block = LargestCasBlocks + 1, .count = LargestCasBlocks}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Bytes image;
+    image.reserve(c.blocks * AlignedBlock);
+    for (size_t i = 0; i < c.blocks; ++i) {
+      image.insert(image.end(), Mark.begin(), Mark.end());
+      image.push_back(0x55);
+      image.resize(image.size() + AlignedBlock - Mark.size() - 1);
+    }
+    const Layout layout = LayOutCasImage(std::move(image), DefaultFilePauseMs);
+    EXPECT_EQ(layout.messages, c.messages);
+    const Tape& tape = layout.tape;
+    // Three pieces a block, the first without its gap, in the room made for them.
+    EXPECT_EQ(tape.pieces.size(), 3u * LargestCasBlocks - 1);
+    EXPECT_LE(tape.pieces.capacity(), 3u * LargestCasBlocks);
+    EXPECT_EQ(tape.files.size(), 1u);
+    const TapePiece& last = tape.pieces.back();
+    EXPECT_EQ(last.kind, PieceKind::Bytes);
+    EXPECT_EQ(last.first, (LargestCasBlocks - 1) * AlignedBlock + Mark.size());
+  }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -99,6 +100,45 @@ TEST_F(ExtractFilesTest, AFileThereAlreadyStopsAllWritingWithoutForceAndIsReplac
   EXPECT_EQ(Read(dir_ / "notes.ASC"), (Bytes{'H', 'I', '\r', '\n'}));
 }
 
+// With force a plain file is replaced, never written through: a link there,
+// to a file or to nothing, is left as it is, and so is the file it names;
+// the other name of a file with two keeps what it holds.
+TEST_F(ExtractFilesTest, ForceReplacesAPlainFileOnlyAndWritesThroughNoLink) {
+  const std::vector<Bytes> program = {Header(0xD3, "hello "), Program};
+  const Bytes mine = {'m', 'i', 'n', 'e'};
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& at, const fs::path& victim)> plant;
+    Extraction::Outcome outcome;
+  } cases[] = {
+      {"a link to a file", [](const fs::path& at, const fs::path&) { fs::create_symlink("../victim", at); },
+       Extraction::Outcome::NotPlain},
+      {"a link to nothing", [](const fs::path& at, const fs::path&) { fs::create_symlink("../none", at); },
+       Extraction::Outcome::NotPlain},
+      {"a second name of the file", [](const fs::path& at, const fs::path& victim) { fs::create_hard_link(victim, at); },
+       Extraction::Outcome::Written},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(root_);
+    fs::create_directories(dir_);
+    const fs::path at = dir_ / "hello.BAS", victim = root_ / "victim";
+    Write(victim, "mine");
+    c.plant(at, victim);
+    const Extraction extraction = Extract(true, program);
+    EXPECT_EQ(extraction.outcome, c.outcome) << c.what;
+    EXPECT_EQ(Read(victim), mine) << c.what;
+    EXPECT_FALSE(fs::exists(root_ / "none")) << c.what;
+    EXPECT_EQ(Listed(dir_), std::vector<std::string>{"hello.BAS"}) << c.what;  // nothing made beside it
+    if (c.outcome == Extraction::Outcome::Written) {
+      EXPECT_FALSE(fs::is_symlink(at)) << c.what;
+      EXPECT_EQ(Read(at), (Bytes{0xFF, 0x07, 0x80, 0x0A, 0x00, 0x81, 0x00, 0x00, 0x00})) << c.what;
+    } else {
+      EXPECT_TRUE(fs::is_symlink(at)) << c.what;
+      EXPECT_EQ(extraction.path, at.string()) << c.what;
+    }
+  }
+}
+
 TEST_F(ExtractFilesTest, RepeatedAndBlankNamesAreWrittenApart) {
   const std::vector<Bytes> blocks = {Header(0xD0, "game  "), Code, Header(0xD0, "GAME  "), Code,
                                      Header(0xD3, "      "), Program, Bytes{0x01}};
@@ -110,15 +150,14 @@ TEST_F(ExtractFilesTest, RepeatedAndBlankNamesAreWrittenApart) {
 
 TEST_F(ExtractFilesTest, AFailureRemovesTheFilesThisRunCreatedAndNothingElse) {
   // With force: boot.BAS and game.BIN are created, notes.ASC replaced (it
-  // is not this run's to remove), then FILE1.DAT cannot be written over a
-  // folder of that name.
+  // is not this run's to remove), then FILE1.DAT is not put in the place of
+  // a folder of that name.
   fs::create_directories(dir_ / "FILE1.DAT");
   Write(dir_ / "notes.ASC", "mine");
   Write(dir_ / "other.txt", "someone's");
   const Extraction failed = Extract(true);
-  EXPECT_EQ(failed.outcome, Extraction::Outcome::Failed);
+  EXPECT_EQ(failed.outcome, Extraction::Outcome::NotPlain);
   EXPECT_EQ(failed.path, dir_.string() + "/FILE1.DAT");
-  EXPECT_EQ(failed.error, std::strerror(EISDIR));
   EXPECT_TRUE(failed.written.empty());
   EXPECT_EQ(Listed(dir_), (std::vector<std::string>{"FILE1.DAT", "notes.ASC", "other.txt"}));
   EXPECT_TRUE(fs::is_directory(dir_ / "FILE1.DAT"));

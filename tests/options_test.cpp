@@ -166,9 +166,13 @@ TEST(ReadCommandLine, TakesTheWayBack) {
        {"out.cas", "", "", false, 5000, 0}, "hw:1"},
       {{"--extract", "dir", "--force", "--record-silence", "2.5", "--record", "o.cas"},
        CommandOutcome::Record, {"o.cas", "", "dir", true, 2500, 0}, ""},
-      // from a file: FILE is the CAS image made; RATE and VOLUME are not read
-      {{"--decode", "in.wav", "out.cas", "bogus"}, CommandOutcome::Decode,
+      // from a file: FILE is the CAS image made, and options may follow it
+      {{"--decode", "in.wav", "out.cas"}, CommandOutcome::Decode,
        {"out.cas", "in.wav", "", false, 5000, 0}, ""},
+      {{"--decode", "in.wav", "out.cas", "--extract", "dir", "--force"}, CommandOutcome::Decode,
+       {"out.cas", "in.wav", "dir", true, 5000, 0}, ""},
+      {{"--force", "--decode", "in.wav", "--extract=dir", "out.cas", "--channel", "1"},
+       CommandOutcome::Decode, {"out.cas", "in.wav", "dir", true, 5000, 1}, ""},
       {{"--channel", "2", "--decode", "in.wav", "--", "-out.cas"}, CommandOutcome::Decode,
        {"-out.cas", "in.wav", "", false, 5000, 2}, ""},
       // no CAS image to make
@@ -275,6 +279,11 @@ const EndCase EndCases[] = {
     {{"--channel", "0", "--decode", "b", "c"}, CommandOutcome::BadValue, "--channel", "0"},
     {{"--channel", "9", "--decode", "b", "c"}, CommandOutcome::BadValue, "--channel", "9"},
     {{"--force=1", "--record", "a"}, CommandOutcome::BadValue, "--force", "1"},
+    // --decode takes no RATE or VOLUME: a word after its FILE is a mistake
+    {{"--decode", "b.wav", "c.cas", "bogus"}, CommandOutcome::StrayWord, "", "bogus"},
+    {{"--decode", "b.wav", "c.cas", "--force", "2"}, CommandOutcome::StrayWord, "", "2"},
+    {{"--decode", "b.wav", "--", "c.cas", "d.cas"}, CommandOutcome::StrayWord, "", "d.cas"},
+    {{"--decode", "b.wav", "c.cas", "--bogus"}, CommandOutcome::UnknownOption, "--bogus", ""},
     {{"--record"}, CommandOutcome::MissingValue, "--record", ""},
 };
 

@@ -103,7 +103,8 @@ Report ReportOf(const std::vector<LayoutMessage>& messages) {
       case LayoutNote::RomMapper:
       case LayoutNote::RomSize:
       case LayoutNote::RomNoHeader:
-        ADD_FAILURE() << "a raw file's message";
+      case LayoutNote::TooManyBlocks:
+        ADD_FAILURE() << "another format's message";
         break;
     }
   }

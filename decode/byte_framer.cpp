@@ -15,7 +15,8 @@ constexpr double LongestCycle = 2.5;
 // Each half of a cycle, in half short cycles, must lie on its cycle's side
 // of the same line: a 1-bit that lost a half, or a 0-bit split by a click,
 // can make a cycle of the other kind's length, never halves of it. The
-// line leaves half a short half either way for a coupling's tilt.
+// same line as the cycles', half a short half from either kind, leaves
+// room for the unequal halves of a coupling's tilt.
 constexpr double HalvesPerCycle = 2.0;
 // More 1-bits than this between frames: no more bytes, a tone.
 constexpr uint32_t MostIdleCycles = 32;

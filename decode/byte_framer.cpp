@@ -12,6 +12,12 @@ constexpr double LineToNominal = 0.5;
 // Cycles outside these are no part of a bit: a pause, a click, noise.
 constexpr double ShortestCycle = 0.5;
 constexpr double LongestCycle = 2.5;
+// Each half of a cycle, in half short cycles, must lie on its cycle's side
+// of the same line: a 1-bit that lost a half, or a 0-bit split by a click,
+// can make a cycle of the other kind's length, never halves of it. The
+// same line as the cycles', half a short half from either kind, leaves
+// room for the unequal halves of a coupling's tilt.
+constexpr double HalvesPerCycle = 2.0;
 // More 1-bits than this between frames: no more bytes, a tone.
 constexpr uint32_t MostIdleCycles = 32;
 
@@ -60,7 +66,12 @@ void ByteFramer::Bit(int value, double margin) {
   ++bit_;
 }
 
-ByteFramer::Result ByteFramer::Cycle(double edge) {
+bool ByteFramer::HalfFits(double half, bool isLong) const {
+  const double ratio = HalvesPerCycle * half / cycle_;
+  return isLong ? ratio > ZeroOneLine && ratio <= LongestCycle : ratio >= ShortestCycle && ratio <= ZeroOneLine;
+}
+
+ByteFramer::Result ByteFramer::Cycle(double middle, double edge) {
   const double length = edge - lastEdge_;
   const double start = lastEdge_;
   lastEdge_ = edge;
@@ -69,7 +80,8 @@ ByteFramer::Result ByteFramer::Cycle(double edge) {
     return bit_ == Idle ? Result::End : Result::Broken;
   }
   const bool isLong = ratio > ZeroOneLine;
-  const double margin = std::min(1.0, std::abs(ratio - ZeroOneLine) / LineToNominal);
+  const bool halvesFit = HalfFits(middle - start, isLong) && HalfFits(edge - middle, isLong);
+  const double margin = halvesFit ? std::min(1.0, std::abs(ratio - ZeroOneLine) / LineToNominal) : 0.0;
   if (awaitingTail_) {
     awaitingTail_ = false;
     if (!isLong) return Result::None;

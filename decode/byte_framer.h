@@ -2,7 +2,9 @@
 // Reads byte frames from the full cycles of a block's signal, each timed
 // between edges of one direction: a 0-bit is one long cycle, a 1-bit two
 // short ones, told apart at one and a half times the tone's cycle. How
-// close each cycle came to that line is kept, for the block's quality.
+// close each cycle came to that line is kept, for the block's quality; a
+// cycle whose two halves are not both of its kind leaves its bit
+// unreadable.
 #include <cstdint>
 
 class ByteFramer {
@@ -17,8 +19,9 @@ class ByteFramer {
     End,    // the signal stopped between bytes, or a tone began
     Broken  // the signal stopped inside a byte
   };
-  // The next edge of the cycles' direction.
-  Result Cycle(double edge);
+  // The next edge of the cycles' direction, and the edge of the other
+  // direction before it, between the cycle's halves.
+  Result Cycle(double middle, double edge);
   // No edge by now: whether the signal has stopped.
   bool Overdue(double now) const { return now - lastEdge_ > overdue_; }
   double CycleLength() const { return cycle_; }
@@ -37,6 +40,7 @@ class ByteFramer {
   static constexpr int Idle = -1;
   void StartByte(bool extraOnes, double start);
   void Bit(int value, double margin);
+  bool HalfFits(double half, bool isLong) const;
 
   double cycle_ = 0;      // the short cycle, in samples; follows the tape's speed
   double overdue_ = 0;

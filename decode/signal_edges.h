@@ -3,6 +3,7 @@
 // threshold with hysteresis at a fraction of the signal's own running peak,
 // so a quiet, loud or clipped recording gives the same edges. Each edge is
 // timed to a fraction of a sample, where the signal crossed the threshold.
+#include <cmath>
 #include <cstdint>
 
 struct SignalEdge {
@@ -16,12 +17,18 @@ class SignalEdges {
 
   // Takes the sample at index; true when an edge fell before it.
   bool Step(float sample, uint64_t index, SignalEdge& edge) {
+    // A NaN or an infinity (a float file's) holds no level: the sample
+    // before stands in, or it would stay in the filter and the peak for good.
+    if (!std::isfinite(sample)) sample = input_;
     // One-pole high-pass: the recorder's offset and any slow drift go.
     const float filtered = blockGain_ * (filtered_ + sample - input_);
     filtered_ = filtered;
     input_ = sample;
     const float magnitude = filtered < 0 ? -filtered : filtered;
-    peak_ = magnitude > peak_ ? magnitude : peak_ * peakDecay_;
+    // The peak rises by a bounded step a sample: a click of one sample
+    // would lift the threshold above the signal for several bytes.
+    const float reach = (peak_ > AbsoluteFloor ? peak_ : AbsoluteFloor) * PeakRise;
+    peak_ = magnitude > peak_ ? (magnitude < reach ? magnitude : reach) : peak_ * peakDecay_;
     presence_ += presenceStep_ * (magnitude - presence_);
     const float level = peak_ > floor_ ? peak_ : floor_;
     const float threshold = level * HysteresisFraction;
@@ -53,6 +60,10 @@ class SignalEdges {
   static constexpr float HysteresisFraction = 0.25f;
   // About -80 dB of full scale: below it, a recording holds nothing.
   static constexpr float AbsoluteFloor = 1e-4f;
+  // Half again a sample: from the floor to full scale in 23 samples, far
+  // within a tone's lead; a click lifts the threshold by half, still below
+  // the signal's level.
+  static constexpr float PeakRise = 1.5f;
 
   float blockGain_;
   float peakDecay_;

@@ -53,7 +53,11 @@ void TapeReader::TakeEdge(const SignalEdge& edge) {
     return;
   }
   if (inBlock_) {
-    if (edge.rising == cyclesRising_) TakeCycle(edge.time);
+    if (edge.rising == cyclesRising_) {
+      TakeCycle(edge.time);
+    } else {
+      middle_ = edge.time;
+    }
     tone_.Take(start, half);  // a tone after the block is counted from its start
     return;
   }
@@ -67,13 +71,15 @@ void TapeReader::TakeEdge(const SignalEdge& edge) {
   const double cycle = tone_.CycleLength();
   if (tone_.Locked() && half > StartHalfShortest * cycle && half < StartHalfLongest * cycle) {
     // The edge before this half began the start bit, and with it a cycle.
-    BeginBlock(start, !edge.rising);
+    BeginBlock(start, edge);
     return;
   }
   if (tone_.Take(start, half) && tone_.Heard()) lastSignal_ = edge.time;
 }
 
-void TapeReader::BeginBlock(double start, bool rising) {
+void TapeReader::BeginBlock(double start, const SignalEdge& middle) {
+  const bool rising = !middle.rising;
+  middle_ = middle.time;
   const double cycle = tone_.CycleLength();
   block_ = {};
   block_.toneStart = SampleAt(tone_.Start());
@@ -97,7 +103,7 @@ void TapeReader::TakeCycle(double edge) {
     EndBlock(false);
     return;
   }
-  const ByteFramer::Result result = framer_.Cycle(edge);
+  const ByteFramer::Result result = framer_.Cycle(middle_, edge);
   switch (result) {
     case ByteFramer::Result::None:
       return;

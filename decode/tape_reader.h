@@ -38,7 +38,7 @@ class TapeReader {
 
  private:
   void TakeEdge(const SignalEdge& edge);
-  void BeginBlock(double start, bool rising);
+  void BeginBlock(double start, const SignalEdge& middle);
   void TakeCycle(double edge);
   void EndBlock(bool cut);
   void Settle();
@@ -58,6 +58,7 @@ class TapeReader {
   ReadBlock block_;
   bool inBlock_ = false;
   bool cyclesRising_ = false;  // the direction of the edges that begin the block's cycles
+  double middle_ = 0;          // the last edge of the other direction
   double worstMargin_ = 1;
   float blockPresence_ = 0;  // the signal's presence as its block began
   bool haveEdge_ = false;

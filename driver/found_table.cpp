@@ -53,6 +53,8 @@ Text ProblemText(FileProblem problem) {
     case FileProblem::BinaryLength: return Text::ProblemBinaryLength;
     case FileProblem::BinaryAddresses: return Text::ProblemBinaryAddresses;
     case FileProblem::TextEnd: return Text::ProblemTextEnd;
+    case FileProblem::TextShort: return Text::ProblemTextShort;
+    case FileProblem::HeaderCut: return Text::ProblemHeaderCut;
     case FileProblem::None: break;
   }
   return Text::Count;

@@ -115,6 +115,8 @@ enum class Text {
   ProblemBasicEnd,
   ProblemBinaryLength,
   ProblemBinaryAddresses,
+  ProblemTextShort,
+  ProblemHeaderCut,
   ProblemTextEnd,
   CasWritten,          // %u: blocks, %s: the CAS image
   AllClean,            // %u: blocks

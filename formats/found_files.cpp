@@ -18,6 +18,9 @@ constexpr uint8_t DiskBinaryMark = 0xFE;
 constexpr size_t LinkLength = 2;
 constexpr size_t LineHeadLength = 4;
 constexpr uint8_t LineEnd = 0x00;
+// CSAVE writes zeros after the end link, and CLOAD reads on until it has
+// them: a block without them all would not load.
+constexpr size_t ZerosAfterEnd = 7;
 
 // Tokens followed by bytes of their own that may hold 00h: numbers and line
 // numbers in binary, which a plain search for the line's end would take for it.
@@ -99,6 +102,11 @@ void CheckProgram(const Block& program, FoundFile& found) {
     const uint16_t link = Word(program.data() + at);
     if (link == 0) {
       const size_t length = at + LinkLength;
+      const bool ended = program.size() >= length + ZerosAfterEnd &&
+                         std::all_of(program.begin() + static_cast<long>(length),
+                                     program.begin() + static_cast<long>(length + ZerosAfterEnd),
+                                     [](uint8_t byte) { return byte == 0; });
+      if (!ended && found.problem == FileProblem::None) found.problem = FileProblem::BasicEnd;
       found.size = length;
       found.diskFile.push_back(DiskBasicMark);
       found.diskFile.insert(found.diskFile.end(), program.begin(), program.begin() + static_cast<long>(length));
@@ -144,6 +152,17 @@ void CheckBinary(const Block& block, FoundFile& found) {
 
 bool IsHeader(const Block& block) { return FileOfHeader(block.data(), block.size()).has_value(); }
 
+// A block that the end of a recording, or a gap, cut inside a file header:
+// the type byte all the way (of its ten, as many as it holds), then less
+// than the name.
+bool IsCutHeader(const Block& block) {
+  if (block.empty() || block.size() >= FileHeaderLength) return false;
+  const uint8_t type = block[0];
+  if (type != TokenizedId && type != BinaryId && type != TextId) return false;
+  const auto repeats = static_cast<long>(std::min<size_t>(block.size(), TypeIdRepeats));
+  return std::all_of(block.begin(), block.begin() + repeats, [type](uint8_t b) { return b == type; });
+}
+
 // The blocks of a text from first on: up to the first that holds 1Ah, or up
 // to the next header or the end without one. Returns the index after them.
 size_t TakeText(const Blocks& blocks, size_t first, FoundFile& found) {
@@ -151,6 +170,9 @@ size_t TakeText(const Blocks& blocks, size_t first, FoundFile& found) {
   for (; i < blocks.size() && !IsHeader(blocks[i]); ++i) {
     found.blocks.push_back(i);
     const Block& block = blocks[i];
+    if (block.size() < TextBlockLength && found.problem == FileProblem::None) {
+      found.problem = FileProblem::TextShort;
+    }
     const auto end = std::find(block.begin(), block.end(), EndOfText);
     found.diskFile.insert(found.diskFile.end(), block.begin(), end);
     if (end != block.end()) {
@@ -158,6 +180,8 @@ size_t TakeText(const Blocks& blocks, size_t first, FoundFile& found) {
       return i + 1;
     }
   }
+  // A text still without its end (a live recording waits for more) says so
+  // over a short block.
   found.problem = i == first ? FileProblem::NoData : FileProblem::TextEnd;
   found.size = found.diskFile.size();
   return i;
@@ -200,8 +224,10 @@ std::vector<FoundFile> FindFiles(const Blocks& blocks) {
       run.file = TapeFile{BlankName, FileKind::NoHeader};
       inRun = true;
     }
-    files.back().blocks.push_back(i);
-    files.back().size += blocks[i].size();
+    FoundFile& run = files.back();
+    run.blocks.push_back(i);
+    run.size += blocks[i].size();
+    if (IsCutHeader(blocks[i]) && run.problem == FileProblem::None) run.problem = FileProblem::HeaderCut;
     ++i;
   }
   return files;

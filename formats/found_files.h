@@ -14,10 +14,12 @@ enum class FileProblem : uint8_t {
   None,
   NoData,         // a file header with no data block after it
   BasicLinks,     // a line's link does not point at the next line
-  BasicEnd,       // the program has no end (a zero link) in its block
+  BasicEnd,       // the program has no end (a zero link and CSAVE's zeros after it) in its block
   BinaryLength,   // the data block is shorter than its addresses say
   BinaryAddresses,// the end address lies before the start
   TextEnd,        // no 1Ah in the text's last block
+  TextShort,      // a block of the text shorter than LOAD reads
+  HeaderCut,      // NoHeader: a block begins as a file header and ends before one does
 };
 
 struct FoundFile {

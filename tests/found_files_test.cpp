@@ -110,8 +110,13 @@ TEST(FoundFiles, ABasicProgramIsCheckedByItsLinksAndEndsAtItsZeroLink) {
        Disk(0xFF, NumbersAt8001, 37)},
       {"from C001h, a colon in a remark", {head, Saved(RemarkAtC001)}, FileProblem::None, 18,
        Disk(0xFF, RemarkAtC001, 18)},
-      {"no zeros after the end link", {head, NumbersAt8001}, FileProblem::None, 37,
+      // CLOAD reads on until it has CSAVE's seven zeros after the end link.
+      {"no zeros after the end link", {head, NumbersAt8001}, FileProblem::BasicEnd, 37,
        Disk(0xFF, NumbersAt8001, 37)},
+      {"three of the seven zeros", {head, Join({EndAt8001, Bytes(3, 0x00)})}, FileProblem::BasicEnd, 8,
+       Disk(0xFF, EndAt8001, 8)},
+      {"a zero after the end link read wrong", {head, Changed(Saved(EndAt8001), 12, 0x04)},
+       FileProblem::BasicEnd, 8, Disk(0xFF, EndAt8001, 8)},
       {"an empty program: the end link alone", {head, Saved({0x00, 0x00})}, FileProblem::None, 2,
        Disk(0xFF, {0x00, 0x00}, 2)},
       // The rest is still read line by line up to the end link.
@@ -164,17 +169,21 @@ TEST(FoundFiles, ATextRunsUpToTheBlockThatHoldsItsEnd) {
   const Bytes head = Header(Ascii, "notes ");
   const std::string line = "10 PRINT\r\n";
   const Bytes a = FullTextBlock('A'), b = FullTextBlock('B');
+  const Bytes last = LastTextBlock(line);
   const CheckCase cases[] = {
       {"one block", {head, LastTextBlock(line)}, FileProblem::None, 10, Text(line)},
       {"three blocks", {head, a, b, LastTextBlock(line)}, FileProblem::None, 522, Join({a, b, Text(line)})},
       {"the end first in a block of its own", {head, a, LastTextBlock("")}, FileProblem::None, 256, a},
       // What follows the 1Ah in its block is not the text's.
-      {"bytes after the 1Ah", {head, Join({Text(line), {0x1A}, Text("junk")})}, FileProblem::None, 10,
-       Text(line)},
-      {"a short last block", {head, a, Join({Text(line), {0x1A}})}, FileProblem::None, 266,
+      {"bytes after the 1Ah", {head, Join({Text(line), {0x1A}, Text("junk"), Bytes(241, 'x')})},
+       FileProblem::None, 10, Text(line)},
+      // LOAD reads every block whole: one short of 256 bytes would not load.
+      {"a short last block", {head, a, Join({Text(line), {0x1A}})}, FileProblem::TextShort, 266,
        Join({a, Text(line)})},
+      {"the last block 251 of its 256 bytes", {head, a, Bytes(last.begin(), last.end() - 5)}, FileProblem::TextShort, 266, Join({a, Text(line)})},
       {"no 1Ah before the tape ends", {head, a, b}, FileProblem::TextEnd, 512, Join({a, b})},
-      {"an empty block does not end it", {head, {}, LastTextBlock(line)}, FileProblem::None, 10, Text(line)},
+      {"an empty block does not end it", {head, {}, LastTextBlock(line)}, FileProblem::TextShort, 10,
+       Text(line)},
   };
   for (const CheckCase& c : cases) ExpectChecked(c);
 }
@@ -224,9 +233,14 @@ TEST(FoundFiles, EachHeaderBeginsAFileAndBlocksNoHeaderAnnouncedMakeOneOfTheirOw
         {FileKind::NoHeader, blank, {6}}}},
       {"blocks after a text's end", {text, LastTextBlock("x"), own},
        {{FileKind::Ascii, "notes ", {0, 1}}, {FileKind::NoHeader, blank, {2}}}},
-      // Fifteen bytes cannot be a header, whatever they begin with.
+      // Fifteen bytes cannot be a header, whatever they begin with; a block
+      // of type bytes and less than the name was one, cut.
       {"a header cut short", {Bytes(basic.begin(), basic.end() - 1), program},
-       {{FileKind::NoHeader, blank, {0, 1}}}},
+       {{FileKind::NoHeader, blank, {0, 1}, FileProblem::HeaderCut}}},
+      {"a header cut after its ten type bytes", {Bytes(10, Tokenized)},
+       {{FileKind::NoHeader, blank, {0}, FileProblem::HeaderCut}}},
+      {"a binary's header cut after four bytes", {binary, code, Bytes(4, Binary)},
+       {{FileKind::Binary, "game  ", {0, 1}}, {FileKind::NoHeader, blank, {2}, FileProblem::HeaderCut}}},
       {"nine type bytes and a tenth changed", {Changed(basic, 9, 0xD0), program},
        {{FileKind::NoHeader, blank, {0, 1}}}},
   };

@@ -69,6 +69,17 @@ TestImage ThreeFiles(bool padded) {
   return made;
 }
 
+TestImage ImageOf(const std::vector<Bytes>& blocks) {
+  TestImage made;
+  made.blocks = blocks;
+  made.held = blocks;
+  for (const Bytes& block : blocks) {
+    made.image.insert(made.image.end(), Mark.begin(), Mark.end());
+    made.image.insert(made.image.end(), block.begin(), block.end());
+  }
+  return made;
+}
+
 std::vector<ReadBlock> ReadSignal(const std::vector<float>& signal, uint32_t rate, size_t chunk) {
   TapeReader reader(rate);
   std::vector<ReadBlock> blocks;

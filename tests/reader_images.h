@@ -20,5 +20,8 @@ struct TestImage {
 // the block before it, as some tools write images.
 TestImage ThreeFiles(bool padded = false);
 
+// An image of these blocks, each after its mark, with no padding.
+TestImage ImageOf(const std::vector<Bytes>& blocks);
+
 // Reads a whole signal fed in pieces of chunk samples, then finished.
 std::vector<ReadBlock> ReadSignal(const std::vector<float>& signal, uint32_t rate, size_t chunk);

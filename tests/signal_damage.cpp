@@ -92,7 +92,7 @@ void Clicks(Signal& signal, uint64_t period, double level) {
   }
 }
 
-void Dropout(Signal& signal, uint64_t first, uint64_t length) {
+void Dropout(Signal& signal, uint64_t first, uint64_t length, float level) {
   const uint64_t end = std::min<uint64_t>(first + length, signal.size());
-  for (uint64_t i = first; i < end; ++i) signal[i] = 0.0f;
+  for (uint64_t i = first; i < end; ++i) signal[i] = level;
 }

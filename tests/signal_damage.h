@@ -21,7 +21,8 @@ Signal Speed(const Signal& signal, double factor);
 Signal Wow(const Signal& signal, uint32_t rate, double depth, double hz);
 // Everything beyond level, either way, cut flat.
 void Clip(Signal& signal, double level);
-// Silence in place of length samples from first on: a dropout of the tape.
-void Dropout(Signal& signal, uint64_t first, uint64_t length);
+// Silence (or a level held, as a stuck input gives) in place of length
+// samples from first on: a dropout of the tape.
+void Dropout(Signal& signal, uint64_t first, uint64_t length, float level = 0.0f);
 // Short spikes of level every period samples.
 void Clicks(Signal& signal, uint64_t period, double level);

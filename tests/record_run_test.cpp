@@ -18,6 +18,7 @@
 #include "tests/reader_images.h"
 #include "tests/rendered_signal.h"
 #include "tests/scripted_input.h"
+#include "tests/signal_damage.h"
 
 namespace {
 
@@ -26,6 +27,11 @@ constexpr int Failed = 1;
 constexpr uint32_t Rate = 48000;
 // Longer than the pause between the files of the test's tape (2 s).
 constexpr uint32_t SilenceSeconds = 3;
+// The MSX's byte frame: a start bit, eight bits and two stop bits, each bit
+// this many samples at the test's baud rate.
+constexpr uint64_t BitsPerByte = 11;
+constexpr uint64_t SamplesPerBit = Rate / DefaultBaudRate;
+constexpr uint64_t SamplesPerByte = BitsPerByte * SamplesPerBit;
 
 // The image the blocks make as CAS images are kept: each mark at a
 // multiple of eight, zeros before it.
@@ -145,6 +151,41 @@ TEST_F(RecordRunTest, FlagsTheBlockWhereSamplesWereLost) {
   ASSERT_EQ(kept.size(), made_.blocks.size());
   for (size_t i = 2; i < kept.size(); ++i) EXPECT_TRUE(IsBlockAligned(kept[i], made_.blocks[i])) << i;
   EXPECT_NE(printed_.find("\"bytes \"  binary"), std::string::npos) << printed_;
+}
+
+// A dropout breaks the binary's data block early, and the rest of its 2.4 s
+// plays on: the recording goes on while any signal comes, so the text after
+// it is kept too, with the shortest silence.
+TEST_F(RecordRunTest, GoesOnThroughABlockBrokenByADropout) {
+  constexpr uint64_t DropoutSamples = 80;
+  const std::vector<ReadBlock> whole = ReadSignal(signal_, Rate, Rate / 50);
+  ASSERT_EQ(whole.size(), made_.blocks.size());
+  Scripted.samples = signal_;
+  Dropout(Scripted.samples, whole[3].dataStart + (whole[3].end - whole[3].dataStart) / 10, DropoutSamples);
+  EXPECT_EQ(Record(1), Failed);  // the binary is in doubt
+  const std::vector<Bytes> kept = BlocksOf(Kept());
+  ASSERT_EQ(kept.size(), made_.blocks.size()) << printed_;
+  for (size_t i = 4; i < kept.size(); ++i) EXPECT_TRUE(IsBlockAligned(kept[i], made_.blocks[i])) << i;
+  EXPECT_NE(printed_.find("\"fox   \"  ASCII"), std::string::npos) << printed_;
+}
+
+// A click in the last bit of a byte breaks the block just after the reader
+// took the byte, whose end lies a cycle ahead of it: a read that ends in
+// between must not end the recording at once. Reads end at every sample
+// around it.
+TEST_F(RecordRunTest, GoesOnWhereAReadEndsJustAfterABreak) {
+  constexpr uint64_t ClickedByte = 256;
+  const std::vector<ReadBlock> whole = ReadSignal(signal_, Rate, Rate / 50);
+  ASSERT_EQ(whole.size(), made_.blocks.size());
+  const uint64_t byteEnd = whole[3].dataStart + ClickedByte * SamplesPerByte;
+  const uint64_t click = byteEnd - SamplesPerBit / 2 - SamplesPerBit / 10;
+  Scripted.samples = signal_;
+  Scripted.samples[click] = -Scripted.samples[click];
+  for (uint64_t end = click; end < byteEnd + SamplesPerBit; ++end) Scripted.readEnds.insert(end);
+  EXPECT_EQ(Record(), Failed);  // the binary is in doubt
+  const std::vector<Bytes> kept = BlocksOf(Kept());
+  ASSERT_EQ(kept.size(), made_.blocks.size()) << printed_;
+  for (size_t i = 4; i < kept.size(); ++i) EXPECT_TRUE(IsBlockAligned(kept[i], made_.blocks[i])) << i;
 }
 
 // An input that opens at the first rate and gives nothing at it is opened

@@ -36,10 +36,13 @@ class ScriptedInput : public SoundInput {
       return read;
     }
     read.lost = Scripted.lostBefore.count(Scripted.given) != 0;
-    // A read stops short of the next loss, so that it begins a read.
+    // A read stops short of the next loss, so that it begins a read, and
+    // of the next end asked for.
     size_t end = std::min(script.size(), Scripted.given + count);
-    const auto nextLoss = Scripted.lostBefore.upper_bound(Scripted.given);
-    if (nextLoss != Scripted.lostBefore.end()) end = std::min(end, *nextLoss);
+    for (const std::set<size_t>* stops : {&Scripted.lostBefore, &Scripted.readEnds}) {
+      const auto next = stops->upper_bound(Scripted.given);
+      if (next != stops->end()) end = std::min(end, *next);
+    }
     std::copy(script.begin() + static_cast<std::ptrdiff_t>(Scripted.given),
               script.begin() + static_cast<std::ptrdiff_t>(end), samples);
     read.count = end - Scripted.given;

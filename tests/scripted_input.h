@@ -17,6 +17,7 @@ struct InputScript {
   std::set<uint32_t> deadRates;
   std::vector<float> samples;   // what the input records, at the rate asked
   std::set<size_t> lostBefore;  // the read that begins at one of these samples says lost
+  std::set<size_t> readEnds;    // a read ends at each of these samples
   // After the samples: the input fails (with this text), or gives silence
   // for ever.
   std::string failure;

@@ -10,6 +10,7 @@
 #include "driver/progress_line.h"
 #include "driver/record_line.h"
 #include "driver/recording_end.h"
+#include "driver/silence_watch.h"
 #include "driver/terminal.h"
 #include "formats/found_files.h"
 
@@ -101,6 +102,7 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
   const bool keys = onTerminal && StartKeys();
   RecordLine line(onTerminal);
   TapeReader reader(rate);
+  SilenceWatch silence(rate);
   std::vector<ReadBlock> blocks;
   std::vector<float> samples(SamplesPerRead);
   RecordView view;
@@ -120,6 +122,7 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
     if (input.RateChanged()) {  // before any sound: nothing read is lost
       rate = input.Rate();
       reader = TapeReader(rate);
+      silence = SilenceWatch(rate);
     }
     if (read.failed) {
       failed = true;
@@ -128,6 +131,7 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
     }
     if (read.lost) reader.Lost();
     reader.Feed(std::span<const float>(samples.data(), read.count));
+    silence.Feed(std::span<const float>(samples.data(), read.count));
     for (size_t i = 0; i < read.count; ++i) view.peak = std::max(view.peak, std::fabs(samples[i]));
     std::vector<ReadBlock> done = reader.TakeBlocks();
     if (!done.empty()) {
@@ -143,8 +147,7 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
       if (!written) break;
     }
     if (keys && StopTyped()) break;
-    if (!blocks.empty() && reader.CurrentPhase() == TapeReader::Phase::Waiting &&
-        reader.SamplesFed() - reader.LastSignal() >= samplesOf(awaitingData ? awaitingMs : target.silenceMs)) {
+    if (!blocks.empty() && silence.SilentSamples() >= samplesOf(awaitingData ? awaitingMs : target.silenceMs)) {
       break;
     }
     const uint64_t now = MonotonicMilliseconds();

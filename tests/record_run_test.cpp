@@ -153,16 +153,16 @@ TEST_F(RecordRunTest, FlagsTheBlockWhereSamplesWereLost) {
   EXPECT_NE(printed_.find("\"bytes \"  binary"), std::string::npos) << printed_;
 }
 
-// A dropout breaks the binary's data block early, and the rest of its 2.4 s
-// plays on: the recording goes on while any signal comes, so the text after
-// it is kept too, with the shortest silence.
+// A dropout breaks the binary's data block early: the rest of its 2.4 s and
+// the pause after it are longer than the silence that ends the recording,
+// but only the pause is silent, so the text after it is kept too.
 TEST_F(RecordRunTest, GoesOnThroughABlockBrokenByADropout) {
   constexpr uint64_t DropoutSamples = 80;
   const std::vector<ReadBlock> whole = ReadSignal(signal_, Rate, Rate / 50);
   ASSERT_EQ(whole.size(), made_.blocks.size());
   Scripted.samples = signal_;
   Dropout(Scripted.samples, whole[3].dataStart + (whole[3].end - whole[3].dataStart) / 10, DropoutSamples);
-  EXPECT_EQ(Record(1), Failed);  // the binary is in doubt
+  EXPECT_EQ(Record(), Failed);  // the binary is in doubt
   const std::vector<Bytes> kept = BlocksOf(Kept());
   ASSERT_EQ(kept.size(), made_.blocks.size()) << printed_;
   for (size_t i = 4; i < kept.size(); ++i) EXPECT_TRUE(IsBlockAligned(kept[i], made_.blocks[i])) << i;

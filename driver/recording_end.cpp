@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 
 #include "driver/extract_files.h"
+#include "driver/file_writing.h"
 #include "driver/found_table.h"
 #include "formats/cas_writer.h"
 #include "formats/found_files.h"
@@ -36,6 +38,42 @@ bool ExtractAndReport(const std::vector<FoundFile>& files, const std::vector<Rea
   return false;
 }
 
+// Whether the CAS image can be made: a file is created there and removed
+// again (one there already, which --force replaces, opened for writing and
+// left as it is); false with the system's code.
+bool CasFileWritable(const std::string& path, int& error) {
+  NativeFile file{};
+  bool existed = false;
+  if (CreateNewFile(path.c_str(), file, error, existed)) {
+    CloseWritten(file, error);
+    RemoveFile(path.c_str());
+    return true;
+  }
+  if (!existed) return false;
+  std::FILE* there = std::fopen(path.c_str(), "r+b");
+  if (!there) {
+    error = errno;
+    return false;
+  }
+  std::fclose(there);
+  return true;
+}
+
+// Whether --extract's folder is one or can be made: empty, or the reason
+// it cannot, in the system's words.
+std::string ExtractFolderRefusal(const std::string& dir) {
+  std::filesystem::path folder(dir);
+  if (!folder.has_filename()) folder = folder.parent_path();  // "games/"
+  std::error_code ignored;
+  if (std::filesystem::exists(folder, ignored)) {
+    if (std::filesystem::is_directory(folder, ignored)) return {};
+    return std::make_error_code(std::errc::not_a_directory).message();
+  }
+  const std::filesystem::path parent = folder.has_parent_path() ? folder.parent_path() : ".";
+  if (std::filesystem::is_directory(parent, ignored)) return {};
+  return std::make_error_code(std::errc::no_such_file_or_directory).message();
+}
+
 }  // namespace
 
 bool MayWriteOutputs(const RecordingTarget& target, const MessagePrinter& printer) {
@@ -44,7 +82,16 @@ bool MayWriteOutputs(const RecordingTarget& target, const MessagePrinter& printe
     printer.Print(Text::OutputExists, target.casPath.c_str());
     return false;
   }
-  return true;
+  int error = 0;
+  if (!CasFileWritable(target.casPath, error)) {
+    printer.Print(Text::CasWriteFailed, target.casPath.c_str(), error);
+    return false;
+  }
+  if (target.extractDir.empty()) return true;
+  const std::string refusal = ExtractFolderRefusal(target.extractDir);
+  if (refusal.empty()) return true;
+  printer.Print(Text::ExtractFailed, target.extractDir.c_str(), refusal.c_str());
+  return false;
 }
 
 bool WriteCasFile(const std::string& path, const std::vector<ReadBlock>& blocks, int& error) {

@@ -12,8 +12,10 @@
 #include "driver/recording_target.h"
 
 // Whether the run may write its outputs: false, after the message, when the
-// CAS image is there already and --force was not given. Asked before the
-// recording starts, so that no one records in vain.
+// CAS image is there already and --force was not given, when it cannot be
+// written (no such folder, not allowed), or when --extract's folder is no
+// folder and cannot be made. Asked before the recording starts, so that no
+// one records in vain.
 bool MayWriteOutputs(const RecordingTarget& target, const MessagePrinter& printer);
 
 // Writes every block into the CAS image at path, replacing what it held;

@@ -221,6 +221,36 @@ TEST_F(RecordRunTest, RefusesBeforeRecordingWhatWouldBeReplaced) {
   EXPECT_EQ(Scripted.asked, 0u);  // the input was never opened
 }
 
+// Outputs that could not be written are refused before the input opens, so
+// that no save of the MSX is lost to them.
+TEST_F(RecordRunTest, RefusesBeforeRecordingWhatCannotBeWritten) {
+  const std::string file = cas_ + ".file";
+  { std::ofstream made(file); }
+  const std::string nowhere = ::testing::TempDir() + "qel-no-such-folder/";
+  const struct {
+    const char* label;
+    std::vector<std::string> options;
+    std::string said;
+  } cases[] = {
+      {"a CAS image in no folder", {"--record", nowhere + "out.cas"}, "Cannot write the CAS image " + nowhere},
+      {"a folder to extract into that is a file", {"--record", cas_, "--extract", file}, "Cannot write " + file},
+      {"a folder to extract into in no folder", {"--record", cas_, "--extract", nowhere + "games"},
+       "Cannot write " + nowhere + "games"},
+  };
+  for (const auto& c : cases) {
+    ResetInputScript();
+    Scripted.samples = signal_;
+    std::vector<std::string> words = {"qelsave"};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    const InProcessRun run = RunInProcess(words);
+    EXPECT_EQ(run.status, Failed) << c.label;
+    EXPECT_EQ(Scripted.asked, 0u) << c.label;  // the input was never opened
+    EXPECT_NE(run.printed.find(c.said), std::string::npos) << c.label << "\n" << run.printed;
+    EXPECT_TRUE(Kept().empty()) << c.label;
+  }
+  std::remove(file.c_str());
+}
+
 TEST_F(RecordRunTest, SaysWhyTheInputDoesNotOpen) {
   Scripted.refusal = "no such device";
   EXPECT_EQ(Record(), Failed);

@@ -96,7 +96,7 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
   uint32_t rate = input.Rate();
   const bool onTerminal = ErrorIsTerminal();
   if (onTerminal) {
-    const std::string seconds = std::to_string(target.silenceMs / MillisecondsPerSecond);
+    const std::string seconds = SecondsText(target.silenceMs);
     printer.Print(Text::RecordHowTo, target.casPath.c_str(), seconds.c_str());
   }
   const bool keys = onTerminal && StartKeys();

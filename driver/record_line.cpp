@@ -52,5 +52,12 @@ std::string FormatRecordLine(const RecordView& view, int columns) {
 }
 
 std::string SecondsText(uint32_t milliseconds) {
-  return std::to_string(milliseconds / MillisecondsPerSecond);
+  std::string text = std::to_string(milliseconds / MillisecondsPerSecond);
+  const uint32_t fraction = milliseconds % MillisecondsPerSecond;
+  if (fraction == 0) return text;
+  char digits[8];
+  std::snprintf(digits, sizeof digits, ".%03u", static_cast<unsigned>(fraction));
+  std::string decimals = digits;
+  decimals.erase(decimals.find_last_not_of('0') + 1);
+  return text + decimals;
 }

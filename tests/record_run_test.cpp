@@ -251,6 +251,14 @@ TEST_F(RecordRunTest, RefusesBeforeRecordingWhatCannotBeWritten) {
   std::remove(file.c_str());
 }
 
+// Memory that runs out anywhere is a failure the run says, not a crash (on
+// Windows an abort is status 3, a user's stop).
+TEST_F(RecordRunTest, SaysSoWhenMemoryRunsOut) {
+  Scripted.outOfMemory = true;
+  EXPECT_EQ(Record(), Failed);
+  EXPECT_NE(printed_.find("Not enough memory"), std::string::npos) << printed_;
+}
+
 TEST_F(RecordRunTest, SaysWhyTheInputDoesNotOpen) {
   Scripted.refusal = "no such device";
   EXPECT_EQ(Record(), Failed);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include "input/sound_input.h"
 
@@ -13,6 +14,7 @@ class ScriptedInput : public SoundInput {
  public:
   bool Open(uint32_t rate, std::string& error) override {
     Scripted.asked = rate;
+    if (Scripted.outOfMemory) throw std::bad_alloc();
     error = Scripted.refusal;
     return Scripted.refusal.empty();
   }

@@ -333,6 +333,8 @@ constexpr Entry Catalogue[] = {
      "%s はすでにあるので、ファイルは書き出していません。置き換えるには --force を付けてください\n",
      "%s is there already, so no file was written; give --force to replace it\n"},
     {Text::ExtractFailed, Failure, "%s を書き込めません: %s\n", "Cannot write %s: %s\n"},
+    {Text::OutOfMemory, Failure, "メモリが足りないので中止しました\n",
+     "Not enough memory: the run was stopped\n"},
 };
 
 static_assert(std::size(Catalogue) == TextCount, "every id has its text");

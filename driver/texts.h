@@ -122,6 +122,7 @@ enum class Text {
   Extracted,           // %s: a file written
   ExtractExists,       // %s: a file that is there already
   ExtractFailed,       // %s: the file, %s: the system's text
+  OutOfMemory,         // an allocation failed, anywhere in the run
   Count,  // not a text: how many there are
 };
 

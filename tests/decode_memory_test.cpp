@@ -14,43 +14,18 @@
 #include <vector>
 
 #include "driver/entry.h"
+#include "tests/wide_wav.h"
 
 namespace {
 
 constexpr uint16_t Channels = 1024;  // the most either reader takes
 constexpr size_t Frames = 1000;
-constexpr uint32_t Rate = 48000;
-constexpr uint8_t Silence8 = 0x80;
 // Room beyond the test's own address space: well over what the decode of
 // any file needs, well under a read of every channel at once in large
 // pieces (64 MiB for these channels).
 constexpr rlim_t Room = rlim_t{32} << 20;
 constexpr int NothingFound = 1;
 constexpr int EscapedStatus = 100;  // the child's, past an exception the program let out
-
-std::vector<uint8_t> WideWav() {
-  std::vector<uint8_t> bytes;
-  auto put = [&bytes](uint32_t value, int size) {
-    for (int b = 0; b < size; ++b) bytes.push_back(static_cast<uint8_t>(value >> (8 * b)));
-  };
-  auto tag = [&bytes](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
-  const uint32_t data = static_cast<uint32_t>(Frames * Channels);
-  tag("RIFF");
-  put(36 + data, 4);
-  tag("WAVE");
-  tag("fmt ");
-  put(16, 4);
-  put(1, 2);  // PCM
-  put(Channels, 2);
-  put(Rate, 4);
-  put(Rate * Channels, 4);
-  put(Channels, 2);  // a frame: a byte a channel
-  put(8, 2);
-  tag("data");
-  put(data, 4);
-  bytes.resize(bytes.size() + data, Silence8);
-  return bytes;
-}
 
 // The bytes of address space the process holds now.
 rlim_t AddressSpace() {
@@ -64,7 +39,7 @@ TEST(DecodeMemory, AHeaderOfManyChannelsTakesLittleMemory) {
   const std::string base = ::testing::TempDir() + "qel-wide-" + std::to_string(getpid());
   const std::string wav = base + ".wav", cas = base + ".cas", printed = base + ".txt";
   {
-    const std::vector<uint8_t> bytes = WideWav();
+    const std::vector<uint8_t> bytes = SilentWav8(Channels, Frames);
     std::ofstream file(wav, std::ios::binary);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }

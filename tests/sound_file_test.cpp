@@ -16,6 +16,7 @@
 
 #include "input/riff_reader.h"
 #include "input/sound_file.h"
+#include "tests/wide_wav.h"
 
 namespace {
 
@@ -222,34 +223,6 @@ void PatchedWav(const std::string& dir, const std::string& path, size_t at, uint
   WriteAll(path, bytes);
 }
 
-// A header of 8-bit PCM at 48000 in that many channels, and a few frames
-// of silence.
-Bytes WideWav(uint16_t channels, size_t frames) {
-  constexpr uint32_t WideRate = 48000;
-  constexpr uint8_t Silence8 = 0x80;
-  Bytes bytes;
-  auto put = [&bytes](uint32_t value, int size) {
-    for (int b = 0; b < size; ++b) bytes.push_back(static_cast<uint8_t>(value >> (8 * b)));
-  };
-  auto tag = [&bytes](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
-  const uint32_t data = static_cast<uint32_t>(frames * channels);
-  tag("RIFF");
-  put(36 + data, 4);
-  tag("WAVE");
-  tag("fmt ");
-  put(16, 4);
-  put(1, 2);  // PCM
-  put(channels, 2);
-  put(WideRate, 4);
-  put(WideRate * channels, 4);
-  put(channels, 2);  // a frame: a byte a channel
-  put(8, 2);
-  tag("data");
-  put(data, 4);
-  bytes.resize(bytes.size() + data, Silence8);
-  return bytes;
-}
-
 constexpr size_t ChannelsField = 22;
 constexpr size_t RateField = 24;  // the low half; the high half is 0 at 44100
 constexpr size_t TruncatedHeader = 30;
@@ -283,10 +256,10 @@ const BadCase BadCases[] = {
      SoundFileFault::Unsupported, SoundFileFault::NotSound},
     // A header's word for the memory every frame takes: more channels than
     // libsndfile takes are refused by both.
-    {"65535 channels", [](const std::string&, const std::string& path) { WriteAll(path, WideWav(65535, 4)); },
+    {"65535 channels", [](const std::string&, const std::string& path) { WriteAll(path, SilentWav8(65535, 4)); },
      SoundFileFault::Unsupported, SoundFileFault::NotSound},
     {"1024 channels, the most either takes", [](const std::string&, const std::string& path) {
-       WriteAll(path, WideWav(1024, 4));
+       WriteAll(path, SilentWav8(1024, 4));
      }, SoundFileFault::None, SoundFileFault::None},
 };
 

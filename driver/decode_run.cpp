@@ -1,5 +1,6 @@
 #include "driver/decode_run.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -12,9 +13,10 @@
 
 namespace {
 
-// Frames read at a time: small enough to keep a long recording out of
-// memory, large enough that a call costs nothing.
-constexpr size_t FramesPerRead = 16384;
+// Samples read at a time, of every channel together: small enough to keep
+// a long recording out of memory, and a header's count of channels with
+// it, large enough that a call costs nothing.
+constexpr size_t SamplesPerRead = 32768;
 
 // A channel read better has more clean blocks, then fewer doubtful ones,
 // then more bytes: a dead or noisy channel loses to the one with the tape.
@@ -76,10 +78,11 @@ ExitStatus DecodeRecordingFile(const RecordingTarget& target, const MessagePrint
   const size_t last = target.channel ? target.channel : format.channels;
   std::vector<TapeReader> readers;
   for (size_t channel = first; channel < last; ++channel) readers.emplace_back(format.sampleRate);
-  std::vector<float> frames(FramesPerRead * format.channels);
-  std::vector<float> channelSamples(FramesPerRead);
+  const size_t framesPerRead = std::max<size_t>(1, SamplesPerRead / format.channels);
+  std::vector<float> frames(framesPerRead * format.channels);
+  std::vector<float> channelSamples(framesPerRead);
   std::vector<std::vector<ReadBlock>> found(readers.size());
-  while (const size_t count = file->Read(frames.data(), FramesPerRead)) {
+  while (const size_t count = file->Read(frames.data(), framesPerRead)) {
     for (size_t reader = 0; reader < readers.size(); ++reader) {
       const size_t channel = first + reader;
       for (size_t frame = 0; frame < count; ++frame) {
@@ -95,6 +98,5 @@ ExitStatus DecodeRecordingFile(const RecordingTarget& target, const MessagePrint
     found[reader] = readers[reader].TakeBlocks();
     if (Score(found[reader]) > Score(found[best])) best = reader;
   }
-  const ExitStatus status = EndRecording(found[best], format.sampleRate, target, printer);
-  return file->Failed() ? ExitStatus::Failed : status;
+  return EndRecording(found[best], format.sampleRate, !file->Failed(), target, printer);
 }

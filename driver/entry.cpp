@@ -1,6 +1,7 @@
 #include "driver/entry.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -81,15 +82,17 @@ static ExitStatus Follow(const CommandLine& line, const MessagePrinter& printer)
   return ExitStatus::BadCommandLine;
 }
 
+static Language LanguageOfRun() {
+  return LanguageOfLocale(LocaleValuesOfEnvironment()).value_or(SystemLanguage());
+}
+
 static ExitStatus Run(int argumentCount, char** arguments) {
   PrepareConsole();
   const ConsoleEncoding encoding;
   const CommandLine line = ReadCommandLine(argumentCount, arguments);
   const bool wavOnStandardOutput = line.target.wavPath == WavToStandardOutput;
   const TextStreams streams{wavOnStandardOutput ? stderr : stdout, stderr};
-  const Language language =
-      LanguageOfLocale(LocaleValuesOfEnvironment()).value_or(SystemLanguage());
-  const MessagePrinter printer(streams, encoding, language);
+  const MessagePrinter printer(streams, encoding, LanguageOfRun());
   // One line, so that a script can take the version from it.
   if (line.outcome == CommandOutcome::Version) {
     printer.Print(Text::Version, ModeName(line.mode), ProgramVersion);
@@ -105,5 +108,14 @@ static ExitStatus Run(int argumentCount, char** arguments) {
 }
 
 int RunProgram(int argumentCount, char** arguments) {
-  return static_cast<int>(Run(argumentCount, arguments));
+  try {
+    return static_cast<int>(Run(argumentCount, arguments));
+  } catch (const std::bad_alloc&) {
+    // Not an abort: on Windows its status is 3, a user's stop. The printer
+    // is made again, as the run's own went with it; standard output may be
+    // the WAV file.
+    const ConsoleEncoding encoding;
+    MessagePrinter({stderr, stderr}, encoding, LanguageOfRun()).Print(Text::OutOfMemory);
+    return static_cast<int>(ExitStatus::Failed);
+  }
 }

@@ -14,6 +14,7 @@ constexpr float SilentDecibels = -60.0f;
 constexpr float DecibelsPerBel = 20.0f;
 constexpr char MeterOn = '#';
 constexpr char MeterOff = '.';
+constexpr uint32_t MillisecondsPerSecond = 1000;
 
 float Decibels(float peak) {
   if (peak <= 0) return SilentDecibels;
@@ -48,4 +49,15 @@ std::string FormatRecordLine(const RecordView& view, int columns) {
   if (!view.lastFile.empty()) line += "  last: " + view.lastFile;
   if (line.size() > static_cast<size_t>(width)) line.resize(static_cast<size_t>(width));
   return line;
+}
+
+std::string SecondsText(uint32_t milliseconds) {
+  std::string text = std::to_string(milliseconds / MillisecondsPerSecond);
+  const uint32_t fraction = milliseconds % MillisecondsPerSecond;
+  if (fraction == 0) return text;
+  char digits[8];
+  std::snprintf(digits, sizeof digits, ".%03u", static_cast<unsigned>(fraction));
+  std::string decimals = digits;
+  decimals.erase(decimals.find_last_not_of('0') + 1);
+  return text + decimals;
 }

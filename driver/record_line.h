@@ -18,3 +18,7 @@ struct RecordView {
 
 // At most columns - 1 characters (0: unknown), cut at the end.
 std::string FormatRecordLine(const RecordView& view, int columns);
+
+// Seconds given to the millisecond, as the command line takes them: "5",
+// "0.5", "1.25".
+std::string SecondsText(uint32_t milliseconds);

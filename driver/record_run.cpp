@@ -10,6 +10,7 @@
 #include "driver/progress_line.h"
 #include "driver/record_line.h"
 #include "driver/recording_end.h"
+#include "driver/silence_watch.h"
 #include "driver/terminal.h"
 #include "formats/found_files.h"
 
@@ -95,12 +96,13 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
   uint32_t rate = input.Rate();
   const bool onTerminal = ErrorIsTerminal();
   if (onTerminal) {
-    const std::string seconds = std::to_string(target.silenceMs / MillisecondsPerSecond);
+    const std::string seconds = SecondsText(target.silenceMs);
     printer.Print(Text::RecordHowTo, target.casPath.c_str(), seconds.c_str());
   }
   const bool keys = onTerminal && StartKeys();
   RecordLine line(onTerminal);
   TapeReader reader(rate);
+  SilenceWatch silence(rate);
   std::vector<ReadBlock> blocks;
   std::vector<float> samples(SamplesPerRead);
   RecordView view;
@@ -114,12 +116,13 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
   std::string failure;  // the input's, when it failed
   bool failed = false;
   bool written = true;  // the CAS image, each time it was written
-  int error = 0;
+  bool made = false;    // by this run: from then on it is replaced
   for (;;) {
     const InputRead read = input.Read(samples.data(), samples.size(), ReadTimeoutMs);
     if (input.RateChanged()) {  // before any sound: nothing read is lost
       rate = input.Rate();
       reader = TapeReader(rate);
+      silence = SilenceWatch(rate);
     }
     if (read.failed) {
       failed = true;
@@ -128,6 +131,7 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
     }
     if (read.lost) reader.Lost();
     reader.Feed(std::span<const float>(samples.data(), read.count));
+    silence.Feed(std::span<const float>(samples.data(), read.count));
     for (size_t i = 0; i < read.count; ++i) view.peak = std::max(view.peak, std::fabs(samples[i]));
     std::vector<ReadBlock> done = reader.TakeBlocks();
     if (!done.empty()) {
@@ -139,12 +143,12 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
       view.lastFile = last.text;
       awaitingData = last.awaitingData;
       // Kept at once: Ctrl-C or a failure later loses none of it.
-      written = WriteCasFile(target.casPath, blocks, error);
+      written = WriteCasFile(target.casPath, blocks, made || target.force, printer);
       if (!written) break;
+      made = true;
     }
     if (keys && StopTyped()) break;
-    if (!blocks.empty() && reader.CurrentPhase() == TapeReader::Phase::Waiting &&
-        reader.SamplesFed() - reader.LastSignal() >= samplesOf(awaitingData ? awaitingMs : target.silenceMs)) {
+    if (!blocks.empty() && silence.SilentSamples() >= samplesOf(awaitingData ? awaitingMs : target.silenceMs)) {
       break;
     }
     const uint64_t now = MonotonicMilliseconds();
@@ -165,11 +169,7 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
   view.blocks = static_cast<uint32_t>(blocks.size());
   line.Draw(view, true);
   if (keys) EndKeys();
-  if (!written) {
-    printer.Print(Text::CasWriteFailed, target.casPath.c_str(), error);
-    return ExitStatus::Failed;
-  }
+  if (!written) return ExitStatus::Failed;
   if (failed) printer.Print(Text::InputFailed, failure.c_str());
-  const ExitStatus status = EndRecording(blocks, rate, target, printer);
-  return failed ? ExitStatus::Failed : status;
+  return EndRecording(blocks, rate, !failed, target, printer);
 }

@@ -12,18 +12,22 @@
 #include "driver/recording_target.h"
 
 // Whether the run may write its outputs: false, after the message, when the
-// CAS image is there already and --force was not given. Asked before the
-// recording starts, so that no one records in vain.
+// CAS image is there already and --force was not given, when it cannot be
+// written (no such folder, not allowed), or when --extract's folder is no
+// folder and cannot be made. Asked before the recording starts, so that no
+// one records in vain.
 bool MayWriteOutputs(const RecordingTarget& target, const MessagePrinter& printer);
 
-// Writes every block into the CAS image at path, replacing a plain file
-// there (never writing through a link); false with the system's code (0 for
-// something there that is no plain file) when it cannot.
-bool WriteCasFile(const std::string& path, const std::vector<ReadBlock>& blocks, int& error);
+// Writes every block into the CAS image at path: created where nothing is,
+// or with replace in the place of a plain file there (never through a
+// link). False, with the message said, when it cannot.
+bool WriteCasFile(const std::string& path, const std::vector<ReadBlock>& blocks, bool replace,
+                  const MessagePrinter& printer);
 
 // With the blocks of the whole recording, read at sampleRate: the image
 // (of a live recording written again, as it may not be yet; of a recording
 // file created where none is, unless with --force), the files, the table,
-// the status.
-ExitStatus EndRecording(const std::vector<ReadBlock>& blocks, uint32_t sampleRate,
+// the status. inputWhole: the input gave all it had, without failing; a run
+// whose input failed is never called clean.
+ExitStatus EndRecording(const std::vector<ReadBlock>& blocks, uint32_t sampleRate, bool inputWhole,
                         const RecordingTarget& target, const MessagePrinter& printer);

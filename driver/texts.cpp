@@ -348,6 +348,8 @@ constexpr Entry Catalogue[] = {
     {Text::NotReplaced, Failure,
      "%s は普通のファイルではないので置き換えません(リンク、フォルダなど)\n",
      "%s is no plain file (a link, a folder, a device), so it is not replaced\n"},
+    {Text::OutOfMemory, Failure, "メモリが足りないので中止しました\n",
+     "Not enough memory: the run was stopped\n"},
 };
 
 static_assert(std::size(Catalogue) == TextCount, "every id has its text");

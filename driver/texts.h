@@ -128,6 +128,7 @@ enum class Text {
   CasIsInput,          // %s: the CAS image, which names the recording
   StrayWord,           // %s: a word after the CAS image of --record or --decode
   NotReplaced,         // %s: a CAS image or extracted file there that is no plain file
+  OutOfMemory,         // an allocation failed, anywhere in the run
   Count,  // not a text: how many there are
 };
 

@@ -43,6 +43,10 @@ constexpr size_t LongBytes = 4;
 constexpr size_t SkipPieceBytes = 4096;
 // Room for the line that names an encoding not read.
 constexpr size_t DetailLineSize = 64;
+// The most channels read, as libsndfile reads on Linux: a header that says
+// more claims a frame, and a reader for each of its channels, that no
+// recording of a tape needs.
+constexpr uint16_t MostChannels = 1024;
 
 uint32_t LittleEndian(const uint8_t* at, size_t bytes) {
   uint32_t value = 0;
@@ -95,6 +99,12 @@ SoundFileFault ReadFormat(const uint8_t* fmt, size_t size, WaveFormat& wave, std
   }
   if (channels == 0 || rate == 0) {
     detail = channels == 0 ? "no channels" : "a sample rate of 0";
+    return SoundFileFault::Unsupported;
+  }
+  if (channels > MostChannels) {
+    char line[DetailLineSize];
+    std::snprintf(line, sizeof(line), "%u channels, more than %u", channels, MostChannels);
+    detail = line;
     return SoundFileFault::Unsupported;
   }
   if (Le16(fmt + BlockAlignAt) != channels * SampleBytes(wave.Encoding)) {

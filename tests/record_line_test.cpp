@@ -25,6 +25,16 @@ TEST(RecordLine, ShowsLevelPhaseAndWhatWasFound) {
   for (const auto& c : cases) EXPECT_EQ(FormatRecordLine(c.view, 200), c.expected);
 }
 
+// --record-silence as the how-to says it: as it was given, to the
+// millisecond, without the zeros after the last digit that counts.
+TEST(RecordLine, SaysTheSecondsAsGiven) {
+  const struct {
+    uint32_t milliseconds;
+    const char* expected;
+  } cases[] = {{5000, "5"}, {500, "0.5"}, {1250, "1.25"}, {1, "0.001"}, {60010, "60.01"}, {3600000, "3600"}};
+  for (const auto& c : cases) EXPECT_EQ(SecondsText(c.milliseconds), c.expected) << c.milliseconds;
+}
+
 TEST(RecordLine, StaysShortOfTheLastColumn) {
   const RecordView view{0, 0.5f, RecordPhase::Block, 1, 16, "\"GAME  \" binary"};
   EXPECT_EQ(FormatRecordLine(view, 30).size(), 29u);

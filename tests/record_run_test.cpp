@@ -18,6 +18,7 @@
 #include "tests/reader_images.h"
 #include "tests/rendered_signal.h"
 #include "tests/scripted_input.h"
+#include "tests/signal_damage.h"
 
 namespace {
 
@@ -26,6 +27,11 @@ constexpr int Failed = 1;
 constexpr uint32_t Rate = 48000;
 // Longer than the pause between the files of the test's tape (2 s).
 constexpr uint32_t SilenceSeconds = 3;
+// The MSX's byte frame: a start bit, eight bits and two stop bits, each bit
+// this many samples at the test's baud rate.
+constexpr uint64_t BitsPerByte = 11;
+constexpr uint64_t SamplesPerBit = Rate / DefaultBaudRate;
+constexpr uint64_t SamplesPerByte = BitsPerByte * SamplesPerBit;
 
 // The image the blocks make as CAS images are kept: each mark at a
 // multiple of eight, zeros before it.
@@ -147,6 +153,41 @@ TEST_F(RecordRunTest, FlagsTheBlockWhereSamplesWereLost) {
   EXPECT_NE(printed_.find("\"bytes \"  binary"), std::string::npos) << printed_;
 }
 
+// A dropout breaks the binary's data block early: the rest of its 2.4 s and
+// the pause after it are longer than the silence that ends the recording,
+// but only the pause is silent, so the text after it is kept too.
+TEST_F(RecordRunTest, GoesOnThroughABlockBrokenByADropout) {
+  constexpr uint64_t DropoutSamples = 80;
+  const std::vector<ReadBlock> whole = ReadSignal(signal_, Rate, Rate / 50);
+  ASSERT_EQ(whole.size(), made_.blocks.size());
+  Scripted.samples = signal_;
+  Dropout(Scripted.samples, whole[3].dataStart + (whole[3].end - whole[3].dataStart) / 10, DropoutSamples);
+  EXPECT_EQ(Record(), Failed);  // the binary is in doubt
+  const std::vector<Bytes> kept = BlocksOf(Kept());
+  ASSERT_EQ(kept.size(), made_.blocks.size()) << printed_;
+  for (size_t i = 4; i < kept.size(); ++i) EXPECT_TRUE(IsBlockAligned(kept[i], made_.blocks[i])) << i;
+  EXPECT_NE(printed_.find("\"fox   \"  ASCII"), std::string::npos) << printed_;
+}
+
+// A click in the last bit of a byte breaks the block just after the reader
+// took the byte, whose end lies a cycle ahead of it: a read that ends in
+// between must not end the recording at once. Reads end at every sample
+// around it.
+TEST_F(RecordRunTest, GoesOnWhereAReadEndsJustAfterABreak) {
+  constexpr uint64_t ClickedByte = 256;
+  const std::vector<ReadBlock> whole = ReadSignal(signal_, Rate, Rate / 50);
+  ASSERT_EQ(whole.size(), made_.blocks.size());
+  const uint64_t byteEnd = whole[3].dataStart + ClickedByte * SamplesPerByte;
+  const uint64_t click = byteEnd - SamplesPerBit / 2 - SamplesPerBit / 10;
+  Scripted.samples = signal_;
+  Scripted.samples[click] = -Scripted.samples[click];
+  for (uint64_t end = click; end < byteEnd + SamplesPerBit; ++end) Scripted.readEnds.insert(end);
+  EXPECT_EQ(Record(), Failed);  // the binary is in doubt
+  const std::vector<Bytes> kept = BlocksOf(Kept());
+  ASSERT_EQ(kept.size(), made_.blocks.size()) << printed_;
+  for (size_t i = 4; i < kept.size(); ++i) EXPECT_TRUE(IsBlockAligned(kept[i], made_.blocks[i])) << i;
+}
+
 // An input that opens at the first rate and gives nothing at it is opened
 // at the next, before anything was recorded.
 TEST_F(RecordRunTest, TakesTheNextRateWhereTheFirstGivesNothing) {
@@ -178,6 +219,44 @@ TEST_F(RecordRunTest, RefusesBeforeRecordingWhatWouldBeReplaced) {
   EXPECT_EQ(Record(), Failed);
   EXPECT_EQ(Kept(), Bytes({'m', 'i', 'n', 'e'}));
   EXPECT_EQ(Scripted.asked, 0u);  // the input was never opened
+}
+
+// Outputs that could not be written are refused before the input opens, so
+// that no save of the MSX is lost to them.
+TEST_F(RecordRunTest, RefusesBeforeRecordingWhatCannotBeWritten) {
+  const std::string file = cas_ + ".file";
+  { std::ofstream made(file); }
+  const std::string nowhere = ::testing::TempDir() + "qel-no-such-folder/";
+  const struct {
+    const char* label;
+    std::vector<std::string> options;
+    std::string said;
+  } cases[] = {
+      {"a CAS image in no folder", {"--record", nowhere + "out.cas"}, "Cannot write the CAS image " + nowhere},
+      {"a folder to extract into that is a file", {"--record", cas_, "--extract", file}, "Cannot write " + file},
+      {"a folder to extract into in no folder", {"--record", cas_, "--extract", nowhere + "games"},
+       "Cannot write " + nowhere + "games"},
+  };
+  for (const auto& c : cases) {
+    ResetInputScript();
+    Scripted.samples = signal_;
+    std::vector<std::string> words = {"qelsave"};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    const InProcessRun run = RunInProcess(words);
+    EXPECT_EQ(run.status, Failed) << c.label;
+    EXPECT_EQ(Scripted.asked, 0u) << c.label;  // the input was never opened
+    EXPECT_NE(run.printed.find(c.said), std::string::npos) << c.label << "\n" << run.printed;
+    EXPECT_TRUE(Kept().empty()) << c.label;
+  }
+  std::remove(file.c_str());
+}
+
+// Memory that runs out anywhere is a failure the run says, not a crash (on
+// Windows an abort is status 3, a user's stop).
+TEST_F(RecordRunTest, SaysSoWhenMemoryRunsOut) {
+  Scripted.outOfMemory = true;
+  EXPECT_EQ(Record(), Failed);
+  EXPECT_NE(printed_.find("Not enough memory"), std::string::npos) << printed_;
 }
 
 TEST_F(RecordRunTest, SaysWhyTheInputDoesNotOpen) {

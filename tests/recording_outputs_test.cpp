@@ -135,11 +135,49 @@ TEST_F(RecordingOutputsTest, TheImageOfARecordingFileIsCreatedOnlyWhereNoneIs) {
   ReadBlock block;
   block.bytes = {0x12, 0x34};
   ::testing::internal::CaptureStdout();
-  const ExitStatus status = EndRecording({block}, Rate, target, printer);
+  const ExitStatus status = EndRecording({block}, Rate, true, target, printer);
   const std::string printed = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, ExitStatus::Failed);
   EXPECT_NE(printed.find("is there already"), std::string::npos) << printed;
   EXPECT_EQ(Read(cas), Mine);
+}
+
+// A live recording's first image is created only where none is, as a
+// recording file's: replaced from its second write on, or with --force.
+TEST_F(RecordingOutputsTest, TheFirstImageOfALiveRecordingIsCreatedOnlyWhereNoneIs) {
+  const fs::path cas = dir_ / "live.cas";
+  Write(cas, Mine);  // since the check
+  const ConsoleEncoding encoding("UTF-8");
+  const MessagePrinter printer({stdout, stdout}, encoding, Language::English);
+  ReadBlock block;
+  block.bytes = {0x12, 0x34};
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(WriteCasFile(cas.string(), {block}, false, printer));
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("is there already"), std::string::npos) << printed;
+  EXPECT_EQ(Read(cas), Mine);
+  EXPECT_TRUE(WriteCasFile(cas.string(), {block}, true, printer));
+  EXPECT_NE(Read(cas), Mine);
+}
+
+// Every block read clean, but the input failed before its end: the blocks
+// are kept, and no verdict says the run was clean.
+TEST_F(RecordingOutputsTest, ARunWhoseInputFailedIsNotCalledClean) {
+  RecordingTarget target;
+  target.casPath = (dir_ / "cut.cas").string();
+  const ConsoleEncoding encoding("UTF-8");
+  const MessagePrinter printer({stdout, stdout}, encoding, Language::English);
+  ReadBlock block;
+  block.bytes = {0x12, 0x34};
+  for (const bool whole : {false, true}) {
+    fs::remove(target.casPath);
+    ::testing::internal::CaptureStdout();
+    const ExitStatus status = EndRecording({block}, Rate, whole, target, printer);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, whole ? ExitStatus::Done : ExitStatus::Failed) << printed;
+    EXPECT_EQ(printed.find("read clean") != std::string::npos, whole) << printed;
+    EXPECT_TRUE(fs::exists(target.casPath));
+  }
 }
 
 // Every block reads clean, but the files cannot be written: no verdict

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include "input/sound_input.h"
 
@@ -13,6 +14,7 @@ class ScriptedInput : public SoundInput {
  public:
   bool Open(uint32_t rate, std::string& error) override {
     Scripted.asked = rate;
+    if (Scripted.outOfMemory) throw std::bad_alloc();
     error = Scripted.refusal;
     return Scripted.refusal.empty();
   }
@@ -36,10 +38,13 @@ class ScriptedInput : public SoundInput {
       return read;
     }
     read.lost = Scripted.lostBefore.count(Scripted.given) != 0;
-    // A read stops short of the next loss, so that it begins a read.
+    // A read stops short of the next loss, so that it begins a read, and
+    // of the next end asked for.
     size_t end = std::min(script.size(), Scripted.given + count);
-    const auto nextLoss = Scripted.lostBefore.upper_bound(Scripted.given);
-    if (nextLoss != Scripted.lostBefore.end()) end = std::min(end, *nextLoss);
+    for (const std::set<size_t>* stops : {&Scripted.lostBefore, &Scripted.readEnds}) {
+      const auto next = stops->upper_bound(Scripted.given);
+      if (next != stops->end()) end = std::min(end, *next);
+    }
     std::copy(script.begin() + static_cast<std::ptrdiff_t>(Scripted.given),
               script.begin() + static_cast<std::ptrdiff_t>(end), samples);
     read.count = end - Scripted.given;

@@ -12,11 +12,13 @@
 struct InputScript {
   // --- Script ---
   std::string refusal;          // not empty: the open fails with this text
+  bool outOfMemory = false;     // the open throws std::bad_alloc, as any allocation may
   // Rates it opens at and then only fails at, as wine's wave-in does at a
   // rate its source does not run at.
   std::set<uint32_t> deadRates;
   std::vector<float> samples;   // what the input records, at the rate asked
   std::set<size_t> lostBefore;  // the read that begins at one of these samples says lost
+  std::set<size_t> readEnds;    // a read ends at each of these samples
   // After the samples: the input fails (with this text), or gives silence
   // for ever.
   std::string failure;

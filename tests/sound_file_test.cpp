@@ -16,6 +16,7 @@
 
 #include "input/riff_reader.h"
 #include "input/sound_file.h"
+#include "tests/wide_wav.h"
 
 namespace {
 
@@ -253,6 +254,13 @@ const BadCase BadCases[] = {
      SoundFileFault::Unsupported, SoundFileFault::NotSound},
     {"a rate of 0", [](const std::string& dir, const std::string& path) { PatchedWav(dir, path, RateField, 0); },
      SoundFileFault::Unsupported, SoundFileFault::NotSound},
+    // A header's word for the memory every frame takes: more channels than
+    // libsndfile takes are refused by both.
+    {"65535 channels", [](const std::string&, const std::string& path) { WriteAll(path, SilentWav8(65535, 4)); },
+     SoundFileFault::Unsupported, SoundFileFault::NotSound},
+    {"1024 channels, the most either takes", [](const std::string&, const std::string& path) {
+       WriteAll(path, SilentWav8(1024, 4));
+     }, SoundFileFault::None, SoundFileFault::None},
 };
 
 TEST_F(SoundFiles, RefusedForWhatTheyAre) {

@@ -74,7 +74,7 @@ void TapeReader::TakeEdge(const SignalEdge& edge) {
     BeginBlock(start, edge);
     return;
   }
-  if (tone_.Take(start, half) && tone_.Heard()) lastSignal_ = edge.time;
+  tone_.Take(start, half);
 }
 
 void TapeReader::BeginBlock(double start, const SignalEdge& middle) {
@@ -114,7 +114,6 @@ void TapeReader::TakeCycle(double edge) {
       if (frame.margin < EdgeMargin) ++block_.edgeBytes;
       worstMargin_ = std::min(worstMargin_, frame.margin);
       block_.end = SampleAfter(frame.end);
-      lastSignal_ = std::max(lastSignal_, frame.end);
       return;
     }
     case ByteFramer::Result::Broken:  // counted as the byte it was inside
@@ -184,4 +183,3 @@ size_t TapeReader::BytesInBlock() const { return inBlock_ ? block_.bytes.size() 
 
 uint64_t TapeReader::SamplesFed() const { return fed_; }
 
-uint64_t TapeReader::LastSignal() const { return SampleAfter(lastSignal_); }

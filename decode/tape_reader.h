@@ -32,9 +32,6 @@ class TapeReader {
   Phase CurrentPhase() const;
   size_t BytesInBlock() const;   // of the block being read
   uint64_t SamplesFed() const;
-  // The sample after the last tone cycle or byte read: what follows it has
-  // held neither.
-  uint64_t LastSignal() const;
 
  private:
   void TakeEdge(const SignalEdge& edge);
@@ -64,5 +61,4 @@ class TapeReader {
   bool haveEdge_ = false;
   double lastEdge_ = 0;
   uint64_t fed_ = 0;
-  double lastSignal_ = 0;
 };

@@ -96,7 +96,6 @@ TEST(TapeReader, TellsWhereItIsAsTheSignalComes) {
   feed(0, Rate);
   EXPECT_EQ(reader.CurrentPhase(), TapeReader::Phase::Tone);
   EXPECT_EQ(reader.SamplesFed(), Rate);
-  EXPECT_GT(reader.LastSignal(), Rate - LiveChunk);
   // Halfway through the header's 16 bytes, as a whole reading places them.
   const ReadBlock header = ReadSignal(signal, Rate, LiveChunk).front();
   const size_t middle = (header.dataStart + header.end) / 2;
@@ -107,7 +106,6 @@ TEST(TapeReader, TellsWhereItIsAsTheSignalComes) {
   const std::vector<ReadBlock> blocks = reader.TakeBlocks();
   ASSERT_EQ(blocks.size(), made.blocks.size());
   EXPECT_EQ(reader.CurrentPhase(), TapeReader::Phase::Waiting);
-  EXPECT_EQ(reader.LastSignal(), blocks.back().end);
   EXPECT_TRUE(reader.TakeBlocks().empty());  // taken once
 }
 
@@ -267,8 +265,8 @@ TEST(TapeReader, EndsABlockWhereTheNextToneBeginsAndLocksOnlyOnALongTone) {
   }
 }
 
-// Ten minutes of faint noise fed as a live recording: no block, no signal,
-// and nothing of it kept.
+// Ten minutes of faint noise fed as a live recording: no block, and
+// nothing of it kept.
 TEST(TapeReader, KeepsNothingOfALongSilence) {
   constexpr size_t Minutes = 10;
   std::vector<float> chunk(LiveChunk);
@@ -278,7 +276,6 @@ TEST(TapeReader, KeepsNothingOfALongSilence) {
   for (size_t i = 0; i < Minutes * 60 * 50; ++i) reader.Feed(chunk);
   EXPECT_LT(mallinfo2().uordblks, before + 4096);
   EXPECT_EQ(reader.SamplesFed(), Minutes * 60 * Rate);
-  EXPECT_EQ(reader.LastSignal(), 0u);
   EXPECT_EQ(reader.CurrentPhase(), TapeReader::Phase::Waiting);
   reader.Finish();
   EXPECT_TRUE(reader.TakeBlocks().empty());

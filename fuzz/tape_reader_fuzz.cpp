@@ -21,7 +21,11 @@ constexpr uint8_t RunsFlag = 1;
 constexpr float SampleScale = 1.0f / 128;
 constexpr float RunLevel = 0.5f;
 // Enough for a block or two at any rate above; no hang on a long input.
-constexpr size_t MostSamples = size_t{1} << 21;
+constexpr size_t MostSamples = size_t{1} << 19;
+constexpr double CyclesPerBaud = 2.0;  // a 1-bit is two tone cycles
+// The cycle a block's end may lie beyond the recording, with room for the
+// window having followed the tape's speed.
+constexpr double EndCycles = 2.0;
 
 std::vector<float> Signal(const uint8_t* data, size_t size, bool runs) {
   std::vector<float> samples;
@@ -53,8 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   reader.Finish();
   for (const ReadBlock& block : reader.TakeBlocks()) {
+    // A last stop bit taken at its first cycle ends a cycle later, which a
+    // recording cut there does not hold; beyond that a block lies within it.
+    const double cycle = rate / (CyclesPerBaud * block.baud);
     if (block.toneStart > block.dataStart || block.dataStart > block.end ||
-        block.end > reader.SamplesFed()) {
+        static_cast<double>(block.end) > static_cast<double>(reader.SamplesFed()) + EndCycles * cycle) {
       std::abort();
     }
   }

@@ -17,3 +17,6 @@ ctest --test-dir "$build/linux" --output-on-failure -j "$(nproc)"
 cmake -S "$root" -B "$build/sanitize" -G Ninja -DQEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build/sanitize"
 ctest --test-dir "$build/sanitize" --output-on-failure -j "$(nproc)"
+
+# The fuzz targets, a few seconds each, and every input they once failed on.
+"$root/tools/fuzz-smoke.sh" "$build"

@@ -24,6 +24,11 @@ constexpr uint64_t LongestImageHours = 3;  // longer than both sides of any cass
 constexpr uint64_t SecondsPerHour = 3600;
 constexpr uint64_t LongestImageTStates = LongestImageHours * SecondsPerHour * TStatesPerSecond;
 constexpr uint64_t LargestImageWork = 1u << 28;
+// A block read counts as this many bytes besides its own: reading one costs
+// far more than a byte of it, and blocks of no length, looped, would
+// otherwise take seconds within the limit. Twice as many reads as pieces
+// fit, so no image that the pieces allow is refused by this.
+constexpr uint64_t BlockReadWork = LargestImageWork / LargestImagePieces / 2;
 constexpr uint64_t LargestImageDataPulses = 1u << 27;
 
 struct PulseLayout {
@@ -37,7 +42,7 @@ struct PulseLayout {
   uint8_t stopBlockId = 0;
   bool groupOpen = false;  // a group has begun and the next piece is its first
   uint64_t tstates = 0;  // laid out so far
-  uint64_t work = 0;     // bytes of blocks read so far, counted by the reader
+  uint64_t work = 0;     // blocks and their bytes read so far, counted by the reader
   uint64_t dataPulses = 0;  // of the data laid out so far
 };
 

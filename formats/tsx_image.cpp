@@ -210,7 +210,7 @@ Layout LayOutTsxImage(std::vector<uint8_t> image, const std::array<uint8_t, 6>& 
       break;
     }
     const uint64_t body = at + 1, next = body + size.length;
-    pulses.work += 1 + size.length;
+    pulses.work += BlockReadWork + 1 + size.length;
     if (pulses.work > LargestImageWork) {
       Ended(report, ImageEnd::OverLimit, block, id);
       break;

@@ -443,6 +443,17 @@ TEST(TsxLayout, LoopsCannotExpandBeyondTheLimits) {
     EXPECT_EQ(laid.report.end, ImageEnd::OverLimit);
     EXPECT_EQ(Describe(laid.tape), "1:12 pulses header* 100x2L\n");
   }
+  {
+    // A block read costs more than its bytes: 4000 blocks of none, 262
+    // million reads in all, took seconds though under the bytes' limit.
+    SCOPED_TRACE("reading: 65535 passes of 4000 blocks of no length");
+    TsxBuilder image;
+    image.PureTone(100, 2).LoopStart(65535);
+    for (int i = 0; i < 4000; ++i) image.GroupEnd();
+    const Laid laid = LayOut(image.LoopEnd());
+    EXPECT_EQ(laid.report.end, ImageEnd::OverLimit);
+    EXPECT_EQ(Describe(laid.tape), "1:12 pulses header* 100x2L\n");
+  }
 }
 
 }  // namespace

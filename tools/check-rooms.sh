@@ -25,7 +25,7 @@ for room in "${!may[@]}"; do
 done
 # Folders other than these would escape the check.
 for dir in "$root"/*/; do
-  case $(basename "$dir") in bench | tests | tools | build*) continue ;; esac
+  case $(basename "$dir") in bench | fuzz | tests | tools | build*) continue ;; esac
   name=$(basename "$dir")
   if [[ -z "${may[$name]+x}" ]] && compgen -G "$dir*.cpp" >/dev/null; then
     echo "$name: a source folder outside the rooms"

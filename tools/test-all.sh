@@ -20,3 +20,6 @@ ctest --test-dir "$build/linux" --output-on-failure -j "$jobs"
 cmake -S "$root" -B "$build/sanitize" -G Ninja -DQEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build/sanitize"
 ctest --test-dir "$build/sanitize" --output-on-failure -j "$jobs"
+
+# The fuzz targets, a few seconds each, and every input they once failed on.
+"$root/tools/fuzz-smoke.sh" "$build"

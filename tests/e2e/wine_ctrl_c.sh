@@ -3,8 +3,9 @@
 # of the test's own, wine's console) into a PulseAudio null sink, types
 # Ctrl-C in the middle of the play, and checks that the program ended at
 # once with status 130, as on Linux, and without unloading wine's sound driver:
-# the system's exit unloads it with the driver's threads inside it, and a
-# play ended so now and then died of a segmentation fault (status 139).
+# the system's exit unloads it with the driver's threads inside it. Ending
+# those threads one by one, as wine's TerminateProcess does, now and then
+# killed the process with a segmentation fault (status 139) instead.
 #
 # Usage: wine_ctrl_c.sh PREFIX WINDOWS_EXE
 set -u

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the program's folders include one another one way only:
 # driver -> output -> synth -> tape <- formats, and driver -> formats; the
-# way back: driver -> input, driver -> decode, each on its own.
+# way back: driver -> input, driver -> decode, each on its own; and input and
+# output -> platform, the system's own calls, which includes no other room.
 # Prints every include that runs against the arrows; fails on any.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -9,9 +10,10 @@ declare -A may=(
   [tape]="tape"
   [formats]="formats tape"
   [synth]="synth tape"
-  [output]="output synth tape"
+  [output]="output synth tape platform"
   [decode]="decode"
-  [input]="input"
+  [input]="input platform"
+  [platform]="platform"
   [driver]="driver output synth tape formats decode input"
 )
 faults=0

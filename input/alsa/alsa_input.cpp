@@ -1,8 +1,11 @@
 // The sound input over alsa-lib: mono capture at the rate asked, converted
 // by ALSA's plug layer where the device has another. The stream is opened
 // non-blocking, so reading and the state queries return by themselves and
-// the wait is a poll with the caller's timeout; the calls that can wait on
-// a sound server go through BoundedCalls.
+// the wait is a poll with the caller's timeout. The calls that can wait on
+// a sound server (opening, starting, preparing, dropping, closing) return
+// when the server answers, and never when it has stopped answering: the
+// capture makes them on a thread of its own (platform/calls_within.h), and
+// once one has not returned in time nothing more is asked of the library.
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
@@ -10,8 +13,8 @@
 #include <chrono>
 #include <vector>
 
-#include "input/alsa/bounded_calls.h"
 #include "input/sound_input.h"
+#include "platform/calls_within.h"
 
 namespace {
 
@@ -89,7 +92,7 @@ class AlsaInput : public SoundInput {
   void Close();
 
   std::string device_;
-  BoundedCalls calls_;
+  CallsWithin calls_;
   snd_pcm_t* pcm_ = nullptr;
   uint32_t rate_ = 0;
   bool float_ = false;

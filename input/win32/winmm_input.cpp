@@ -2,7 +2,9 @@
 // (converted by the wave mapper where the device has another), recorded
 // into a ring of buffers that the device fills in turn and signals on an
 // event; Read takes them in order and gives each back once it is empty.
-// Every winmm call is made within a time limit (winmm_calls.h).
+// Every winmm call is made within a time limit (platform/winmm_within.h), on
+// a thread of the input's own; once one has not returned in time, nothing
+// more is asked of winmm, and what the call holds is left to it.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -12,7 +14,7 @@
 #include <vector>
 
 #include "input/sound_input.h"
-#include "input/win32/winmm_calls.h"
+#include "platform/winmm_within.h"
 
 namespace {
 
@@ -42,7 +44,13 @@ constexpr DWORD QuietLimitMs = 2000;
 constexpr BOOL AutoReset = FALSE;
 constexpr BOOL NotSignalled = FALSE;
 
-std::string ErrorText(MMRESULT result) { return WinmmCalls::ErrorText(result); }
+// The system's text for a result of winmm's wave-in, or for NoAnswer.
+std::string ErrorText(MMRESULT result) {
+  if (result == NoAnswer) return NoAnswerText();
+  char text[MAXERRORLENGTH] = {};
+  waveInGetErrorTextA(result, text, MAXERRORLENGTH);
+  return text;
+}
 
 bool StartsWithIgnoringCase(const std::string& text, const std::string& start) {
   return text.size() >= start.size() &&
@@ -96,7 +104,7 @@ class WinmmInput : public SoundInput {
   };
 
   std::string device_;
-  WinmmCalls calls_;
+  CallsWithin calls_;
   HWAVEIN handle_ = nullptr;
   HANDLE event_ = nullptr;
   uint32_t rate_ = 0;
@@ -125,7 +133,7 @@ bool WinmmInput::Open(uint32_t rate, std::string& error) {
   format.cbSize = NoExtraFormatBytes;
   auto opened = std::make_shared<HWAVEIN>(nullptr);
   const HANDLE event = event_;
-  MMRESULT result = calls_.Within(OpenLimitMs, [opened, id, format, event] {
+  MMRESULT result = WinmmWithin(calls_, OpenLimitMs, [opened, id, format, event] {
     WAVEFORMATEX asked = format;
     return waveInOpen(opened.get(), id, &asked, reinterpret_cast<DWORD_PTR>(event), 0, CALLBACK_EVENT);
   });
@@ -145,12 +153,12 @@ bool WinmmInput::Open(uint32_t rate, std::string& error) {
     WAVEHDR* header = &ring_->Headers[i];
     header->lpData = reinterpret_cast<LPSTR>(ring_->Memory[i].data());
     header->dwBufferLength = static_cast<DWORD>(samples * BytesPerSample);
-    result = calls_.Within(CallLimitMs, [handle, header] {
+    result = WinmmWithin(calls_, CallLimitMs, [handle, header] {
       const MMRESULT prepared = waveInPrepareHeader(handle, header, sizeof(WAVEHDR));
       return prepared != MMSYSERR_NOERROR ? prepared : waveInAddBuffer(handle, header, sizeof(WAVEHDR));
     });
   }
-  if (result == MMSYSERR_NOERROR) result = calls_.Within(CallLimitMs, [handle] { return waveInStart(handle); });
+  if (result == MMSYSERR_NOERROR) result = WinmmWithin(calls_, CallLimitMs, [handle] { return waveInStart(handle); });
   if (result != MMSYSERR_NOERROR) {
     error = ErrorText(result);
     Close();
@@ -178,7 +186,7 @@ bool WinmmInput::GiveBack(WAVEHDR& header) {
   const HWAVEIN handle = handle_;
   WAVEHDR* const given = &header;
   const MMRESULT result =
-      calls_.Within(CallLimitMs, [handle, given] { return waveInAddBuffer(handle, given, sizeof(WAVEHDR)); });
+      WinmmWithin(calls_, CallLimitMs, [handle, given] { return waveInAddBuffer(handle, given, sizeof(WAVEHDR)); });
   if (result != MMSYSERR_NOERROR) Fail(result);
   return result == MMSYSERR_NOERROR;
 }
@@ -197,7 +205,7 @@ InputRead WinmmInput::Read(float* samples, size_t count, uint32_t timeoutMs) {
     WAVEHDR& header = headers[next_];
     if (!Done(header)) {
       if (read.count > 0) break;
-      if (GetTickCount() - lastBack_ > QuietLimitMs) return Fail(WinmmCalls::NoAnswer);
+      if (GetTickCount() - lastBack_ > QuietLimitMs) return Fail(NoAnswer);
       const DWORD waited = GetTickCount() - start;
       if (waited >= timeoutMs) break;
       const DWORD result = WaitForSingleObject(event_, timeoutMs - waited);
@@ -227,7 +235,7 @@ void WinmmInput::Close() {
   if (handle_ != nullptr) {
     const HWAVEIN handle = handle_;
     Ring* const ring = ring_.get();
-    calls_.Within(CloseLimitMs, [handle, ring] {
+    WinmmWithin(calls_, CloseLimitMs, [handle, ring] {
       waveInReset(handle);
       for (WAVEHDR& header : ring->Headers) waveInUnprepareHeader(handle, &header, sizeof(WAVEHDR));
       return waveInClose(handle);

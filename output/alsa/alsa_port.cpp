@@ -6,9 +6,14 @@
 //
 // The stream is opened non-blocking, so writing, the room and state queries
 // and the wait (a poll with a timeout) return by themselves. Every other call
-// can wait on a sound server, and one that has stopped answering would hold
-// it for ever: those go through CallWithin (output/alsa/call_within.h) and
-// fail the port when they do not return in time.
+// (opening, starting, pausing, dropping, draining, closing, and the delay
+// query) can wait on a sound server, and one that has stopped answering
+// (stopped, or hung) would hold it for ever: those are made on a thread of
+// the layer's own (platform/calls_within.h) and fail the port when they do
+// not return in time. A call that does not return in time is left where it
+// is, inside the library, with that thread: from then on nothing else is
+// asked of the library, and the program goes on, reports and ends without
+// it.
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
@@ -17,8 +22,8 @@
 #include <ctime>
 #include <functional>
 
-#include "output/alsa/call_within.h"
 #include "output/sound_port.h"
+#include "platform/calls_within.h"
 
 namespace {
 
@@ -92,6 +97,14 @@ void SleepNs(long nanoseconds) {
 void IgnoreAlsaDiagnostic(const char*, int, const char*, int, const char*, ...) {}
 
 bool IsRunDry(int alsaError) { return alsaError == -EPIPE || alsaError == -ESTRPIPE; }
+
+// The library's one thread for every port of the process, so that once a
+// call is held no port asks the library anything more. Started at the first
+// call; at the end of the process it is ended and joined, unless it is held.
+CallsWithin& LibraryCalls() {
+  static CallsWithin calls;
+  return calls;
+}
 
 struct DelayAnswer {
   int Error;
@@ -216,11 +229,11 @@ void AlsaPort::Fail(int alsaError) {
   if (failCode_ == 0) failCode_ = alsaError;
 }
 
-// A call that can wait on the server (see call_within.h); one that does not
-// return in time fails the port with ETIMEDOUT.
+// A call that can wait on the server (see the head of this file); one that
+// does not return in time fails the port with ETIMEDOUT.
 int AlsaPort::Bounded(unsigned int limitMs, std::function<int()> call) {
   int result = 0;
-  if (CallWithin<int>(limitMs, std::move(call), result)) return result;
+  if (LibraryCalls().Call<int>(limitMs, std::move(call), result)) return result;
   Fail(-ETIMEDOUT);
   return -ETIMEDOUT;
 }
@@ -230,7 +243,7 @@ int AlsaPort::Bounded(unsigned int limitMs, std::function<int()> call) {
 DelayAnswer AlsaPort::AskDelay() {
   snd_pcm_t* const pcm = pcm_;
   DelayAnswer answer{-ETIMEDOUT, 0};
-  if (!CallWithin<DelayAnswer>(CallLimitMs, [pcm] {
+  if (!LibraryCalls().Call<DelayAnswer>(CallLimitMs, [pcm] {
         DelayAnswer got{0, 0};
         got.Error = snd_pcm_delay(pcm, &got.Frames);
         return got;
@@ -245,7 +258,7 @@ bool AlsaPort::Open(uint32_t rate, bool exact, std::string& error) {
   snd_lib_error_set_handler(IgnoreAlsaDiagnostic);
   OpenedStream opened{-ETIMEDOUT, nullptr, 0};
   const std::string device = device_;
-  if (!CallWithin<OpenedStream>(
+  if (!LibraryCalls().Call<OpenedStream>(
           OpenLimitMs, [device, rate, exact] { return OpenStream(device, rate, !exact); }, opened) ||
       opened.Error < 0) {
     error = snd_strerror(opened.Error);
@@ -524,7 +537,7 @@ void AlsaPort::Wait(uint32_t milliseconds) {
   SleepNs(static_cast<long>(milliseconds) * NanosecondsPerMillisecond);
 }
 
-// A library that has a call still out is left alone (see call_within.h).
+// A library that has a call still out is left alone (see LibraryCalls).
 void AlsaPort::Abort() {
   if (pcm_ == nullptr) return;
   snd_pcm_t* const pcm = pcm_;
@@ -576,7 +589,7 @@ void AlsaPort::Close() {
   if (pcm_ == nullptr) return;
   snd_pcm_t* const pcm = pcm_;
   int ignored = 0;
-  CallWithin<int>(CloseLimitMs, [pcm] { return snd_pcm_close(pcm); }, ignored);
+  LibraryCalls().Call<int>(CloseLimitMs, [pcm] { return snd_pcm_close(pcm); }, ignored);
   pcm_ = nullptr;
 }
 

@@ -5,7 +5,7 @@
 // winmm, and calls a unit done as soon as it is copied. It runs on the
 // program's single thread: the moving happens inside the ring's calls, waits
 // and sleeps, which is where the ring spends its time. Its calls into winmm
-// are bounded in time (output/win32/winmm_within.h).
+// are bounded in time (see WithinLimit).
 //
 // winmm plays silence when its queue runs empty and then simply goes on with
 // the next buffer: a gap in the tape that it never reports. The layer sees
@@ -25,12 +25,14 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "output/header_flags.h"
 #include "output/win32/winmm_port.h"
-#include "output/win32/winmm_within.h"
+#include "platform/winmm_within.h"
 
 namespace {
 
@@ -59,7 +61,7 @@ constexpr DWORD TailPlayedMs = 200;
 constexpr DWORD TailGraceMs = 500;
 constexpr DWORD TailPollMs = 5;
 constexpr DWORD DeviceGraceMs = 1000;
-// How long each winmm call may take (see winmm_within.h). Opening sets up
+// How long each winmm call may take (see WithinLimit). Opening sets up
 // the driver's stream, a few milliseconds even when loaded; a device that
 // does not open in this reports as one that cannot be opened.
 constexpr DWORD OpenLimitMs = 1500;
@@ -133,6 +135,20 @@ DeepOutput* Output = nullptr;
 // several rates, and it lasts as long as the process.
 HANDLE ChunkEvent = nullptr;
 
+// Every winmm call of the layer, on one thread (platform/winmm_within.h). A
+// call that does not return in time is left inside winmm with that thread:
+// from then on nothing more is asked of winmm, and the program goes on,
+// reports and ends without it. It ends without unloading the drivers
+// (EndProcess, driver/os.h), which would wait on or fault in the call; so
+// does a Ctrl-C (driver/os_win32.cpp). The thread is made at the first call
+// and never destroyed: it may be inside winmm when the process ends. The
+// call may outlive the caller's frame, so it must hold what it uses by value
+// (or by a pointer to memory that is never freed while a call may be out).
+MMRESULT WithinLimit(DWORD limitMs, std::function<MMRESULT()> call) {
+  static CallsWithin* const calls = new CallsWithin;
+  return WinmmWithin(*calls, limitMs, std::move(call));
+}
+
 bool IsOurs(HWAVEOUT device) { return Output != nullptr && Output->Device == device; }
 
 // A failed winmm call ends the device: the layer's calls fail from then on.
@@ -144,13 +160,13 @@ MMRESULT Check(MMRESULT result) {
 // The header calls, on winmm's thread. A header lives in the output, which
 // is never freed while a call may still be out.
 MMRESULT Unprepare(HWAVEOUT device, WAVEHDR* header) {
-  return WinmmWithin(CallLimitMs, [device, header] {
+  return WithinLimit(CallLimitMs, [device, header] {
     return waveOutUnprepareHeader(device, header, sizeof(WAVEHDR));
   });
 }
 
 MMRESULT PrepareAndWrite(HWAVEOUT device, WAVEHDR* header) {
-  return WinmmWithin(CallLimitMs, [device, header] {
+  return WithinLimit(CallLimitMs, [device, header] {
     const MMRESULT prepared = waveOutPrepareHeader(device, header, sizeof(WAVEHDR));
     if (prepared != MMSYSERR_NOERROR) return prepared;
     const MMRESULT written = waveOutWrite(device, header, sizeof(WAVEHDR));
@@ -164,7 +180,7 @@ MMRESULT PrepareAndWrite(HWAVEOUT device, WAVEHDR* header) {
 // return in time must not write into the caller's frame later.
 MMRESULT QueryPosition(HWAVEOUT device, MMTIME* position) {
   auto asked = std::make_shared<MMTIME>(*position);
-  const MMRESULT result = WinmmWithin(CallLimitMs, [device, asked] {
+  const MMRESULT result = WithinLimit(CallLimitMs, [device, asked] {
     return waveOutGetPosition(device, asked.get(), sizeof(MMTIME));
   });
   if (result == MMSYSERR_NOERROR) *position = *asked;
@@ -172,7 +188,7 @@ MMRESULT QueryPosition(HWAVEOUT device, MMTIME* position) {
 }
 
 MMRESULT DeviceCall(DWORD limitMs, MMRESULT (*call)(HWAVEOUT), HWAVEOUT device) {
-  return WinmmWithin(limitMs, [call, device] { return call(device); });
+  return WithinLimit(limitMs, [call, device] { return call(device); });
 }
 
 bool TakeBack(Chunk& chunk) {
@@ -408,7 +424,7 @@ MMRESULT WinmmOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format,
   auto call = std::make_shared<OpenCall>(OpenCall{*format, nullptr});
   const DWORD_PTR event = reinterpret_cast<DWORD_PTR>(ChunkEvent);
   const DWORD openFlags = CALLBACK_EVENT | (exact ? WAVE_FORMAT_DIRECT : NoConversionFlags);
-  const MMRESULT result = WinmmWithin(OpenLimitMs, [call, deviceId, event, openFlags] {
+  const MMRESULT result = WithinLimit(OpenLimitMs, [call, deviceId, event, openFlags] {
     return waveOutOpen(&call->Opened, deviceId, &call->Format, event, NoInstanceValue, openFlags);
   });
   if (result != MMSYSERR_NOERROR) return result;
@@ -511,12 +527,10 @@ MMRESULT WinmmClose(HWAVEOUT device) {
 MMRESULT WinmmErrorText(MMRESULT result, char* text, UINT textLength) {
   if (result != NoAnswer) return waveOutGetErrorTextA(result, text, textLength);
   if (text == nullptr || textLength == 0) return MMSYSERR_INVALPARAM;
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, ERROR_TIMEOUT, 0, text, textLength, nullptr);
-  // Without the line end the system puts after it.
-  DWORD end = length;
-  while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n')) --end;
-  text[end < textLength ? end : textLength - 1] = '\0';
+  const std::string line = NoAnswerText();
+  const size_t length = std::min<size_t>(line.size(), textLength - 1);
+  std::memcpy(text, line.data(), length);
+  text[length] = '\0';
   return MMSYSERR_NOERROR;
 }
 

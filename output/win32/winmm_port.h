@@ -8,7 +8,7 @@
 // Asked for the position, which the ring does only to wait for the end, the
 // layer queues a little silence after the sound; a reset waits for it, so
 // that a device whose count runs ahead of its sound keeps the end whole.
-// Every winmm call is bounded in time (output/win32/winmm_within.h); one
+// Every winmm call is bounded in time (platform/winmm_within.h); one
 // that did not return in time gives NoAnswer, whose text is the system's
 // for a timeout. WinmmHealth tells of a queue that ran empty in the middle
 // of the sound and of a failed device.

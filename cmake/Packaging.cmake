@@ -1,16 +1,24 @@
 # What the packages hold and how CPack makes them: on Linux a Debian package
-# (cpack -G DEB: the three programs in /usr/bin, a man page for each, README
-# and copyright in /usr/share/doc/qel), on Windows a zip (the three .exe, the
-# README and the licence as text with CR LF line ends). tools/package.sh
-# makes both.
+# (cpack -G DEB: the three programs in /usr/bin, a man page for each, README,
+# the user's documents and copyright in /usr/share/doc/qel), on Windows a zip
+# (the three .exe, the README, the user's documents and the licence as text
+# with CR LF line ends). tools/package.sh makes both.
 
 set(QEL_PACKAGE_SUMMARY "play a file to an MSX as its cassette signal")
+# The documents a user reads, in docs/ beside the README as in the source, so
+# that the README's links hold; the ones for developers stay out.
+set(QEL_USER_DOCS manual formats recording)
+
 set(QEL_PACKAGE_MAINTAINER "the qel developers <qel@example.org>" CACHE STRING
   "The Maintainer field of the Debian package")
 
 if(WIN32)
   # Notepad and every other Windows reader want CR LF.
-  foreach(text README.md:README.txt LICENSE:LICENSE.txt)
+  set(texts README.md:README.txt LICENSE:LICENSE.txt)
+  foreach(doc IN LISTS QEL_USER_DOCS)
+    list(APPEND texts docs/${doc}.md:docs/${doc}.txt)
+  endforeach()
+  foreach(text IN LISTS texts)
     string(REPLACE ":" ";" text ${text})
     list(GET text 0 from)
     list(GET text 1 to)
@@ -20,7 +28,8 @@ if(WIN32)
     string(REPLACE "\r\n" "\n" content "${content}")
     string(REPLACE "\n" "\r\n" content "${content}")
     file(WRITE ${PROJECT_BINARY_DIR}/package/${to} "${content}")
-    install(FILES ${PROJECT_BINARY_DIR}/package/${to} DESTINATION .)
+    get_filename_component(folder ${to} DIRECTORY)
+    install(FILES ${PROJECT_BINARY_DIR}/package/${to} DESTINATION ./${folder})
   endforeach()
 
   set(CPACK_GENERATOR ZIP)
@@ -97,6 +106,10 @@ else()
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_BINARY_DIR}/package/copyright
                 ${changelog}.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  set(user_docs ${QEL_USER_DOCS})
+  list(TRANSFORM user_docs PREPEND ${PROJECT_SOURCE_DIR}/docs/)
+  list(TRANSFORM user_docs APPEND .md)
+  install(FILES ${user_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # qel_VERSION_amd64.deb

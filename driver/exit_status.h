@@ -1,6 +1,6 @@
 #pragma once
-// What the program's exit status tells a script that runs it (README, "Exit
-// status"); the same on every system. Ctrl-C ends the program by its signal
+// What the program's exit status tells a script that runs it (docs/manual.md,
+// "Exit status"); the same on every system. Ctrl-C ends the program by its signal
 // instead, which the shell reports as 130.
 enum class ExitStatus : int {
   Done = 0,            // the whole tape played, the WAV file written; --help, --version; devices listed

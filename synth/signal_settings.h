@@ -4,7 +4,7 @@
 constexpr int32_t DefaultBaudRate = 1200;
 constexpr int8_t DefaultVolume = 10;
 // With the long tone after it, a loader has about 8 s to ask for the next
-// file: the MSX locks onto any 0.6 s of that tone (README).
+// file: the MSX locks onto any 0.6 s of that tone (docs/formats.md).
 constexpr uint32_t DefaultFilePauseMs = 2000;
 
 // The signal settings of a run, made by the command line and passed down;

@@ -21,7 +21,7 @@
 
 namespace {
 
-// The statuses a script sees (README, "Exit status").
+// The statuses a script sees (docs/manual.md, "Exit status").
 constexpr int Done = 0;
 constexpr int Failed = 1;
 constexpr int BadCommandLine = 2;

@@ -98,7 +98,7 @@ const Program Programs[] = {
 // The file never exists: every case ends before the file is looked at.
 const char Missing[] = "/nonexistent-qel-dir/GAME.BAS";
 
-// The exit statuses (README, "Exit status").
+// The exit statuses (docs/manual.md, "Exit status").
 constexpr int Done = 0;
 constexpr int Failed = 1;
 constexpr int BadCommandLine = 2;

@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
-"""Checks the README's table of messages against the catalogue.
+"""Checks the manual's table of messages (docs/manual.md) against the catalogue.
 
 Every text in code spans in the table's Japanese and English columns must be
-a line of a catalogue text in that language, as driver/texts.cpp has it, and
-the first line of every catalogue text must be in the table (but the device
-list's entries, which are the devices' own names, and the pieces of
---list's rows and of a recording's table, which their own sections of the
-README show).
+a line of a catalogue text in that language, as the catalogue (texts/texts.cpp,
+or driver/texts.cpp where it has not moved) has it, and the first line of
+every catalogue text must be in the table (but the device list's entries,
+which are the devices' own names, and the pieces of --list's rows and of a
+recording's table, which their own sections of the manual show).
 
 Usage: tools/check-readme-texts.py SOURCE_DIR
 """
+import os
 import re
 import sys
 
@@ -19,6 +20,9 @@ import sys
 UNLISTED = {'DeviceListEntry'}
 PIECES = (('ListHeading', 'BlockOther'), ('FoundHeading', 'ProblemTextEnd'))
 LANGUAGES = ('Japanese', 'English')
+TABLE = 'docs/manual.md'
+# Where the catalogue is, the first that is there.
+CATALOGUES = ('texts/texts.cpp', 'driver/texts.cpp')
 
 
 def unescape(literal):
@@ -46,7 +50,7 @@ def catalogue(path):
 
 
 def table_spans(path):
-    """The code spans of each language's column in the README's messages table."""
+    """The code spans of each language's column in the manual's messages table."""
     text = open(path, encoding='utf-8').read()
     section = text[text.index('## Messages\n'):]
     section = section[:section.index('\n## ', 1)]
@@ -62,23 +66,26 @@ def table_spans(path):
 
 def main():
     source = sys.argv[1]
-    entries = catalogue(f'{source}/driver/texts.cpp')
+    found = [f'{source}/{path}' for path in CATALOGUES if os.path.isfile(f'{source}/{path}')]
+    if not found:
+        sys.exit(f'FAIL: no catalogue in {source} ({", ".join(CATALOGUES)})')
+    entries = catalogue(found[0])
     names = list(entries)
     unlisted = set(UNLISTED)
     for first, last in PIECES:
         unlisted |= set(names[names.index(first):names.index(last) + 1])
-    spans = table_spans(f'{source}/README.md')
+    spans = table_spans(f'{source}/{TABLE}')
     failures = 0
     for column, language in enumerate(LANGUAGES):
         lines = {line for texts in entries.values() for line in texts[column].split('\n') if line}
         for span in spans[column]:
             if span not in lines:
-                print(f'FAIL: README, {language}: `{span}` is no line of the catalogue')
+                print(f'FAIL: {TABLE}, {language}: `{span}` is no line of the catalogue')
                 failures += 1
         for name, texts in entries.items():
             first = texts[column].split('\n')[0]
             if name not in unlisted and first not in spans[column]:
-                print(f'FAIL: README, {language}: {name} (`{first}`) is not in the table')
+                print(f'FAIL: {TABLE}, {language}: {name} (`{first}`) is not in the table')
                 failures += 1
     if not entries or not spans[0]:
         print('FAIL: no catalogue or no table found')

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages the build needs ("play"), the packages'
-# builds need ("package"), or the build and every test need ("test"). Runs
-# apt-get through sudo when not root.
+# builds need ("package"), or the build and every test need ("test", with
+# clang-format for tools/check-format.sh). Runs apt-get through sudo when not
+# root.
 set -euo pipefail
 what=${1:-play}
 # pasmo assembles the MSX-side loader of ROM images into the program;
@@ -18,7 +19,7 @@ package_packages=("${play_packages[@]}" g++-mingw-w64-x86-64 dpkg-dev file)
 test_packages=("${package_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
   python3 wine wine64 valgrind time lintian man-db tmux alsa-utils openmsx cbios sox
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev clang-format)
 case "$what" in
   play) packages=("${play_packages[@]}") ;;
   package) packages=("${package_packages[@]}") ;;

@@ -3,7 +3,7 @@
 # program through the default sound device, as CSAVE would have saved it.
 # The words given go to the program: its options (-o hello.wav, --device
 # NAME) before the file, as it takes them, and RATE and VOLUME after it.
-# Ends with the program's exit status (README, "Exit status").
+# Ends with the program's exit status (docs/manual.md, "Exit status").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QEL_BUILD_DIR:-$root/build}

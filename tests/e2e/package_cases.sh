@@ -10,8 +10,8 @@
 #        warning, and qelcsave plays examples/hello.bas through ALSA's file
 #        plugin as the recording its layout must give
 #   zip  qel-VERSION-windows-x86_64.zip of the Windows build BUILD_DIR:
-#        exactly the three programs, README.txt and LICENSE.txt, the texts
-#        with CR LF line ends; each program prints its version under wine
+#        exactly the three programs, README.txt, LICENSE.txt and the user's
+#        documents in docs/ (.txt), the texts with CR LF line ends; each program prints its version under wine
 #        (PREFIX, made by wine_env.sh's qel_wine_start)
 set -u
 case=$1 build=$(realpath "$2") source=$(realpath "$3") version=$4
@@ -20,6 +20,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/qel-package.XXXXXX")
 bin=$work/root/usr/bin
 source "$here/program_env.sh"
 trap 'rm -rf "$work"' EXIT
+# The documents a user reads, beside the README in docs/ (cmake/Packaging.cmake).
+user_docs=(formats manual recording)
 
 # The version line as the C locale shows it on Linux (LF), and as Windows
 # gets it (in Shift-JIS, CR LF).
@@ -67,6 +69,7 @@ drwxr-xr-x root/root ./usr/bin/
 drwxr-xr-x root/root ./usr/share/
 drwxr-xr-x root/root ./usr/share/doc/
 drwxr-xr-x root/root ./usr/share/doc/qel/
+drwxr-xr-x root/root ./usr/share/doc/qel/docs/
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man1/
 -rwxr-xr-x root/root ./usr/bin/qelsave
@@ -75,6 +78,7 @@ drwxr-xr-x root/root ./usr/share/man/man1/
 -rw-r--r-- root/root ./usr/share/doc/qel/README.md
 -rw-r--r-- root/root ./usr/share/doc/qel/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/qel/copyright
+$(for doc in "${user_docs[@]}"; do echo "-rw-r--r-- root/root ./usr/share/doc/qel/docs/$doc.md"; done)
 -rw-r--r-- root/root ./usr/share/man/man1/qelsave.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/qelbsave.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/qelcsave.1.gz
@@ -88,6 +92,9 @@ EOF
 
     dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x failed"
     cmp -s "$work/root/usr/share/doc/qel/README.md" "$source/README.md" || fail "README.md differs"
+    for doc in "${user_docs[@]}"; do
+      cmp -s "$work/root/usr/share/doc/qel/docs/$doc.md" "$source/docs/$doc.md" || fail "$doc.md differs"
+    done
     # The licence, line for line, as the copyright file's License field
     # (indented there, each empty line a dot).
     sed -n '/^License: Expat$/,$p' "$work/root/usr/share/doc/qel/copyright" | tail -n +2 |
@@ -129,12 +136,20 @@ EOF
     mkdir "$work/unpacked"
     (cd "$work/unpacked" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
     (cd "$work/unpacked" && find . -type f | sort) > "$work/files.txt"
-    for file in LICENSE.txt README.txt qelbsave.exe qelcsave.exe qelsave.exe; do
-      echo "./$name/$file"
-    done > "$work/expected-files.txt"
+    {
+      for file in LICENSE.txt README.txt qelbsave.exe qelcsave.exe qelsave.exe; do
+        echo "./$name/$file"
+      done
+      for doc in "${user_docs[@]}"; do
+        echo "./$name/docs/$doc.txt"
+      done
+    } | sort > "$work/expected-files.txt"
     diff "$work/expected-files.txt" "$work/files.txt" || fail "the zip's files differ"
     crlf_copy_of "$source/README.md" "$work/unpacked/$name/README.txt" || fail "README.txt"
     crlf_copy_of "$source/LICENSE" "$work/unpacked/$name/LICENSE.txt" || fail "LICENSE.txt"
+    for doc in "${user_docs[@]}"; do
+      crlf_copy_of "$source/docs/$doc.md" "$work/unpacked/$name/docs/$doc.txt" || fail "docs/$doc.txt"
+    done
 
     qel_wine_use "$prefix"
     for program in qelsave qelbsave qelcsave; do

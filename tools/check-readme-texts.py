@@ -2,7 +2,7 @@
 """Checks the README's table of messages against the catalogue.
 
 Every text in code spans in the table's Japanese and English columns must be
-a line of a catalogue text in that language, as driver/texts.cpp has it, and
+a line of a catalogue text in that language, as texts/texts.cpp has it, and
 the first line of every catalogue text must be in the table (but the device
 list's entries, which are the devices' own names, and the pieces of
 --list's rows and of a recording's table, which their own sections of the
@@ -62,7 +62,7 @@ def table_spans(path):
 
 def main():
     source = sys.argv[1]
-    entries = catalogue(f'{source}/driver/texts.cpp')
+    entries = catalogue(f'{source}/texts/texts.cpp')
     names = list(entries)
     unlisted = set(UNLISTED)
     for first, last in PIECES:

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "decode/tape_reader.h"
-#include "formats/found_files.h"
+#include "record/last_file.h"
 #include "record/live_input.h"
 #include "record/recording_end.h"
 #include "record/silence_watch.h"
@@ -33,25 +33,6 @@ RecordPhase PhaseOf(TapeReader::Phase phase) {
     case TapeReader::Phase::Waiting: break;
   }
   return RecordPhase::Waiting;
-}
-
-// What the blocks so far tell the line and the end of the recording.
-struct LastFile {
-  std::string text;   // its name and kind, as the line shows them
-  bool awaitingData;  // a header whose data, or a text whose end, is still to come
-};
-
-LastFile LastFileOf(const std::vector<ReadBlock>& blocks) {
-  std::vector<std::vector<uint8_t>> bytes;
-  for (const ReadBlock& block : blocks) bytes.push_back(block.bytes);
-  const std::vector<FoundFile> files = FindFiles(bytes);
-  if (files.empty()) return {"", false};
-  static constexpr const char* Kinds[] = {"BASIC", "binary", "ASCII", "custom", "custom"};
-  const FoundFile& last = files.back();
-  std::string text = "\"";
-  text.append(NameText(last.file.name)).append("\" ").append(Kinds[static_cast<int>(last.file.kind)]);
-  const bool awaiting = last.problem == FileProblem::NoData || last.problem == FileProblem::TextEnd;
-  return {text, awaiting};
 }
 
 // The line on the terminal, redrawn in place.
@@ -106,6 +87,7 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
   std::vector<ReadBlock> blocks;
   std::vector<float> samples(SamplesPerRead);
   RecordView view;
+  LastFileWatch lastFile;
   auto samplesOf = [&rate](uint64_t milliseconds) { return milliseconds * rate / MillisecondsPerSecond; };
   // Within a file the MSX is silent for a second or two (after the header,
   // between the blocks of a text): a shorter --record-silence must not end
@@ -137,11 +119,11 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
     if (!done.empty()) {
       for (ReadBlock& block : done) {
         view.bytes += block.bytes.size();
+        lastFile.Add(block.bytes);
         blocks.push_back(std::move(block));
       }
-      const LastFile last = LastFileOf(blocks);
-      view.lastFile = last.text;
-      awaitingData = last.awaitingData;
+      view.lastFile = lastFile.Last().text;
+      awaitingData = lastFile.Last().awaitingData;
       // Kept at once: Ctrl-C or a failure later loses none of it.
       written = WriteCasFile(target.casPath, blocks, made || target.force, printer);
       if (!written) break;

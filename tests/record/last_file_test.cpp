@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct Case {
   std::vector<Bytes> blocks;
   LastFile last;
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class LastFileCases : public ::testing::TestWithParam<Case> {};
 

@@ -6,8 +6,8 @@
 
 #include "decode/tape_reader.h"
 #include "synth/signal_settings.h"
-#include "tests/reader_images.h"
-#include "tests/rendered_signal.h"
+#include "tests/support/reader_images.h"
+#include "tests/support/rendered_signal.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/command_line.h"
+#include "cli/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Each word in a buffer of its own, exactly as long, so that ASan sees a

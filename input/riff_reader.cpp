@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "input/little_endian.h"
 #include "input/riff_samples.h"
 
 namespace {
@@ -36,9 +37,6 @@ constexpr uint8_t SubFormatTail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                      0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 // How much is read at a time: a few milliseconds of the widest recordings.
 constexpr size_t PieceBytes = 1u << 16;
-constexpr int BitsPerByte = 8;
-constexpr size_t WordBytes = 2;
-constexpr size_t LongBytes = 4;
 // Chunks passed over are read through this much at a time.
 constexpr size_t SkipPieceBytes = 4096;
 // Room for the line that names an encoding not read.
@@ -47,14 +45,6 @@ constexpr size_t DetailLineSize = 64;
 // more claims a frame, and a reader for each of its channels, that no
 // recording of a tape needs.
 constexpr uint16_t MostChannels = 1024;
-
-uint32_t LittleEndian(const uint8_t* at, size_t bytes) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < bytes; ++i) value |= static_cast<uint32_t>(at[i]) << (BitsPerByte * i);
-  return value;
-}
-uint16_t Le16(const uint8_t* at) { return static_cast<uint16_t>(LittleEndian(at, WordBytes)); }
-uint32_t Le32(const uint8_t* at) { return LittleEndian(at, LongBytes); }
 
 bool IsTag(const uint8_t* at, const char (&tag)[TagSize + 1]) {
   return std::memcmp(at, tag, TagSize) == 0;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "input/little_endian.h"
+
 namespace {
 
 // Full scale of each integer width: the most negative value reads as -1.
@@ -10,19 +12,10 @@ constexpr float Scale16 = 32768.0f;
 constexpr float Scale24 = 8388608.0f;
 constexpr float Scale32 = 2147483648.0f;
 constexpr int Unsigned8Centre = 128;
-constexpr int BitsPerByte = 8;
 constexpr uint16_t Bits8 = 8;
 constexpr uint16_t Bits16 = 16;
 constexpr uint16_t Bits24 = 24;
 constexpr uint16_t Bits32 = 32;
-
-// The little-endian value of width bytes, sign-extended from its top bit.
-int32_t SignedAt(const uint8_t* at, size_t width) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < width; ++i) value |= static_cast<uint32_t>(at[i]) << (BitsPerByte * i);
-  const unsigned shift = static_cast<unsigned>((sizeof(value) - width) * BitsPerByte);
-  return static_cast<int32_t>(value << shift) >> shift;
-}
 
 }  // namespace
 
@@ -59,14 +52,14 @@ void ToFloats(SampleEncoding encoding, const uint8_t* bytes, size_t count, float
       case SampleEncoding::Unsigned8:
         out[i] = static_cast<float>(bytes[0] - Unsigned8Centre) / Scale8;
         break;
-      case SampleEncoding::Signed16: out[i] = static_cast<float>(SignedAt(bytes, width)) / Scale16; break;
-      case SampleEncoding::Signed24: out[i] = static_cast<float>(SignedAt(bytes, width)) / Scale24; break;
+      case SampleEncoding::Signed16: out[i] = static_cast<float>(SignedLittleEndian(bytes, width)) / Scale16; break;
+      case SampleEncoding::Signed24: out[i] = static_cast<float>(SignedLittleEndian(bytes, width)) / Scale24; break;
       case SampleEncoding::Signed32:
         // Through double: a float holds only 24 bits of the value.
-        out[i] = static_cast<float>(static_cast<double>(SignedAt(bytes, width)) / Scale32);
+        out[i] = static_cast<float>(static_cast<double>(SignedLittleEndian(bytes, width)) / Scale32);
         break;
       case SampleEncoding::Float32: {
-        uint32_t raw = static_cast<uint32_t>(SignedAt(bytes, width));
+        uint32_t raw = LittleEndian(bytes, width);
         std::memcpy(&out[i], &raw, sizeof(float));
         break;
       }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "output/file_identity.h"
+#include "platform/file_identity.h"
 
 namespace {
 

@@ -2,15 +2,14 @@
 """Checks the manual's table of messages (docs/manual.md) against the catalogue.
 
 Every text in code spans in the table's Japanese and English columns must be
-a line of a catalogue text in that language, as the catalogue (texts/texts.cpp,
-or driver/texts.cpp where it has not moved) has it, and the first line of
-every catalogue text must be in the table (but the device list's entries,
-which are the devices' own names, and the pieces of --list's rows and of a
-recording's table, which their own sections of the manual show).
+a line of a catalogue text in that language, as texts/texts.cpp has it, and
+the first line of every catalogue text must be in the table (but the device
+list's entries, which are the devices' own names, and the pieces of
+--list's rows and of a recording's table, which their own sections of the
+manual show).
 
 Usage: tools/check-readme-texts.py SOURCE_DIR
 """
-import os
 import re
 import sys
 
@@ -21,8 +20,6 @@ UNLISTED = {'DeviceListEntry'}
 PIECES = (('ListHeading', 'BlockOther'), ('FoundHeading', 'ProblemTextEnd'))
 LANGUAGES = ('Japanese', 'English')
 TABLE = 'docs/manual.md'
-# Where the catalogue is, the first that is there.
-CATALOGUES = ('texts/texts.cpp', 'driver/texts.cpp')
 
 
 def unescape(literal):
@@ -66,10 +63,7 @@ def table_spans(path):
 
 def main():
     source = sys.argv[1]
-    found = [f'{source}/{path}' for path in CATALOGUES if os.path.isfile(f'{source}/{path}')]
-    if not found:
-        sys.exit(f'FAIL: no catalogue in {source} ({", ".join(CATALOGUES)})')
-    entries = catalogue(found[0])
+    entries = catalogue(f'{source}/texts/texts.cpp')
     names = list(entries)
     unlisted = set(UNLISTED)
     for first, last in PIECES:

@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Checks that the program's folders include one another one way only:
-# driver -> output -> synth -> tape <- formats, and driver -> formats; the
-# way back: driver -> input, driver -> decode, each on its own; and input and
-# output -> platform, the system's own calls, which includes no other room.
+# Checks that the program's folders include one another one way only.
+# The core knows nothing of consoles or devices:
+#   formats -> tape <- synth, decode alone.
+# The sound and the files around it:
+#   output -> synth, platform; input -> platform.
+# The program over them, each room below the ones before it:
+#   main -> record -> play -> cli -> output -> synth -> tape
+#   play -> terminal, texts, formats; record -> terminal, texts, input,
+#   decode, formats; main -> texts; every room of the program -> platform.
+# texts, terminal and platform include no other room.
 # Prints every include that runs against the arrows; fails on any.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -10,11 +16,16 @@ declare -A may=(
   [tape]="tape"
   [formats]="formats tape"
   [synth]="synth tape"
-  [output]="output synth tape platform"
   [decode]="decode"
-  [input]="input platform"
   [platform]="platform"
-  [driver]="driver output synth tape formats decode input"
+  [output]="output synth tape platform"
+  [input]="input platform"
+  [texts]="texts"
+  [terminal]="terminal"
+  [cli]="cli platform output synth tape"
+  [play]="play cli terminal texts platform output synth formats tape"
+  [record]="record play cli terminal texts platform input decode formats"
+  [main]="main record play cli texts platform output"
 )
 faults=0
 for room in "${!may[@]}"; do

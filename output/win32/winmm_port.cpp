@@ -139,8 +139,8 @@ HANDLE ChunkEvent = nullptr;
 // call that does not return in time is left inside winmm with that thread:
 // from then on nothing more is asked of winmm, and the program goes on,
 // reports and ends without it. It ends without unloading the drivers
-// (EndProcess, driver/os.h), which would wait on or fault in the call; so
-// does a Ctrl-C (driver/os_win32.cpp). The thread is made at the first call
+// (EndProcess, platform/os.h), which would wait on or fault in the call; so
+// does a Ctrl-C (platform/os_win32.cpp). The thread is made at the first call
 // and never destroyed: it may be inside winmm when the process ends. The
 // call may outlive the caller's frame, so it must hold what it uses by value
 // (or by a pointer to memory that is never freed while a call may be out).

@@ -1,0 +1,3 @@
+#include "cli/version.h"
+
+const char ProgramVersion[] = QEL_VERSION;

@@ -1,8 +1,0 @@
-#pragma once
-// A catalogue text filled in with its printf arguments, as a string rather
-// than printed: for lines made of several texts (the tape's list).
-#include <string>
-
-#include "driver/texts.h"
-
-std::string MadeText(Language language, Text text, ...);

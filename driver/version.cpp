@@ -1,3 +1,0 @@
-#include "driver/version.h"
-
-const char ProgramVersion[] = QEL_VERSION;

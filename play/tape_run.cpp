@@ -1,0 +1,226 @@
+#include "play/tape_run.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string_view>
+
+#include "formats/lay_out.h"
+#include "formats/rom_layout.h"
+#include "output/port_open.h"
+#include "output/port_sink.h"
+#include "output/sound_port.h"
+#include "output/wav_file.h"
+#include "platform/file_identity.h"
+#include "platform/os.h"
+#include "play/image_report.h"
+#include "play/input_file.h"
+#include "play/msx_typing.h"
+#include "play/name_field.h"
+#include "play/play_watch.h"
+#include "play/tape_list.h"
+#include "play/tape_places.h"
+#include "synth/signal_settings.h"
+#include "synth/tape_renderer.h"
+#include "terminal/progress_line.h"
+#include "terminal/terminal.h"
+#include "texts/messages.h"
+
+constexpr uint64_t SecondsPerMinute = 60;  // the gap message gives m:ss
+
+// The names cartridge dumps go by.
+constexpr const char* RomExtensions[] = {".rom", ".mx1", ".mx2"};
+
+static bool HasRomExtension(const std::string& path) {
+  auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  for (const std::string_view extension : RomExtensions) {
+    if (path.size() < extension.size()) continue;
+    const std::string_view end = std::string_view(path).substr(path.size() - extension.size());
+    if (std::equal(end.begin(), end.end(), extension.begin(),
+                   [&](char a, char b) { return lower(a) == b; })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Reads the input and lays it out; nothing after a message when there is
+// nothing to play.
+static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, bool rom,
+                                     uint32_t pauseMs, const MessagePrinter& printer) {
+  std::vector<uint8_t> input;
+  int error = 0;
+  switch (ReadWholeInput(path, input, error)) {
+    case InputRead::OpenFailed:
+    case InputRead::ReadFailed:
+      printer.Print(Text::FileOpenFailed, path.c_str(), error);
+      return std::nullopt;
+    case InputRead::TooLarge:
+      printer.Print(Text::TooLarge);
+      return std::nullopt;
+    case InputRead::Read:
+      break;
+  }
+  // Standard input has no name to give the tape.
+  const std::array<uint8_t, 6> name = path == StandardInputPath ? BlankName : NameField(path);
+  Layout layout = rom ? LayOutRom(std::move(input), name)
+                      : LayOutInput(mode, std::move(input), name, pauseMs, ImageNamedBy(path));
+  if (!ReportLayout(layout, printer)) return std::nullopt;
+  return layout;
+}
+
+// Under the title, before the first sound, what to type for the file the
+// play begins with: for the listener at the terminal alone, as the progress
+// line below it.
+static void ShowTyping(const Tape& tape, size_t firstPiece, const MessagePrinter& printer) {
+  if (!ErrorIsTerminal() || firstPiece >= tape.pieces.size()) return;
+  const TapeFile& file = tape.files[tape.pieces[firstPiece].file];
+  printer.PrintMade(stderr, TypingLine(printer.language(), file, false, ""));
+}
+
+// The gap's place: the time into the tape, the file heard and the --start
+// that plays that file again.
+static void ReportGap(const Tape& tape, const PlayWatch& watch, uint64_t gapSample, uint32_t rate,
+                      const MessagePrinter& printer) {
+  const ProgressView view = watch.ViewAtPlayed(gapSample);
+  const uint64_t second = view.played / rate;
+  const std::string name = NameText(view.name);
+  printer.Print(Text::SoundGap, static_cast<unsigned>(second / SecondsPerMinute),
+                static_cast<unsigned>(second % SecondsPerMinute), view.file + 1, name.c_str(),
+                StartNumberOf(tape, view.file));
+}
+
+static ExitStatus Play(const Tape& tape, SignalSettings settings, const std::string& device,
+                       const MessagePrinter& printer, PlayerControl& control, size_t firstPiece) {
+  const std::unique_ptr<SoundPort> port = MakeSoundPort(device);
+  std::string refusal;
+  // Below four samples a bit, a quarter of a 1-bit would be shorter than
+  // one sample.
+  settings.rate = OpenAtFirstRate(*port, MinimumSampleRate(settings.baud), refusal);
+  if (settings.rate == 0) {
+    printer.Print(Text::DeviceOpenFailed, refusal.c_str());
+    return ExitStatus::Failed;
+  }
+  ShowTyping(tape, firstPiece, printer);
+  // The keys are named where they can be typed, above the progress line
+  // that shows what they do; standard output stays as without a terminal.
+  if (ErrorIsTerminal() && InputIsTerminal()) printer.Print(Text::PlayKeys);
+  TapeRenderer renderer(settings, control);
+  PortSink sink(*port);
+  PlayWatch watch(tape, settings, renderer, control, *port, sink, firstPiece);
+  const bool sent = renderer.Play(tape, sink, firstPiece, watch.StartOf(firstPiece)) && sink.Flush();
+  if (sent) {
+    port->Finish();
+    watch.WatchPlayOut();
+  }
+  if (control.stopWanted) {
+    // The listener wants silence now, not the rest of what is queued.
+    watch.End(false);
+    port->Abort();
+    printer.Print(Text::StoppedByUser);
+    return ExitStatus::Stopped;
+  }
+  const bool whole = sent && port->Drain();
+  watch.End(whole);
+  const PortHealth health = port->Health();
+  if (health.state == PortState::Gap) {
+    ReportGap(tape, watch, health.gapSample, settings.rate, printer);
+  } else if (health.state == PortState::Lost) {
+    printer.Print(Text::DeviceFailed);
+  }
+  port->Abort();
+  return whole ? ExitStatus::Done : ExitStatus::Failed;
+}
+
+// Whether the WAV file would be the input itself, however the two are
+// written (another path, a link, a redirection): writing it would destroy
+// the file the user keeps.
+static bool WavIsInput(const std::string& path, const std::string& wavPath) {
+  const std::optional<StoredFile> input =
+      path == StandardInputPath ? StoredFileOf(stdin) : StoredFileAt(path.c_str());
+  const std::optional<StoredFile> output =
+      wavPath == WavToStandardOutput ? StoredFileOf(stdout) : StoredFileAt(wavPath.c_str());
+  return input && input == output;
+}
+
+// The same recording into a WAV file, as fast as it can be made.
+static ExitStatus Export(const std::string& path, const Tape& tape, SignalSettings settings,
+                         const RunTarget& target, const MessagePrinter& printer, size_t firstPiece) {
+  const std::string& wavPath = target.wavPath;
+  if (WavIsInput(path, wavPath)) {
+    printer.Print(Text::WavIsInput, wavPath.c_str());
+    return ExitStatus::Failed;
+  }
+  // As the sound output never takes a rate that gives a quarter of a 1-bit
+  // less than one sample, no file is made at one.
+  if (target.wavSampleRate < MinimumSampleRate(settings.baud)) {
+    const std::string rate = std::to_string(target.wavSampleRate);
+    printer.Print(Text::BadOptionValue, "--sample-rate", rate.c_str());
+    return ExitStatus::BadCommandLine;
+  }
+  settings.rate = target.wavSampleRate;
+  KeepOnAtClosedPipes();
+  int error = 0;
+  const TapeCount count = CountTapeSamples(tape, settings, false);
+  const PieceStart& start = count.starts[firstPiece];
+  const uint64_t samples = count.samples - start.sample;
+  WavWriter wav;
+  if (!wav.Create(wavPath, samples, settings.rate, error)) {
+    printer.Print(Text::WavCreateFailed, wavPath.c_str(), error);
+    return ExitStatus::Failed;
+  }
+  PlayerControl control;
+  TapeRenderer(settings, control).Play(tape, wav, firstPiece, start);
+  if (!wav.Finish(error)) {
+    printer.Print(Text::WavWriteFailed, wavPath.c_str(), error);
+    return ExitStatus::Failed;
+  }
+  return ExitStatus::Done;
+}
+
+// --start past the tape's end: how far the tape goes.
+static void RefuseStart(const Tape& tape, uint32_t startAt, const MessagePrinter& printer) {
+  if (NumberedByBlocks(tape)) {
+    printer.Print(Text::StartPastBlocks, startAt, tape.pieces.back().imageBlock);
+  } else {
+    printer.Print(Text::StartPastFiles, startAt, static_cast<unsigned>(tape.files.size()));
+  }
+}
+
+ExitStatus RunTape(TapeMode mode, const std::string& path, bool romImage,
+                   const SignalSettings& settings, const RunTarget& target,
+                   const MessagePrinter& printer, PlayerControl& control) {
+  ExitStatus status = ExitStatus::Failed;
+  const bool rom = romImage || HasRomExtension(path);
+  if (const std::optional<Layout> layout = LayOut(mode, path, rom, settings.pauseMs, printer)) {
+    const std::optional<size_t> first = StartPiece(layout->tape, target.startAt);
+    if (!first) {
+      RefuseStart(layout->tape, target.startAt, printer);
+      return ExitStatus::BadCommandLine;
+    }
+    status = target.wavPath.empty()
+                 ? Play(layout->tape, settings, target.device, printer, control, *first)
+                 : Export(path, layout->tape, settings, target, printer, *first);
+  }
+  return status;
+}
+
+ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage,
+                    SignalSettings settings, const MessagePrinter& printer) {
+  const bool rom = romImage || HasRomExtension(path);
+  const std::optional<Layout> layout = LayOut(mode, path, rom, settings.pauseMs, printer);
+  if (!layout) return ExitStatus::Failed;
+  // Any rate that plays gives the same seconds; this one plays at every
+  // baud rate.
+  settings.rate = DefaultWavSampleRate;
+  std::vector<uint64_t> starts;
+  {
+    const TapeCount count = CountTapeSamples(layout->tape, settings, false);
+    starts.reserve(count.starts.size());
+    for (const PieceStart& start : count.starts) starts.push_back(start.sample);
+  }
+  for (const std::string& line : TapeListLines(*layout, starts, settings.rate, printer.language())) {
+    printer.PrintMade(stdout, line);
+  }
+  return ExitStatus::Done;
+}

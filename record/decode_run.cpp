@@ -1,0 +1,102 @@
+#include "record/decode_run.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "decode/tape_reader.h"
+#include "input/sound_file.h"
+#include "platform/file_identity.h"
+#include "record/recording_end.h"
+
+namespace {
+
+// Samples read at a time, of every channel together: small enough to keep
+// a long recording out of memory, and a header's count of channels with
+// it, large enough that a call costs nothing.
+constexpr size_t SamplesPerRead = 32768;
+
+// A channel read better has more clean blocks, then fewer doubtful ones,
+// then more bytes: a dead or noisy channel loses to the one with the tape.
+auto Score(const std::vector<ReadBlock>& blocks) {
+  size_t clean = 0, doubtful = 0, bytes = 0;
+  for (const ReadBlock& block : blocks) {
+    (block.Doubtful() ? doubtful : clean) += 1;
+    bytes += block.bytes.size();
+  }
+  return std::make_tuple(clean, -static_cast<long long>(doubtful), bytes);
+}
+
+bool Opened(const std::unique_ptr<SoundFile>& file, const RecordingTarget& target,
+            SoundFileFault fault, const std::string& detail, const MessagePrinter& printer) {
+  const char* path = target.recording.c_str();
+  if (file) return true;
+  switch (fault) {
+    case SoundFileFault::NotSound:
+      printer.Print(Text::RecordingNotSound, path, detail.c_str());
+      break;
+    case SoundFileFault::Unsupported:
+      printer.Print(Text::RecordingUnsupported, path, detail.c_str());
+      break;
+    case SoundFileFault::CannotOpen:
+    case SoundFileFault::None:
+      printer.Print(Text::RecordingOpenFailed, path, detail.c_str());
+      break;
+  }
+  return false;
+}
+
+// Whether the CAS image would be the recording itself, however the two are
+// named (another path, a link): its image would take the recording's place.
+bool CasIsRecording(const RecordingTarget& target) {
+  const std::optional<StoredFile> recording = StoredFileAt(target.recording.c_str());
+  return recording && recording == StoredFileAt(target.casPath.c_str());
+}
+
+}  // namespace
+
+ExitStatus DecodeRecordingFile(const RecordingTarget& target, const MessagePrinter& printer) {
+  if (CasIsRecording(target)) {
+    printer.Print(Text::CasIsInput, target.casPath.c_str());
+    return ExitStatus::Failed;
+  }
+  if (!MayWriteOutputs(target, printer)) return ExitStatus::Failed;
+  SoundFileFault fault = SoundFileFault::None;
+  std::string detail;
+  const std::unique_ptr<SoundFile> file = OpenSoundFile(target.recording, fault, detail);
+  if (!Opened(file, target, fault, detail, printer)) return ExitStatus::Failed;
+  const SoundFileFormat format = file->Format();
+  if (target.channel > format.channels) {
+    printer.Print(Text::NoSuchChannel, target.channel, target.recording.c_str(),
+                  static_cast<unsigned>(format.channels));
+    return ExitStatus::Failed;
+  }
+  // Every channel is read unless one is chosen; the best is kept.
+  const size_t first = target.channel ? target.channel - 1 : 0;
+  const size_t last = target.channel ? target.channel : format.channels;
+  std::vector<TapeReader> readers;
+  for (size_t channel = first; channel < last; ++channel) readers.emplace_back(format.sampleRate);
+  const size_t framesPerRead = std::max<size_t>(1, SamplesPerRead / format.channels);
+  std::vector<float> frames(framesPerRead * format.channels);
+  std::vector<float> channelSamples(framesPerRead);
+  std::vector<std::vector<ReadBlock>> found(readers.size());
+  while (const size_t count = file->Read(frames.data(), framesPerRead)) {
+    for (size_t reader = 0; reader < readers.size(); ++reader) {
+      const size_t channel = first + reader;
+      for (size_t frame = 0; frame < count; ++frame) {
+        channelSamples[frame] = frames[frame * format.channels + channel];
+      }
+      readers[reader].Feed(std::span<const float>(channelSamples.data(), count));
+    }
+  }
+  if (file->Failed()) printer.Print(Text::RecordingReadFailed, target.recording.c_str());
+  size_t best = 0;
+  for (size_t reader = 0; reader < readers.size(); ++reader) {
+    readers[reader].Finish();
+    found[reader] = readers[reader].TakeBlocks();
+    if (Score(found[reader]) > Score(found[best])) best = reader;
+  }
+  return EndRecording(found[best], format.sampleRate, !file->Failed(), target, printer);
+}

@@ -1,0 +1,158 @@
+#include "record/recording_end.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "formats/cas_writer.h"
+#include "formats/found_files.h"
+#include "platform/file_writing.h"
+#include "record/extract_files.h"
+#include "record/file_placing.h"
+#include "record/found_table.h"
+
+namespace {
+
+std::vector<std::vector<uint8_t>> BytesOf(const std::vector<ReadBlock>& blocks) {
+  std::vector<std::vector<uint8_t>> bytes;
+  bytes.reserve(blocks.size());
+  for (const ReadBlock& block : blocks) bytes.push_back(block.bytes);
+  return bytes;
+}
+
+// --extract: the files written, or why none are.
+bool ExtractAndReport(const std::vector<FoundFile>& files, const std::vector<ReadBlock>& blocks,
+                      const RecordingTarget& target, const MessagePrinter& printer) {
+  const Extraction extraction = ExtractFiles(target.extractDir, files, BytesOf(blocks), target.force);
+  switch (extraction.outcome) {
+    case Extraction::Outcome::Written:
+      for (const std::string& path : extraction.written) printer.Print(Text::Extracted, path.c_str());
+      return true;
+    case Extraction::Outcome::Exists:
+      printer.Print(Text::ExtractExists, extraction.path.c_str());
+      break;
+    case Extraction::Outcome::NotPlain:
+      printer.Print(Text::NotReplaced, extraction.path.c_str());
+      break;
+    case Extraction::Outcome::Failed:
+      printer.Print(Text::ExtractFailed, extraction.path.c_str(), extraction.error.c_str());
+      break;
+  }
+  return false;
+}
+
+Placing PlaceCasFile(const std::string& path, const std::vector<ReadBlock>& blocks, bool replace) {
+  return PlaceFile(path, CasImageOf(BytesOf(blocks)), replace);
+}
+
+// Whether the CAS image can be made: a file is created there and removed
+// again (one there already, which --force replaces, opened for writing and
+// left as it is); false with the system's code.
+bool CasFileWritable(const std::string& path, int& error) {
+  NativeFile file{};
+  bool existed = false;
+  if (CreateNewFile(path.c_str(), file, error, existed)) {
+    CloseWritten(file, error);
+    RemoveFile(path.c_str());
+    return true;
+  }
+  if (!existed) return false;
+  std::FILE* there = std::fopen(path.c_str(), "r+b");
+  if (!there) {
+    error = errno;
+    return false;
+  }
+  std::fclose(there);
+  return true;
+}
+
+// Whether --extract's folder is one or can be made: empty, or the reason
+// it cannot, in the system's words.
+std::string ExtractFolderRefusal(const std::string& dir) {
+  std::filesystem::path folder(dir);
+  if (!folder.has_filename()) folder = folder.parent_path();  // "games/"
+  std::error_code ignored;
+  if (std::filesystem::exists(folder, ignored)) {
+    if (std::filesystem::is_directory(folder, ignored)) return {};
+    return std::make_error_code(std::errc::not_a_directory).message();
+  }
+  const std::filesystem::path parent = folder.has_parent_path() ? folder.parent_path() : ".";
+  if (std::filesystem::is_directory(parent, ignored)) return {};
+  return std::make_error_code(std::errc::no_such_file_or_directory).message();
+}
+
+}  // namespace
+
+bool MayWriteOutputs(const RecordingTarget& target, const MessagePrinter& printer) {
+  // A link to nothing counts too: the image is not written through it.
+  if (!target.force && PathExists(target.casPath.c_str())) {
+    printer.Print(Text::OutputExists, target.casPath.c_str());
+    return false;
+  }
+  // --force replaces a plain file only: anything else there is refused now,
+  // not after the MSX has saved.
+  if (PathExists(target.casPath.c_str()) && !IsPlainFile(target.casPath.c_str())) {
+    printer.Print(Text::NotReplaced, target.casPath.c_str());
+    return false;
+  }
+  int error = 0;
+  if (!CasFileWritable(target.casPath, error)) {
+    printer.Print(Text::CasWriteFailed, target.casPath.c_str(), error);
+    return false;
+  }
+  if (target.extractDir.empty()) return true;
+  const std::string refusal = ExtractFolderRefusal(target.extractDir);
+  if (refusal.empty()) return true;
+  printer.Print(Text::ExtractFailed, target.extractDir.c_str(), refusal.c_str());
+  return false;
+}
+
+bool WriteCasFile(const std::string& path, const std::vector<ReadBlock>& blocks, bool replace,
+                  const MessagePrinter& printer) {
+  const Placing placing = PlaceCasFile(path, blocks, replace);
+  switch (placing.outcome) {
+    case Placing::Outcome::Written:
+      return true;
+    case Placing::Outcome::Exists:  // made since the run began
+      printer.Print(Text::OutputExists, path.c_str());
+      return false;
+    case Placing::Outcome::NotPlain:
+      printer.Print(Text::NotReplaced, path.c_str());
+      return false;
+    case Placing::Outcome::Failed:
+      printer.Print(Text::CasWriteFailed, path.c_str(), placing.error);
+      return false;
+  }
+  return false;
+}
+
+ExitStatus EndRecording(const std::vector<ReadBlock>& blocks, uint32_t sampleRate, bool inputWhole,
+                        const RecordingTarget& target, const MessagePrinter& printer) {
+  if (blocks.empty()) {
+    printer.Print(Text::NothingFound);
+    return ExitStatus::Failed;
+  }
+  // A live recording has kept its image as it went; a recording file's is
+  // made now, where none is unless --force was given.
+  const bool kept = target.recording.empty();
+  if (!WriteCasFile(target.casPath, blocks, kept || target.force, printer)) return ExitStatus::Failed;
+  const std::vector<FoundFile> files = FindFiles(BytesOf(blocks));
+  for (const std::string& line : FoundTableLines(blocks, files, sampleRate, printer.language())) {
+    printer.PrintMade(stdout, line);
+  }
+  printer.Print(Text::CasWritten, static_cast<unsigned>(blocks.size()), target.casPath.c_str());
+  bool extracted = true;
+  if (!target.extractDir.empty()) extracted = ExtractAndReport(files, blocks, target, printer);
+  unsigned inDoubt = 0;
+  for (const FoundFile& file : files) inDoubt += FileInDoubt(file, blocks) ? 1 : 0;
+  // A run whose input failed or whose files could not be written is no
+  // clean one, however its blocks read.
+  const bool whole = inputWhole && extracted;
+  if (inDoubt == 0 && whole) {
+    printer.Print(Text::AllClean, static_cast<unsigned>(blocks.size()));
+  } else if (inDoubt > 0) {
+    printer.Print(Text::SomeDoubtful, inDoubt, static_cast<unsigned>(files.size()));
+  }
+  return inDoubt == 0 && whole ? ExitStatus::Done : ExitStatus::Failed;
+}

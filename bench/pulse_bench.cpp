@@ -65,8 +65,9 @@ void ImageSamples(benchmark::State& state) {
   const uint64_t samples = scratch.rendered;
   state.counters["samples/s"] =
       benchmark::Counter(static_cast<double>(samples), benchmark::Counter::kIsRate);
-  state.counters["sound s/CPU s"] = benchmark::Counter(
-      static_cast<double>(samples) / static_cast<double>(settings.rate), benchmark::Counter::kIsRate);
+  state.counters["sound s/CPU s"] =
+      benchmark::Counter(static_cast<double>(samples) / static_cast<double>(settings.rate),
+                         benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(ImageSamples)->ArgName("rate")->Arg(48000)->Arg(44100);

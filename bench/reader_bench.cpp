@@ -19,9 +19,11 @@ constexpr size_t LiveChunk = Rate / 50;  // 20 ms, as a live recording comes
 // the tests' image over and over, cut at five minutes.
 std::vector<float> FiveMinutes() {
   const TestImage made = ThreeFiles();
-  const std::vector<float> once = RenderedImage(made.image, {1200, DefaultVolume, Rate, false, DefaultFilePauseMs});
+  const std::vector<float> once =
+      RenderedImage(made.image, {1200, DefaultVolume, Rate, false, DefaultFilePauseMs});
   std::vector<float> recording;
-  while (recording.size() < RecordingSeconds * Rate) recording.insert(recording.end(), once.begin(), once.end());
+  while (recording.size() < RecordingSeconds * Rate)
+    recording.insert(recording.end(), once.begin(), once.end());
   recording.resize(RecordingSeconds * Rate);
   return recording;
 }
@@ -39,7 +41,8 @@ void ReadFiveMinutes(benchmark::State& state) {
     reader.Finish();
     blocks += reader.TakeBlocks().size();
   }
-  state.counters["blocks"] = benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kAvgIterations);
+  state.counters["blocks"] =
+      benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kAvgIterations);
   state.counters["samples/s"] = benchmark::Counter(static_cast<double>(recording.size()),
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }

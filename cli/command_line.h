@@ -37,15 +37,15 @@ struct CommandLine {
   // its word; BadValue: the value refused; StrayWord: the word.
   std::string option;
   std::string value;
-  TapeMode mode = Save;  // from the program's own file name
-  std::string path;      // FILE
+  TapeMode mode = Save;   // from the program's own file name
+  std::string path;       // FILE
   bool romImage = false;  // --rom: FILE is a cartridge ROM image whatever its name
   // Baud and volume from RATE and VOLUME, the polarity from --invert and the
   // pause from --pause SECONDS, to the millisecond; the sample rate is the
   // device's or the WAV file's, 0 here.
   SignalSettings settings;
   RunTarget target;
-  bool list = false;  // --list: FILE's contents are printed, not played
+  bool list = false;          // --list: FILE's contents are printed, not played
   RecordingTarget recording;  // Record, Decode: the way back
 };
 

@@ -15,9 +15,7 @@ TapeMode ModeOfProgramPath(std::string path) {
   return mode;
 }
 
-TapeMode DetectMode(const char* startedAs) {
-  return ModeOfProgramPath(OwnProgramPath(startedAs));
-}
+TapeMode DetectMode(const char* startedAs) { return ModeOfProgramPath(OwnProgramPath(startedAs)); }
 
 const char* ModeName(TapeMode mode) {
   switch (mode) {

@@ -68,7 +68,8 @@ void ByteFramer::Bit(int value, double margin) {
 
 bool ByteFramer::HalfFits(double half, bool isLong) const {
   const double ratio = HalvesPerCycle * half / cycle_;
-  return isLong ? ratio > ZeroOneLine && ratio <= LongestCycle : ratio >= ShortestCycle && ratio <= ZeroOneLine;
+  return isLong ? ratio > ZeroOneLine && ratio <= LongestCycle
+                : ratio >= ShortestCycle && ratio <= ZeroOneLine;
 }
 
 ByteFramer::Result ByteFramer::Cycle(double middle, double edge) {
@@ -81,7 +82,8 @@ ByteFramer::Result ByteFramer::Cycle(double middle, double edge) {
   }
   const bool isLong = ratio > ZeroOneLine;
   const bool halvesFit = HalfFits(middle - start, isLong) && HalfFits(edge - middle, isLong);
-  const double margin = halvesFit ? std::min(1.0, std::abs(ratio - ZeroOneLine) / LineToNominal) : 0.0;
+  const double margin =
+      halvesFit ? std::min(1.0, std::abs(ratio - ZeroOneLine) / LineToNominal) : 0.0;
   if (awaitingTail_) {
     awaitingTail_ = false;
     if (!isLong) return Result::None;
@@ -111,7 +113,8 @@ ByteFramer::Result ByteFramer::Cycle(double middle, double edge) {
   }
   if (bit_ != before && !awaitingTail_) {
     const double bitHalf = (edge - bitStart_) / CyclesPerBit;
-    if (std::abs(bitHalf - cycle_) < SpeedTolerance * cycle_) cycle_ += SpeedWeight * (bitHalf - cycle_);
+    if (std::abs(bitHalf - cycle_) < SpeedTolerance * cycle_)
+      cycle_ += SpeedWeight * (bitHalf - cycle_);
     overdue_ = LongestCycle * cycle_;
     bitStart_ = edge;
   }

@@ -42,7 +42,7 @@ class ByteFramer {
   void Bit(int value, double margin);
   bool HalfFits(double half, bool isLong) const;
 
-  double cycle_ = 0;      // the short cycle, in samples; follows the tape's speed
+  double cycle_ = 0;  // the short cycle, in samples; follows the tape's speed
   double overdue_ = 0;
   double lastEdge_ = 0;
   double bitStart_ = 0;

@@ -18,7 +18,7 @@ constexpr double PresenceSeconds = 0.0005;
 }  // namespace
 
 SignalEdges::SignalEdges(uint32_t sampleRate)
-    : blockGain_(static_cast<float>(
-          1.0 / (1.0 + 2.0 * std::numbers::pi * DriftCornerHz / sampleRate))),
+    : blockGain_(
+          static_cast<float>(1.0 / (1.0 + 2.0 * std::numbers::pi * DriftCornerHz / sampleRate))),
       peakDecay_(static_cast<float>(std::exp(-1.0 / (PeakFallSeconds * sampleRate)))),
       presenceStep_(static_cast<float>(1.0 - std::exp(-1.0 / (PresenceSeconds * sampleRate)))) {}

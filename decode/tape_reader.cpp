@@ -62,9 +62,10 @@ void TapeReader::TakeEdge(const SignalEdge& edge) {
     return;
   }
   // After the block's last cycle has died away: the signal's going on.
-  if (isSettling_ && !tone_.Heard() && start > static_cast<double>(settling_.end) + settlingCycle_ &&
-      half > StartHalfShortest * settlingCycle_ &&
-      half < StartHalfLongest * settlingCycle_ && edges_.Presence() >= PresenceKept * blockPresence_) {
+  if (isSettling_ && !tone_.Heard() &&
+      start > static_cast<double>(settling_.end) + settlingCycle_ &&
+      half > StartHalfShortest * settlingCycle_ && half < StartHalfLongest * settlingCycle_ &&
+      edges_.Presence() >= PresenceKept * blockPresence_) {
     ++settling_.frameErrors;  // bits of the block's strength, no tone: its signal had a gap
     Settle();
   }
@@ -182,4 +183,3 @@ TapeReader::Phase TapeReader::CurrentPhase() const {
 size_t TapeReader::BytesInBlock() const { return inBlock_ ? block_.bytes.size() : 0; }
 
 uint64_t TapeReader::SamplesFed() const { return fed_; }
-

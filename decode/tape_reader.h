@@ -30,7 +30,7 @@ class TapeReader {
 
   enum class Phase { Waiting, Tone, Block };
   Phase CurrentPhase() const;
-  size_t BytesInBlock() const;   // of the block being read
+  size_t BytesInBlock() const;  // of the block being read
   uint64_t SamplesFed() const;
 
  private:
@@ -39,7 +39,6 @@ class TapeReader {
   void TakeCycle(double edge);
   void EndBlock(bool cut);
   void Settle();
-
 
   uint32_t sampleRate_;
   SignalEdges edges_;

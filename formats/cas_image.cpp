@@ -11,7 +11,7 @@ namespace {
 // Images that pad put every mark at an offset that is a multiple of this.
 constexpr uint64_t MarkAlignment = 8;
 
-constexpr uint64_t ProgramEndZeros = 10;   // CLOAD stops after ten zeros in a row
+constexpr uint64_t ProgramEndZeros = 10;  // CLOAD stops after ten zeros in a row
 
 // Pieces a block gives at most: its gap or pause, its tone, its bytes.
 constexpr size_t PiecesPerBlock = 3;
@@ -21,9 +21,10 @@ enum class Reader { Header, Program, Binary, Text, Unknown };
 
 // The offset of the first mark at or after from, or the end of the image.
 uint64_t NextMark(const std::vector<uint8_t>& image, uint64_t from) {
-  static const std::boyer_moore_horspool_searcher searcher(CasBlockMark.begin(), CasBlockMark.end());
-  return static_cast<uint64_t>(std::search(image.begin() + static_cast<long>(from), image.end(), searcher) -
-                               image.begin());
+  static const std::boyer_moore_horspool_searcher searcher(CasBlockMark.begin(),
+                                                           CasBlockMark.end());
+  return static_cast<uint64_t>(
+      std::search(image.begin() + static_cast<long>(from), image.end(), searcher) - image.begin());
 }
 
 // How many of a block's bytes the MSX reads; all of them where that is not
@@ -58,14 +59,16 @@ uint64_t BytesRead(const uint8_t* block, uint64_t length, Reader reader) {
 // The bytes of the block from first to end that go on tape: all but the
 // padding, zeros fewer than an alignment between the last byte the MSX reads
 // and a mark at an aligned offset.
-uint64_t SentLength(const std::vector<uint8_t>& image, uint64_t first, uint64_t end, Reader reader) {
+uint64_t SentLength(const std::vector<uint8_t>& image, uint64_t first, uint64_t end,
+                    Reader reader) {
   const uint64_t length = end - first;
   const bool markFollows = end < image.size();
   if (!markFollows || end % MarkAlignment != 0) return length;
   const uint64_t read = BytesRead(image.data() + first, length, reader);
   if (length - read >= MarkAlignment) return length;
-  const bool zeros = std::all_of(image.begin() + static_cast<long>(first + read),
-                                 image.begin() + static_cast<long>(end), [](uint8_t b) { return b == 0; });
+  const bool zeros =
+      std::all_of(image.begin() + static_cast<long>(first + read),
+                  image.begin() + static_cast<long>(end), [](uint8_t b) { return b == 0; });
   return zeros ? read : length;
 }
 
@@ -140,7 +143,8 @@ Layout LayOutCasImage(std::vector<uint8_t> image, uint32_t pauseMs) {
   }
   std::vector<LayoutMessage> messages;
   if (cut < bytes.size()) {
-    messages.push_back({.note = LayoutNote::TooManyBlocks, .block = LargestCasBlocks + 1,
+    messages.push_back({.note = LayoutNote::TooManyBlocks,
+                        .block = LargestCasBlocks + 1,
                         .count = LargestCasBlocks});
   }
   return LaidOut(std::move(tape), std::move(messages));

@@ -8,13 +8,16 @@ namespace {
 constexpr size_t MarkAlignment = 8;
 constexpr uint8_t Padding = 0x00;
 
-size_t Aligned(size_t offset) { return (offset + MarkAlignment - 1) / MarkAlignment * MarkAlignment; }
+size_t Aligned(size_t offset) {
+  return (offset + MarkAlignment - 1) / MarkAlignment * MarkAlignment;
+}
 
 }  // namespace
 
 std::vector<uint8_t> CasImageOf(const std::vector<std::vector<uint8_t>>& blocks) {
   size_t size = 0;
-  for (const std::vector<uint8_t>& block : blocks) size = Aligned(size) + CasBlockMark.size() + block.size();
+  for (const std::vector<uint8_t>& block : blocks)
+    size = Aligned(size) + CasBlockMark.size() + block.size();
   std::vector<uint8_t> image;
   image.reserve(size);
   for (const std::vector<uint8_t>& block : blocks) {

@@ -45,7 +45,8 @@ TapeData ExamineDiskHeader(TapeMode mode, const uint8_t* head, size_t headLength
     const uint16_t start = own.start, end = own.end;
     const uint64_t bytes = static_cast<uint64_t>(end) - start + 1;
     const uint64_t body = fileSize - BinaryHeaderLength;  // checked below before use
-    if (fileSize >= BinaryHeaderLength && start <= end && body >= bytes && body - bytes <= BinaryTailAllowance) {
+    if (fileSize >= BinaryHeaderLength && start <= end && body >= bytes &&
+        body - bytes <= BinaryTailAllowance) {
       data.skip = BinaryHeaderLength;
       data.limit = bytes;
       data.ownAddresses = true;

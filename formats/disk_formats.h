@@ -8,9 +8,9 @@
 // that the tape must not: a tokenized program a leading 0xFF, a binary a
 // 7-byte header with its own addresses. Every other file goes whole.
 struct TapeData {
-  uint64_t skip = 0;             // leading bytes not sent
-  uint64_t limit = UINT64_MAX;   // data bytes sent at most
-  bool ownAddresses = false;     // the file gives the BSAVE address block
+  uint64_t skip = 0;            // leading bytes not sent
+  uint64_t limit = UINT64_MAX;  // data bytes sent at most
+  bool ownAddresses = false;    // the file gives the BSAVE address block
   uint16_t start = 0, end = 0, execute = 0;
 };
 

@@ -24,15 +24,15 @@ constexpr size_t ZerosAfterEnd = 7;
 
 // Tokens followed by bytes of their own that may hold 00h: numbers and line
 // numbers in binary, which a plain search for the line's end would take for it.
-constexpr uint8_t OctalNumber = 0x0B;      // &O, a word
-constexpr uint8_t HexNumber = 0x0C;        // &H, a word
-constexpr uint8_t LinePointer = 0x0D;      // a line's address, a word
-constexpr uint8_t LineNumber = 0x0E;       // after GOTO and the like, a word
-constexpr uint8_t ByteNumber = 0x0F;       // 10 to 255, a byte
-constexpr uint8_t WordNumber = 0x1C;       // an integer, a word
-constexpr uint8_t SingleNumber = 0x1D;     // four bytes
-constexpr uint8_t DoubleNumber = 0x1F;     // eight bytes
-constexpr uint8_t FunctionPrefix = 0xFF;   // a function's token follows
+constexpr uint8_t OctalNumber = 0x0B;     // &O, a word
+constexpr uint8_t HexNumber = 0x0C;       // &H, a word
+constexpr uint8_t LinePointer = 0x0D;     // a line's address, a word
+constexpr uint8_t LineNumber = 0x0E;      // after GOTO and the like, a word
+constexpr uint8_t ByteNumber = 0x0F;      // 10 to 255, a byte
+constexpr uint8_t WordNumber = 0x1C;      // an integer, a word
+constexpr uint8_t SingleNumber = 0x1D;    // four bytes
+constexpr uint8_t DoubleNumber = 0x1F;    // eight bytes
+constexpr uint8_t FunctionPrefix = 0xFF;  // a function's token follows
 // Text that stays as typed: in quotes, after REM (and '), after DATA up to
 // the statement's end.
 constexpr uint8_t Quote = '"';
@@ -109,7 +109,8 @@ void CheckProgram(const Block& program, FoundFile& found) {
       if (!ended && found.problem == FileProblem::None) found.problem = FileProblem::BasicEnd;
       found.size = length;
       found.diskFile.push_back(DiskBasicMark);
-      found.diskFile.insert(found.diskFile.end(), program.begin(), program.begin() + static_cast<long>(length));
+      found.diskFile.insert(found.diskFile.end(), program.begin(),
+                            program.begin() + static_cast<long>(length));
       return;
     }
     const std::optional<size_t> next = LineEndAfter(program, at);
@@ -160,7 +161,8 @@ bool IsCutHeader(const Block& block) {
   const uint8_t type = block[0];
   if (type != TokenizedId && type != BinaryId && type != TextId) return false;
   const auto repeats = static_cast<long>(std::min<size_t>(block.size(), TypeIdRepeats));
-  return std::all_of(block.begin(), block.begin() + repeats, [type](uint8_t b) { return b == type; });
+  return std::all_of(block.begin(), block.begin() + repeats,
+                     [type](uint8_t b) { return b == type; });
 }
 
 // The blocks of a text from first on: up to the first that holds 1Ah, or up
@@ -189,7 +191,8 @@ size_t TakeText(const Blocks& blocks, size_t first, FoundFile& found) {
 
 // The file the header at index announces, with its data blocks; returns the
 // index after them.
-size_t TakeFile(const Blocks& blocks, size_t index, const TapeFile& file, std::vector<FoundFile>& files) {
+size_t TakeFile(const Blocks& blocks, size_t index, const TapeFile& file,
+                std::vector<FoundFile>& files) {
   FoundFile& found = files.emplace_back();
   found.file = file;
   found.blocks.push_back(index);
@@ -227,7 +230,8 @@ std::vector<FoundFile> FindFiles(const Blocks& blocks) {
     FoundFile& run = files.back();
     run.blocks.push_back(i);
     run.size += blocks[i].size();
-    if (IsCutHeader(blocks[i]) && run.problem == FileProblem::None) run.problem = FileProblem::HeaderCut;
+    if (IsCutHeader(blocks[i]) && run.problem == FileProblem::None)
+      run.problem = FileProblem::HeaderCut;
     ++i;
   }
   return files;

@@ -10,7 +10,9 @@
 // The name endings of the images, in small letters.
 constexpr std::string_view CasEnding = ".cas", TsxEnding = ".tsx";
 
-static char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+static char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 static bool EndsInAnyCase(const std::string& path, std::string_view ending) {
   return path.size() >= ending.size() &&

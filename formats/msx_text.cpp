@@ -11,7 +11,8 @@ static bool IsBareLineFeed(const std::vector<uint8_t>& text, size_t at) {
 }
 
 std::vector<uint8_t> WithMsxLineEnds(std::vector<uint8_t> text) {
-  const size_t end = static_cast<size_t>(std::find(text.begin(), text.end(), EndOfText) - text.begin());
+  const size_t end =
+      static_cast<size_t>(std::find(text.begin(), text.end(), EndOfText) - text.begin());
   size_t bare = 0;
   for (size_t at = 0; at < end; ++at) bare += IsBareLineFeed(text, at) ? 1 : 0;
   if (bare == 0) return text;

@@ -137,9 +137,9 @@ void LayPulseData(PulseLayout& layout, PulseBits bits, PieceRole role) {
                        : uint64_t{bits.pulsesPerBit[bit]} * bits.pulseTStates[bit];
   };
   const uint64_t tstates = counts.zeros * bitTStates(0) + counts.ones * bitTStates(1);
-  const uint64_t pulses = bits.direct ? counts.zeros + counts.ones
-                                      : counts.zeros * bits.pulsesPerBit[0] +
-                                            counts.ones * bits.pulsesPerBit[1];
+  const uint64_t pulses =
+      bits.direct ? counts.zeros + counts.ones
+                  : counts.zeros * bits.pulsesPerBit[0] + counts.ones * bits.pulsesPerBit[1];
   const PulseLevel after =
       bits.direct ? (LastBitSent(bits, bytes) != 0 ? PulseLevel::High : PulseLevel::Low)
                   : AfterPulses(layout.level, pulses);

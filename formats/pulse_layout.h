@@ -40,9 +40,9 @@ struct PulseLayout {
   bool stopPending = false;            // a Stop piece goes before the next signal
   uint32_t stopBlock = 0;              // the block that stopped the tape, and its ID
   uint8_t stopBlockId = 0;
-  bool groupOpen = false;  // a group has begun and the next piece is its first
-  uint64_t tstates = 0;  // laid out so far
-  uint64_t work = 0;     // blocks and their bytes read so far, counted by the reader
+  bool groupOpen = false;   // a group has begun and the next piece is its first
+  uint64_t tstates = 0;     // laid out so far
+  uint64_t work = 0;        // blocks and their bytes read so far, counted by the reader
   uint64_t dataPulses = 0;  // of the data laid out so far
 };
 

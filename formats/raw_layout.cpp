@@ -6,7 +6,7 @@
 #include "formats/msx_header.h"
 #include "formats/msx_text.h"
 
-constexpr int CSaveTrailerLength = 7;    // CLOAD stops after ten zeros: line end, end link, these
+constexpr int CSaveTrailerLength = 7;  // CLOAD stops after ten zeros: line end, end link, these
 
 // BLOAD stores from start to end inclusive, so the end is the last address;
 // an empty file keeps an all-zero block.

@@ -11,7 +11,7 @@
 #include "tape/layout.h"
 
 constexpr uint32_t RomKiB = 1024;
-constexpr uint32_t LargestRom = 32 * RomKiB;  // beyond it a cartridge needs a mapper
+constexpr uint32_t LargestRom = 32 * RomKiB;   // beyond it a cartridge needs a mapper
 constexpr uint32_t LoaderStartPauseMs = 1500;  // BLOAD ends, the loader starts, finds RAM
 
 // The ROM at 8000h, as its header's entries ask, or at 4000h.

@@ -14,8 +14,8 @@ namespace {
 
 // The rates of recordings, and rates no recording should have but a file's
 // header may give.
-constexpr uint32_t Rates[] = {8000,  11025, 22050, 32000, 44100, 48000, 88200, 96000,
-                              192000, 1,    2,     100,   4800,  1000000, 100000000, UINT32_MAX};
+constexpr uint32_t Rates[] = {8000,   11025, 22050, 32000, 44100, 48000,   88200,     96000,
+                              192000, 1,     2,     100,   4800,  1000000, 100000000, UINT32_MAX};
 constexpr size_t HeaderBytes = 2;
 constexpr uint8_t RunsFlag = 1;
 constexpr float SampleScale = 1.0f / 128;
@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // recording cut there does not hold; beyond that a block lies within it.
     const double cycle = rate / (CyclesPerBaud * block.baud);
     if (block.toneStart > block.dataStart || block.dataStart > block.end ||
-        static_cast<double>(block.end) > static_cast<double>(reader.SamplesFed()) + EndCycles * cycle) {
+        static_cast<double>(block.end) >
+            static_cast<double>(reader.SamplesFed()) + EndCycles * cycle) {
       std::abort();
     }
   }

@@ -145,7 +145,8 @@ size_t RiffFile::Read(float* interleaved, size_t frames) {
     }
     const size_t got = std::fread(piece_.data(), 1, static_cast<size_t>(want), file_);
     const size_t whole = got / frameBytes_;
-    ToFloats(encoding_, piece_.data(), whole * format_.channels, interleaved + done * format_.channels);
+    ToFloats(encoding_, piece_.data(), whole * format_.channels,
+             interleaved + done * format_.channels);
     done += whole;
     dataLeft_ -= std::min<uint64_t>(got, dataLeft_);
     if (got < want) {
@@ -228,7 +229,8 @@ std::unique_ptr<SoundFile> OpenRiffFile(const std::string& path, SoundFileFault&
   // A size of nothing, or past the end of the file, is a header written
   // before the length was known: the data runs to the end of the file. On a
   // pipe no size can be checked, so none is told.
-  const bool toEnd = dataSize == 0 || dataSize == UnknownSizeAllOnes || (fileSize > 0 && dataSize > inFile);
+  const bool toEnd =
+      dataSize == 0 || dataSize == UnknownSizeAllOnes || (fileSize > 0 && dataSize > inFile);
   if (fileSize > 0) wave.Format.frames = (toEnd ? inFile : dataSize) / frameBytes;
   detail.clear();
   return std::make_unique<RiffFile>(file, wave, dataSize, toEnd);

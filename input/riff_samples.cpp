@@ -26,21 +26,34 @@ bool EncodingFor(bool isFloat, uint16_t bits, SampleEncoding& encoding) {
     return true;
   }
   switch (bits) {
-    case Bits8: encoding = SampleEncoding::Unsigned8; return true;
-    case Bits16: encoding = SampleEncoding::Signed16; return true;
-    case Bits24: encoding = SampleEncoding::Signed24; return true;
-    case Bits32: encoding = SampleEncoding::Signed32; return true;
-    default: return false;
+    case Bits8:
+      encoding = SampleEncoding::Unsigned8;
+      return true;
+    case Bits16:
+      encoding = SampleEncoding::Signed16;
+      return true;
+    case Bits24:
+      encoding = SampleEncoding::Signed24;
+      return true;
+    case Bits32:
+      encoding = SampleEncoding::Signed32;
+      return true;
+    default:
+      return false;
   }
 }
 
 size_t SampleBytes(SampleEncoding encoding) {
   switch (encoding) {
-    case SampleEncoding::Unsigned8: return Bits8 / BitsPerByte;
-    case SampleEncoding::Signed16: return Bits16 / BitsPerByte;
-    case SampleEncoding::Signed24: return Bits24 / BitsPerByte;
+    case SampleEncoding::Unsigned8:
+      return Bits8 / BitsPerByte;
+    case SampleEncoding::Signed16:
+      return Bits16 / BitsPerByte;
+    case SampleEncoding::Signed24:
+      return Bits24 / BitsPerByte;
     case SampleEncoding::Signed32:
-    case SampleEncoding::Float32: break;
+    case SampleEncoding::Float32:
+      break;
   }
   return Bits32 / BitsPerByte;
 }
@@ -52,11 +65,16 @@ void ToFloats(SampleEncoding encoding, const uint8_t* bytes, size_t count, float
       case SampleEncoding::Unsigned8:
         out[i] = static_cast<float>(bytes[0] - Unsigned8Centre) / Scale8;
         break;
-      case SampleEncoding::Signed16: out[i] = static_cast<float>(SignedLittleEndian(bytes, width)) / Scale16; break;
-      case SampleEncoding::Signed24: out[i] = static_cast<float>(SignedLittleEndian(bytes, width)) / Scale24; break;
+      case SampleEncoding::Signed16:
+        out[i] = static_cast<float>(SignedLittleEndian(bytes, width)) / Scale16;
+        break;
+      case SampleEncoding::Signed24:
+        out[i] = static_cast<float>(SignedLittleEndian(bytes, width)) / Scale24;
+        break;
       case SampleEncoding::Signed32:
         // Through double: a float holds only 24 bits of the value.
-        out[i] = static_cast<float>(static_cast<double>(SignedLittleEndian(bytes, width)) / Scale32);
+        out[i] =
+            static_cast<float>(static_cast<double>(SignedLittleEndian(bytes, width)) / Scale32);
         break;
       case SampleEncoding::Float32: {
         uint32_t raw = LittleEndian(bytes, width);

@@ -54,9 +54,12 @@ class SndFile : public SoundFile {
 // cannot read.
 SoundFileFault FaultOf(int code) {
   switch (code) {
-    case SF_ERR_SYSTEM: return SoundFileFault::CannotOpen;
-    case SF_ERR_UNSUPPORTED_ENCODING: return SoundFileFault::Unsupported;
-    default: return SoundFileFault::NotSound;
+    case SF_ERR_SYSTEM:
+      return SoundFileFault::CannotOpen;
+    case SF_ERR_UNSUPPORTED_ENCODING:
+      return SoundFileFault::Unsupported;
+    default:
+      return SoundFileFault::NotSound;
   }
 }
 
@@ -81,7 +84,9 @@ std::unique_ptr<SoundFile> OpenSoundFile(const std::string& path, SoundFileFault
   if (info.channels <= 0 || info.samplerate <= 0 ||
       info.channels > std::numeric_limits<uint16_t>::max()) {
     fault = SoundFileFault::Unsupported;
-    detail = info.channels <= 0 ? "no channels" : info.samplerate <= 0 ? "a sample rate of 0" : "too many channels";
+    detail = info.channels <= 0     ? "no channels"
+             : info.samplerate <= 0 ? "a sample rate of 0"
+                                    : "too many channels";
     sf_close(sound);
     close(descriptor);
     return nullptr;

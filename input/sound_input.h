@@ -8,10 +8,10 @@
 #include <string>
 
 struct InputRead {
-  size_t count = 0;    // samples taken
-  bool lost = false;   // the input fell behind: samples before these are missing
-  bool failed = false; // the input failed; it gives no more
-  std::string error;   // then: the system's text for it
+  size_t count = 0;     // samples taken
+  bool lost = false;    // the input fell behind: samples before these are missing
+  bool failed = false;  // the input failed; it gives no more
+  std::string error;    // then: the system's text for it
 };
 
 class SoundInput {

@@ -10,8 +10,7 @@ constexpr uint64_t MillisecondsPerSecond = 1000;
 }  // namespace
 
 PortSink::PortSink(SoundPort& port)
-    : port_(port),
-      gathered_(port.Rate() * GatherMs / MillisecondsPerSecond + LargestUnitSamples) {}
+    : port_(port), gathered_(port.Rate() * GatherMs / MillisecondsPerSecond + LargestUnitSamples) {}
 
 bool PortSink::Flush() {
   if (!failed_ && filled_ > 0) failed_ = !port_.Write(gathered_.data(), filled_);

@@ -30,7 +30,6 @@ void PutTag(uint8_t*& at, const char (&tag)[5]) {
   at += 4;
 }
 
-
 }  // namespace
 
 WavWriter::WavWriter() : buffer_(BufferSize) {}
@@ -90,7 +89,7 @@ bool WavWriter::Create(const std::string& path, uint64_t totalSamples, uint32_t 
   PutLittleEndian(at, MonoChannels, 2);
   PutLittleEndian(at, rate, 4);
   PutLittleEndian(at, rate * MonoChannels * BitsPerSample / 8, 4);  // bytes per second
-  PutLittleEndian(at, MonoChannels * BitsPerSample / 8, 2);               // bytes per frame
+  PutLittleEndian(at, MonoChannels * BitsPerSample / 8, 2);         // bytes per frame
   PutLittleEndian(at, BitsPerSample, 2);
   PutTag(at, "data");
   PutLittleEndian(at, data, 4);

@@ -39,7 +39,9 @@ void Serve(std::shared_ptr<CallsWithin::Shared> shared) {
 
 }  // namespace
 
-CallsWithin::CallsWithin() : shared_(std::make_shared<Shared>()) { shared_->Thread = std::thread(Serve, shared_); }
+CallsWithin::CallsWithin() : shared_(std::make_shared<Shared>()) {
+  shared_->Thread = std::thread(Serve, shared_);
+}
 
 // A thread held inside the library is left there, with what it waits on,
 // since destroying a condition variable that is waited on is undefined.
@@ -62,7 +64,8 @@ bool CallsWithin::Run(unsigned int limitMs, std::function<void()> call) {
   shared_->Finished = false;
   shared_->Next = std::move(call);
   shared_->Changed.notify_all();
-  if (shared_->Changed.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return shared_->Finished; })) {
+  if (shared_->Changed.wait_for(lock, std::chrono::milliseconds(limitMs),
+                                [this] { return shared_->Finished; })) {
     return true;
   }
   shared_->Held = true;

@@ -12,7 +12,8 @@ constexpr BOOL NotSignalled = FALSE;
 // One call at a time: the caller waits for each.
 struct CallsWithin::Shared {
   HANDLE Given = CreateEventA(nullptr, AutoReset, NotSignalled, nullptr);  // Next holds a call
-  HANDLE Done = CreateEventA(nullptr, AutoReset, NotSignalled, nullptr);   // the call taken has returned
+  HANDLE Done =
+      CreateEventA(nullptr, AutoReset, NotSignalled, nullptr);  // the call taken has returned
   HANDLE Thread = nullptr;
   std::function<void()> Next;
   bool Held = false;    // a call did not return in time

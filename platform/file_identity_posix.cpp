@@ -27,7 +27,6 @@ std::optional<StoredFile> StoredFileOf(std::FILE* stream) {
 bool PathIsOpenRegularFile(const char* path, std::FILE* stream) {
   struct stat named {};
   struct stat open {};
-  return lstat(path, &named) == 0 && fstat(fileno(stream), &open) == 0 &&
-         S_ISREG(named.st_mode) && S_ISREG(open.st_mode) && named.st_dev == open.st_dev &&
-         named.st_ino == open.st_ino;
+  return lstat(path, &named) == 0 && fstat(fileno(stream), &open) == 0 && S_ISREG(named.st_mode) &&
+         S_ISREG(open.st_mode) && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }

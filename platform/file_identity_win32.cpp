@@ -57,7 +57,9 @@ std::optional<StoredFile> Stored(const HandleInfo& found) {
 
 std::optional<StoredFile> StoredFileAt(const char* path) { return Stored(InfoAt(path, 0)); }
 
-std::optional<StoredFile> StoredFileOf(std::FILE* stream) { return Stored(InfoOf(HandleOf(stream))); }
+std::optional<StoredFile> StoredFileOf(std::FILE* stream) {
+  return Stored(InfoOf(HandleOf(stream)));
+}
 
 bool PathIsOpenRegularFile(const char* path, std::FILE* stream) {
   const HandleInfo named = InfoAt(path, FILE_FLAG_OPEN_REPARSE_POINT);

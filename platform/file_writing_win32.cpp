@@ -51,7 +51,8 @@ bool CreateNewFile(const char* path, NativeFile& file, int& error, bool& existed
 // A link of any kind (a symbolic link, a junction) is a reparse point.
 bool IsPlainFile(const char* path) {
   const DWORD attributes = GetFileAttributesA(path);
-  constexpr DWORD NotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  constexpr DWORD NotPlain =
+      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & NotPlain) == 0;
 }
 
@@ -88,18 +89,19 @@ bool RemoveFile(const char* path) { return DeleteFileA(path) != 0; }
 std::string SystemErrorText(int error) {
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      static_cast<DWORD>(error), NoFlags, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(error), NoFlags, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string utf8;
   if (length > 0) {
-    const int size = WideCharToMultiByte(CP_UTF8, NoFlags, text, static_cast<int>(length), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size = WideCharToMultiByte(CP_UTF8, NoFlags, text, static_cast<int>(length), nullptr,
+                                         0, nullptr, nullptr);
     utf8.resize(static_cast<size_t>(size));
-    WideCharToMultiByte(CP_UTF8, NoFlags, text, static_cast<int>(length), utf8.data(), size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, NoFlags, text, static_cast<int>(length), utf8.data(), size,
+                        nullptr, nullptr);
   }
   LocalFree(text);
-  while (!utf8.empty() && (utf8.back() == '\r' || utf8.back() == '\n' || utf8.back() == ' ')) utf8.pop_back();
+  while (!utf8.empty() && (utf8.back() == '\r' || utf8.back() == '\n' || utf8.back() == ' '))
+    utf8.pop_back();
   if (utf8.empty()) utf8 = std::to_string(error);  // a code the system has no text for
   return utf8;
 }

@@ -102,7 +102,9 @@ static bool UnderWine() {
 constexpr long LinuxExitGroupCall = 231;
 
 [[noreturn]] static void EndLinuxProcess(UINT status) {
-  asm volatile("syscall" : : "a"(LinuxExitGroupCall), "D"(static_cast<long>(status))
+  asm volatile("syscall"
+               :
+               : "a"(LinuxExitGroupCall), "D"(static_cast<long>(status))
                : "rcx", "r11", "memory");
   __builtin_unreachable();
 }

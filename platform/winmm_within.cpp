@@ -11,8 +11,8 @@ MMRESULT WinmmWithin(CallsWithin& calls, DWORD limitMs, std::function<MMRESULT()
 
 std::string NoAnswerText() {
   char text[MAXERRORLENGTH] = {};
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                      ERROR_TIMEOUT, 0, text, MAXERRORLENGTH, nullptr);
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, ERROR_TIMEOUT, 0, text, MAXERRORLENGTH, nullptr);
   std::string line(text, length);
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
   return line;

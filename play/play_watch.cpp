@@ -70,9 +70,9 @@ uint64_t PlayWatch::PlayedOnPort() {
 }
 
 ProgressView PlayWatch::ViewAt(uint64_t tapeSample, bool paused) const {
-  const auto after =
-      std::upper_bound(pieceStarts_.begin(), pieceStarts_.end() - 1, tapeSample,
-                       [](uint64_t sample, const PieceStart& start) { return sample < start.sample; });
+  const auto after = std::upper_bound(
+      pieceStarts_.begin(), pieceStarts_.end() - 1, tapeSample,
+      [](uint64_t sample, const PieceStart& start) { return sample < start.sample; });
   const size_t piece = after == pieceStarts_.begin() ? 0 : after - pieceStarts_.begin() - 1;
   const TapePiece& heard = tape_.pieces[piece];
   const bool leadIn = heard.file > 0 && piece < leadInEnds_[heard.file];
@@ -92,8 +92,9 @@ ProgressView PlayWatch::ViewAt(uint64_t tapeSample, bool paused) const {
 // A sample given to the port, as a place on the tape: from the skip (or the
 // start) it follows, the pauses after that left out.
 ProgressView PlayWatch::ViewAtPort(uint64_t portSample) const {
-  const auto after = std::upper_bound(skips_.begin() + 1, skips_.end(), portSample,
-                                      [](uint64_t sample, const Skip& skip) { return sample < skip.taken; });
+  const auto after =
+      std::upper_bound(skips_.begin() + 1, skips_.end(), portSample,
+                       [](uint64_t sample, const Skip& skip) { return sample < skip.taken; });
   const Skip& skip = *(after - 1);
   uint64_t held = 0;
   for (const HeldPause& pause : pauses_) {
@@ -138,8 +139,9 @@ void PlayWatch::SkipFor(PlayKey key) {
   const uint64_t at = last.taken > played ? last.tapeSample : ViewAtPort(played).played;
   auto startOf = [this](size_t piece) { return pieceStarts_[piece].sample; };
   // The first lead-in that starts after the place.
-  const auto next = std::upper_bound(leadIns_.begin(), leadIns_.end(), at,
-                                     [&](uint64_t sample, size_t piece) { return sample < startOf(piece); });
+  const auto next =
+      std::upper_bound(leadIns_.begin(), leadIns_.end(), at,
+                       [&](uint64_t sample, size_t piece) { return sample < startOf(piece); });
   auto target = leadIns_.begin();
   if (key == PlayKey::Next) {
     if (next == leadIns_.end()) return;
@@ -194,9 +196,12 @@ void PlayWatch::BetweenUnits() {
 }
 
 PlayWatch::PlayWatch(const Tape& tape, const SignalSettings& settings, const TapeRenderer& renderer,
-                     PlayerControl& control, SoundPort& port, PortSink& sink,
-                     size_t firstPiece)
-    : tape_(tape), renderer_(renderer), control_(control), rate_(settings.rate), port_(port),
+                     PlayerControl& control, SoundPort& port, PortSink& sink, size_t firstPiece)
+    : tape_(tape),
+      renderer_(renderer),
+      control_(control),
+      rate_(settings.rate),
+      port_(port),
       sink_(sink) {
   lineShown_ = ErrorIsTerminal() && !tape.pieces.empty() && !tape.files.empty();
   takenBefore_ = sink.Taken();

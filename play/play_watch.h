@@ -93,11 +93,11 @@ class PlayWatch {
   std::vector<PieceStart> pieceStarts_;  // as counted, one more for the tape's end
   std::vector<uint64_t> leadInEnds_;     // each file's first data piece, or its end
   std::vector<HeldPause> pauses_;
-  std::vector<Skip> skips_;       // in the order given, the play's start first
-  std::vector<size_t> leadIns_;   // the pieces the skips go to
-  bool skipsTaken_ = true;        // the renderer is there to take a skip
-  uint64_t takenBefore_ = 0;  // samples given to the port before the last unit
-  bool heldLastUnit_ = false;  // the last unit was a pause's
+  std::vector<Skip> skips_;      // in the order given, the play's start first
+  std::vector<size_t> leadIns_;  // the pieces the skips go to
+  bool skipsTaken_ = true;       // the renderer is there to take a skip
+  uint64_t takenBefore_ = 0;     // samples given to the port before the last unit
+  bool heldLastUnit_ = false;    // the last unit was a pause's
   uint64_t lastTick_ = 0;
   size_t drawnLength_ = 0;   // of the line on the screen
   std::string drawnText_;    // the line on the screen, before the spaces after it

@@ -7,8 +7,9 @@ namespace {
 // A lead-in starts with sound: the silence a file opens with, there only to
 // give the MSX time between two files, is left to a play from the start.
 size_t PastOpeningSilence(const Tape& tape, size_t piece) {
-  while (piece + 1 < tape.pieces.size() && tape.pieces[piece + 1].file == tape.pieces[piece].file &&
-         (tape.pieces[piece].kind == PieceKind::Hold || tape.pieces[piece].kind == PieceKind::Stop)) {
+  while (
+      piece + 1 < tape.pieces.size() && tape.pieces[piece + 1].file == tape.pieces[piece].file &&
+      (tape.pieces[piece].kind == PieceKind::Hold || tape.pieces[piece].kind == PieceKind::Stop)) {
     ++piece;
   }
   return piece;

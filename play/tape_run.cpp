@@ -32,7 +32,9 @@ constexpr uint64_t SecondsPerMinute = 60;  // the gap message gives m:ss
 constexpr const char* RomExtensions[] = {".rom", ".mx1", ".mx2"};
 
 static bool HasRomExtension(const std::string& path) {
-  auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  auto lower = [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  };
   for (const std::string_view extension : RomExtensions) {
     if (path.size() < extension.size()) continue;
     const std::string_view end = std::string_view(path).substr(path.size() - extension.size());
@@ -47,7 +49,7 @@ static bool HasRomExtension(const std::string& path) {
 // Reads the input and lays it out; nothing after a message when there is
 // nothing to play.
 static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, bool rom,
-                                     uint32_t pauseMs, const MessagePrinter& printer) {
+                                    uint32_t pauseMs, const MessagePrinter& printer) {
   std::vector<uint8_t> input;
   int error = 0;
   switch (ReadWholeInput(path, input, error)) {
@@ -108,7 +110,8 @@ static ExitStatus Play(const Tape& tape, SignalSettings settings, const std::str
   TapeRenderer renderer(settings, control);
   PortSink sink(*port);
   PlayWatch watch(tape, settings, renderer, control, *port, sink, firstPiece);
-  const bool sent = renderer.Play(tape, sink, firstPiece, watch.StartOf(firstPiece)) && sink.Flush();
+  const bool sent =
+      renderer.Play(tape, sink, firstPiece, watch.StartOf(firstPiece)) && sink.Flush();
   if (sent) {
     port->Finish();
     watch.WatchPlayOut();
@@ -145,7 +148,8 @@ static bool WavIsInput(const std::string& path, const std::string& wavPath) {
 
 // The same recording into a WAV file, as fast as it can be made.
 static ExitStatus Export(const std::string& path, const Tape& tape, SignalSettings settings,
-                         const RunTarget& target, const MessagePrinter& printer, size_t firstPiece) {
+                         const RunTarget& target, const MessagePrinter& printer,
+                         size_t firstPiece) {
   const std::string& wavPath = target.wavPath;
   if (WavIsInput(path, wavPath)) {
     printer.Print(Text::WavIsInput, wavPath.c_str());
@@ -205,8 +209,8 @@ ExitStatus RunTape(TapeMode mode, const std::string& path, bool romImage,
   return status;
 }
 
-ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage,
-                    SignalSettings settings, const MessagePrinter& printer) {
+ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage, SignalSettings settings,
+                    const MessagePrinter& printer) {
   const bool rom = romImage || HasRomExtension(path);
   const std::optional<Layout> layout = LayOut(mode, path, rom, settings.pauseMs, printer);
   if (!layout) return ExitStatus::Failed;
@@ -219,7 +223,8 @@ ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage,
     starts.reserve(count.starts.size());
     for (const PieceStart& start : count.starts) starts.push_back(start.sample);
   }
-  for (const std::string& line : TapeListLines(*layout, starts, settings.rate, printer.language())) {
+  for (const std::string& line :
+       TapeListLines(*layout, starts, settings.rate, printer.language())) {
     printer.PrintMade(stdout, line);
   }
   return ExitStatus::Done;

@@ -18,12 +18,12 @@
 // A ROM image (romImage, or a path ending in .rom, .mx1 or .mx2 in any case)
 // becomes the loader's tape instead.
 ExitStatus RunTape(TapeMode mode, const std::string& path, bool romImage,
-                   const SignalSettings& settings,
-                   const RunTarget& target, const MessagePrinter& printer, PlayerControl& control);
+                   const SignalSettings& settings, const RunTarget& target,
+                   const MessagePrinter& printer, PlayerControl& control);
 
 // --list: lays out the file at path as RunTape would and prints what the
 // tape holds on standard output (play/tape_list.h), timed at the settings'
 // baud rate and pause, a stop of a timed image counting as the pause between
 // files. Done, or Failed after the message when there is nothing to list.
-ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage,
-                    SignalSettings settings, const MessagePrinter& printer);
+ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage, SignalSettings settings,
+                    const MessagePrinter& printer);

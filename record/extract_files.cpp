@@ -11,10 +11,12 @@ struct Planned {
   std::vector<uint8_t> bytes;
 };
 
-std::vector<uint8_t> BytesOf(const FoundFile& file, const std::vector<std::vector<uint8_t>>& blocks) {
+std::vector<uint8_t> BytesOf(const FoundFile& file,
+                             const std::vector<std::vector<uint8_t>>& blocks) {
   if (file.file.kind != FileKind::NoHeader) return file.diskFile;
   std::vector<uint8_t> bytes;
-  for (const size_t index : file.blocks) bytes.insert(bytes.end(), blocks[index].begin(), blocks[index].end());
+  for (const size_t index : file.blocks)
+    bytes.insert(bytes.end(), blocks[index].begin(), blocks[index].end());
   return bytes;
 }
 

@@ -23,7 +23,8 @@ constexpr unsigned FirstRepeat = 2;  // the second file of a name is its -2
 // before, and the ports, COM0 to COM9 and LPT0 to LPT9. Their forms with a
 // superscript digit never arise, as no byte of the MSX's own characters is
 // kept.
-constexpr std::array<std::string_view, 6> DeviceNames = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CLOCK$"};
+constexpr std::array<std::string_view, 6> DeviceNames = {"CON", "PRN",    "AUX",
+                                                         "NUL", "CONIN$", "CLOCK$"};
 constexpr std::array<std::string_view, 2> PortNames = {"COM", "LPT"};
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -37,8 +38,10 @@ bool IsDeviceName(const std::string& stem) {
   const std::string upper = Upper(stem);
   if (std::find(DeviceNames.begin(), DeviceNames.end(), upper) != DeviceNames.end()) return true;
   constexpr size_t PortStemLength = 3;  // then one digit
-  return upper.size() == PortStemLength + 1 && upper[PortStemLength] >= '0' && upper[PortStemLength] <= '9' &&
-         std::find(PortNames.begin(), PortNames.end(), upper.substr(0, PortStemLength)) != PortNames.end();
+  return upper.size() == PortStemLength + 1 && upper[PortStemLength] >= '0' &&
+         upper[PortStemLength] <= '9' &&
+         std::find(PortNames.begin(), PortNames.end(), upper.substr(0, PortStemLength)) !=
+             PortNames.end();
 }
 
 // The tape's name with what a file system refuses replaced; empty when blank.
@@ -47,7 +50,8 @@ std::string SafeName(const decltype(TapeFile::name)& field) {
   while (!name.empty() && name.back() == Space) name.pop_back();
   for (char& c : name) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < FirstPrintable || byte == Delete || byte >= FirstHigh || Refused.find(c) != Refused.npos) {
+    if (byte < FirstPrintable || byte == Delete || byte >= FirstHigh ||
+        Refused.find(c) != Refused.npos) {
       c = Replacement;
     }
   }

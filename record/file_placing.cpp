@@ -12,7 +12,8 @@ constexpr unsigned NewFileTries = 100;
 Placing Failed(int error) { return {Placing::Outcome::Failed, false, error}; }
 
 // Writes and closes a file just created; on a failure removes it again.
-bool Filled(const std::string& path, NativeFile file, const std::vector<uint8_t>& bytes, int& error) {
+bool Filled(const std::string& path, NativeFile file, const std::vector<uint8_t>& bytes,
+            int& error) {
   const bool wrote = WriteAll(file, bytes.data(), bytes.size(), error);
   int closeError = 0;
   const bool closed = CloseWritten(file, closeError);

@@ -47,15 +47,24 @@ std::vector<std::string> BlockRows(Language language, size_t index, const ReadBl
 
 Text ProblemText(FileProblem problem) {
   switch (problem) {
-    case FileProblem::NoData: return Text::ProblemNoData;
-    case FileProblem::BasicLinks: return Text::ProblemBasicLinks;
-    case FileProblem::BasicEnd: return Text::ProblemBasicEnd;
-    case FileProblem::BinaryLength: return Text::ProblemBinaryLength;
-    case FileProblem::BinaryAddresses: return Text::ProblemBinaryAddresses;
-    case FileProblem::TextEnd: return Text::ProblemTextEnd;
-    case FileProblem::TextShort: return Text::ProblemTextShort;
-    case FileProblem::HeaderCut: return Text::ProblemHeaderCut;
-    case FileProblem::None: break;
+    case FileProblem::NoData:
+      return Text::ProblemNoData;
+    case FileProblem::BasicLinks:
+      return Text::ProblemBasicLinks;
+    case FileProblem::BasicEnd:
+      return Text::ProblemBasicEnd;
+    case FileProblem::BinaryLength:
+      return Text::ProblemBinaryLength;
+    case FileProblem::BinaryAddresses:
+      return Text::ProblemBinaryAddresses;
+    case FileProblem::TextEnd:
+      return Text::ProblemTextEnd;
+    case FileProblem::TextShort:
+      return Text::ProblemTextShort;
+    case FileProblem::HeaderCut:
+      return Text::ProblemHeaderCut;
+    case FileProblem::None:
+      break;
   }
   return Text::Count;
 }
@@ -63,8 +72,8 @@ Text ProblemText(FileProblem problem) {
 }  // namespace
 
 std::vector<std::string> FoundTableLines(const std::vector<ReadBlock>& blocks,
-                                         const std::vector<FoundFile>& files,
-                                         uint32_t sampleRate, Language language) {
+                                         const std::vector<FoundFile>& files, uint32_t sampleRate,
+                                         Language language) {
   std::vector<std::string> lines = {MadeText(language, Text::FoundHeading)};
   unsigned number = 0;
   for (const FoundFile& file : files) {

@@ -12,8 +12,8 @@
 // The lines, heading first, each ended by LF; start times on the clock of a
 // recording at sampleRate.
 std::vector<std::string> FoundTableLines(const std::vector<ReadBlock>& blocks,
-                                         const std::vector<FoundFile>& files,
-                                         uint32_t sampleRate, Language language);
+                                         const std::vector<FoundFile>& files, uint32_t sampleRate,
+                                         Language language);
 
 // Whether anything about the file or its blocks is in doubt.
 bool FileInDoubt(const FoundFile& file, const std::vector<ReadBlock>& blocks);

@@ -7,7 +7,9 @@ LastFile LastFileOf(const std::vector<FoundFile>& files) {
   static constexpr const char* Kinds[] = {"BASIC", "binary", "ASCII", "custom", "custom"};
   const FoundFile& last = files.back();
   std::string text = "\"";
-  text.append(NameText(last.file.name)).append("\" ").append(Kinds[static_cast<int>(last.file.kind)]);
+  text.append(NameText(last.file.name))
+      .append("\" ")
+      .append(Kinds[static_cast<int>(last.file.kind)]);
   const bool awaiting = last.problem == FileProblem::NoData || last.problem == FileProblem::TextEnd;
   return {text, awaiting};
 }

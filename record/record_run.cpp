@@ -28,9 +28,12 @@ constexpr size_t KeyRoom = 8;
 
 RecordPhase PhaseOf(TapeReader::Phase phase) {
   switch (phase) {
-    case TapeReader::Phase::Tone: return RecordPhase::Tone;
-    case TapeReader::Phase::Block: return RecordPhase::Block;
-    case TapeReader::Phase::Waiting: break;
+    case TapeReader::Phase::Tone:
+      return RecordPhase::Tone;
+    case TapeReader::Phase::Block:
+      return RecordPhase::Block;
+    case TapeReader::Phase::Waiting:
+      break;
   }
   return RecordPhase::Waiting;
 }
@@ -88,7 +91,9 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
   std::vector<float> samples(SamplesPerRead);
   RecordView view;
   LastFileWatch lastFile;
-  auto samplesOf = [&rate](uint64_t milliseconds) { return milliseconds * rate / MillisecondsPerSecond; };
+  auto samplesOf = [&rate](uint64_t milliseconds) {
+    return milliseconds * rate / MillisecondsPerSecond;
+  };
   // Within a file the MSX is silent for a second or two (after the header,
   // between the blocks of a text): a shorter --record-silence must not end
   // the recording there.
@@ -130,7 +135,8 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
       made = true;
     }
     if (keys && StopTyped()) break;
-    if (!blocks.empty() && silence.SilentSamples() >= samplesOf(awaitingData ? awaitingMs : target.silenceMs)) {
+    if (!blocks.empty() &&
+        silence.SilentSamples() >= samplesOf(awaitingData ? awaitingMs : target.silenceMs)) {
       break;
     }
     const uint64_t now = MonotonicMilliseconds();

@@ -24,10 +24,12 @@ std::vector<std::vector<uint8_t>> BytesOf(const std::vector<ReadBlock>& blocks) 
 // --extract: the files written, or why none are.
 bool ExtractAndReport(const std::vector<FoundFile>& files, const std::vector<ReadBlock>& blocks,
                       const RecordingTarget& target, const MessagePrinter& printer) {
-  const Extraction extraction = ExtractFiles(target.extractDir, files, BytesOf(blocks), target.force);
+  const Extraction extraction =
+      ExtractFiles(target.extractDir, files, BytesOf(blocks), target.force);
   switch (extraction.outcome) {
     case Extraction::Outcome::Written:
-      for (const std::string& path : extraction.written) printer.Print(Text::Extracted, path.c_str());
+      for (const std::string& path : extraction.written)
+        printer.Print(Text::Extracted, path.c_str());
       return true;
     case Extraction::Outcome::Exists:
       printer.Print(Text::ExtractExists, extraction.path.c_str());
@@ -136,7 +138,8 @@ ExitStatus EndRecording(const std::vector<ReadBlock>& blocks, uint32_t sampleRat
   // A live recording has kept its image as it went; a recording file's is
   // made now, where none is unless --force was given.
   const bool kept = target.recording.empty();
-  if (!WriteCasFile(target.casPath, blocks, kept || target.force, printer)) return ExitStatus::Failed;
+  if (!WriteCasFile(target.casPath, blocks, kept || target.force, printer))
+    return ExitStatus::Failed;
   const std::vector<FoundFile> files = FindFiles(BytesOf(blocks));
   for (const std::string& line : FoundTableLines(blocks, files, sampleRate, printer.language())) {
     printer.PrintMade(stdout, line);

@@ -23,7 +23,8 @@ constexpr float AbsoluteFloor = 1e-4f;
 }  // namespace
 
 SilenceWatch::SilenceWatch(uint32_t sampleRate)
-    : blockGain_(static_cast<float>(1.0 / (1.0 + 2.0 * std::numbers::pi * DriftCornerHz / sampleRate))),
+    : blockGain_(
+          static_cast<float>(1.0 / (1.0 + 2.0 * std::numbers::pi * DriftCornerHz / sampleRate))),
       levelStep_(static_cast<float>(1.0 - std::exp(-1.0 / (LevelSeconds * sampleRate)))) {}
 
 void SilenceWatch::Feed(std::span<const float> samples) {

@@ -127,8 +127,8 @@ uint64_t CountBitStepwise(const Signal& signal, float& carry, int bit) {
 constexpr int GridBits = 16;
 constexpr uint32_t GridUnit = 1u << GridBits;  // 1.0 on the grid
 constexpr uint32_t GridFraction = GridUnit - 1;
-constexpr double ShortestGridSegment = 1.0;    // the carry then never goes negative
-constexpr double LongestGridSegment = 255.0;   // carry + length stays below 2^8
+constexpr double ShortestGridSegment = 1.0;   // the carry then never goes negative
+constexpr double LongestGridSegment = 255.0;  // carry + length stays below 2^8
 constexpr int LongestGridBit = 2 * static_cast<int>(LongestGridSegment) + 1;
 
 // Runs are filled in whole blocks that may reach past their end, into the
@@ -282,8 +282,8 @@ uint64_t CountByteFrames(const SignalSettings& settings, float& carry, const uin
                          uint64_t count) {
   return CountBits(settings, carry, count * FrameBits, [bytes](uint64_t i) {
     const uint64_t at = i % FrameBits;
-    if (at == 0) return 0;                       // the start bit
-    if (at > DataBits) return 1;                 // the stop bits
+    if (at == 0) return 0;        // the start bit
+    if (at > DataBits) return 1;  // the stop bits
     return (bytes[i / FrameBits] >> (at - 1)) & 1;
   });
 }

@@ -11,7 +11,7 @@ constexpr uint8_t CentreLevel = 0x80;  // the centre line of unsigned 8-bit PCM
 constexpr uint64_t MillisecondsPerSecond = 1000;
 constexpr int BitsPerByte = 8;
 constexpr int LastBit = BitsPerByte - 1;
-constexpr int PulseLevels = 3;  // Low, High, Centre
+constexpr int PulseLevels = 3;        // Low, High, Centre
 constexpr uint32_t ShortestFill = 4;  // samples up to which stores beat a call of memset (measured)
 
 // With the polarity inverted the swing turns sign, as for the bit
@@ -39,8 +39,8 @@ struct UnitWriter {
   UnitSink& sink;
   PlayerControl& control;
   uint32_t rate;
-  uint32_t limit;  // samples per unit
-  uint64_t carry;  // the pulse carry, from the piece's start on
+  uint32_t limit;               // samples per unit
+  uint64_t carry;               // the pulse carry, from the piece's start on
   uint8_t levels[PulseLevels];  // the sample of each PulseLevel
   AppendTarget target{};
   uint32_t filled = 0;
@@ -179,11 +179,11 @@ bool SendByte(DataSender& data, uint8_t byte, int dataBits) {
 
 bool SendData(UnitWriter& writer, const Tape& tape, const PulseBits& bits) {
   const uint8_t* bytes = tape.bytes.data() + bits.firstByte;
-  DataSender data{writer,
-                  bits,
-                  {PulseStep(bits.pulseTStates[0], writer.rate),
-                   PulseStep(bits.pulseTStates[1], writer.rate)},
-                  bits.firstLevel};
+  DataSender data{
+      writer,
+      bits,
+      {PulseStep(bits.pulseTStates[0], writer.rate), PulseStep(bits.pulseTStates[1], writer.rate)},
+      bits.firstLevel};
   for (uint64_t i = 0; i < bits.byteCount; ++i) {
     const int dataBits = i + 1 == bits.byteCount ? bits.lastByteBits : BitsPerByte;
     if (!SendByte(data, bytes[i], dataBits)) return false;
@@ -195,13 +195,14 @@ bool SendData(UnitWriter& writer, const Tape& tape, const PulseBits& bits) {
 
 bool SendPulsePiece(const Tape& tape, const TapePiece& piece, UnitSink& sink,
                     const SignalSettings& settings, PlayerControl& control, uint64_t& carry) {
-  UnitWriter writer{sink,
-                    control,
-                    settings.rate,
-                    UnitLimit(settings.rate),
-                    carry,
-                    {LevelSample(settings, PulseLevel::Low), LevelSample(settings, PulseLevel::High),
-                     LevelSample(settings, PulseLevel::Centre)}};
+  UnitWriter writer{
+      sink,
+      control,
+      settings.rate,
+      UnitLimit(settings.rate),
+      carry,
+      {LevelSample(settings, PulseLevel::Low), LevelSample(settings, PulseLevel::High),
+       LevelSample(settings, PulseLevel::Centre)}};
   const bool sent = piece.kind == PieceKind::Pulses
                         ? SendRuns(writer, tape.pulses.data() + piece.first, piece.count)
                         : SendData(writer, tape, tape.pulseData[piece.first]);

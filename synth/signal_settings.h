@@ -13,7 +13,7 @@ constexpr uint32_t DefaultFilePauseMs = 2000;
 struct SignalSettings {
   int32_t baud = DefaultBaudRate;  // bits per second
   int8_t volume = DefaultVolume;   // distance of both levels from the centre line
-  uint32_t rate = 0;  // samples per second; 0 until the device opens or the WAV file's is known
+  uint32_t rate = 0;      // samples per second; 0 until the device opens or the WAV file's is known
   bool inverted = false;  // every sample mirrored about the centre line (TSX pulses too)
   // Silence before every file of a tape image but the first, in
   // milliseconds: the time a loader just loaded has to run before it asks

@@ -93,7 +93,8 @@ bool TapeRenderer::SendPiece(const Tape& tape, const TapePiece& piece, UnitSink&
     case PieceKind::Tone:
       for (uint64_t i = 0, units = UnitCount(piece.count, settings_.baud); i < units; ++i) {
         if (!SendUnit(sink, [this](AppendTarget& t) {
-              for (int bit = 0; bit < BitsPerToneUnit; ++bit) WriteBit(t, settings_, phaseCarry_, 1);
+              for (int bit = 0; bit < BitsPerToneUnit; ++bit)
+                WriteBit(t, settings_, phaseCarry_, 1);
             })) {
           return false;
         }
@@ -106,7 +107,8 @@ bool TapeRenderer::SendPiece(const Tape& tape, const TapePiece& piece, UnitSink&
       const uint8_t* bytes = tape.bytes.data() + piece.first;
       for (uint64_t i = 0; i < piece.count; ++i) {
         const uint8_t byte = bytes[i];
-        if (!SendUnit(sink, [this, byte](AppendTarget& t) { frames_.Append(t, phaseCarry_, byte); })) {
+        if (!SendUnit(sink,
+                      [this, byte](AppendTarget& t) { frames_.Append(t, phaseCarry_, byte); })) {
           return false;
         }
         if (control_.leaving()) return false;

@@ -33,8 +33,7 @@ class TapeRenderer {
   // start, as CountTapeSamples gives them. A jump asked for between units
   // leaves the piece it plays, and the play goes on from the jump's piece.
   // True when the whole tape was sent.
-  bool Play(const Tape& tape, UnitSink& sink, size_t firstPiece = 0,
-            const PieceStart& start = {});
+  bool Play(const Tape& tape, UnitSink& sink, size_t firstPiece = 0, const PieceStart& start = {});
 
   // Whether it is holding for a pause: for the progress line, which leaves
   // the pauses out of the tape's time.
@@ -60,4 +59,3 @@ class TapeRenderer {
   uint64_t currentPiece_ = 0;  // the piece it renders
   bool holdingForPause_ = false;
 };
-

@@ -105,8 +105,8 @@ constexpr std::array<uint8_t, 6> BlankName = {' ', ' ', ' ', ' ', ' ', ' '};
 
 struct Tape {
   std::vector<TapePiece> pieces;
-  std::vector<uint8_t> bytes;   // what the Bytes pieces send
-  std::vector<TapeFile> files;  // at least one once laid out
+  std::vector<uint8_t> bytes;        // what the Bytes pieces send
+  std::vector<TapeFile> files;       // at least one once laid out
   std::vector<PulseRun> pulses;      // what the Pulses pieces send
   std::vector<PulseBits> pulseData;  // what the PulseData pieces send
 };

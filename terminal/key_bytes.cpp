@@ -19,8 +19,8 @@ struct SequenceKey {
   PlayKey key;
 };
 constexpr SequenceKey SequenceKeys[] = {
-    {"[C", PlayKey::Next},     {"OC", PlayKey::Next},     {"[D", PlayKey::Previous},
-    {"OD", PlayKey::Previous}, {"[H", PlayKey::Home},     {"OH", PlayKey::Home},
+    {"[C", PlayKey::Next},     {"OC", PlayKey::Next},  {"[D", PlayKey::Previous},
+    {"OD", PlayKey::Previous}, {"[H", PlayKey::Home},  {"OH", PlayKey::Home},
     {"[1~", PlayKey::Home},    {"[7~", PlayKey::Home},
 };
 

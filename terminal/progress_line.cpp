@@ -40,7 +40,8 @@ std::string Bar(uint64_t played, uint64_t total, int length) {
 std::string NameText(const std::array<uint8_t, 6>& name) {
   std::string text;
   for (uint8_t byte : name)
-    text += byte >= FirstPrintable && byte <= LastPrintable ? static_cast<char>(byte) : NotPrintable;
+    text +=
+        byte >= FirstPrintable && byte <= LastPrintable ? static_cast<char>(byte) : NotPrintable;
   return text;
 }
 
@@ -83,7 +84,8 @@ std::string FormatProgressLine(const ProgressView& view, int columns) {
   const int brackets = 2;
   const int gap = sizeof Gap - 1;
   const int heardSpare = std::max(HeardRoom - static_cast<int>(heard.size()), 0);
-  const int room = width - static_cast<int>(head.size() + tail.size()) - gap - brackets - heardSpare;
+  const int room =
+      width - static_cast<int>(head.size() + tail.size()) - gap - brackets - heardSpare;
   const int barLength = std::min(room, BarMost);
   std::string line = head;
   if (barLength >= BarLeast) line.append(Gap).append(Bar(played, total, barLength));

@@ -22,8 +22,8 @@ float Decibels(float peak) {
 }
 
 std::string Meter(float decibels) {
-  const int marks = static_cast<int>(std::lround((decibels - SilentDecibels) / -SilentDecibels *
-                                                 MeterMarks));
+  const int marks =
+      static_cast<int>(std::lround((decibels - SilentDecibels) / -SilentDecibels * MeterMarks));
   std::string meter = "[";
   meter.append(static_cast<size_t>(marks), MeterOn);
   return meter.append(static_cast<size_t>(MeterMarks - marks), MeterOff).append("]");

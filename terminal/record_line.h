@@ -8,12 +8,12 @@
 enum class RecordPhase : uint8_t { Waiting, Tone, Block };
 
 struct RecordView {
-  uint64_t seconds = 0;     // recorded so far
-  float peak = 0;           // the highest sample since the last line, 0 to 1
+  uint64_t seconds = 0;  // recorded so far
+  float peak = 0;        // the highest sample since the last line, 0 to 1
   RecordPhase phase = RecordPhase::Waiting;
-  uint32_t blocks = 0;      // blocks complete
-  uint64_t bytes = 0;       // their bytes and the bytes of the block being read
-  std::string lastFile;     // the last file found: its name and kind; empty before one
+  uint32_t blocks = 0;   // blocks complete
+  uint64_t bytes = 0;    // their bytes and the bytes of the block being read
+  std::string lastFile;  // the last file found: its name and kind; empty before one
 };
 
 // At most columns - 1 characters (0: unknown), cut at the end.

@@ -29,7 +29,7 @@ constexpr uint64_t SequenceRestMs = 50;
 constexpr int CaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 constexpr size_t SignalCount = sizeof CaughtSignals / sizeof CaughtSignals[0];
 
-termios SavedMode;  // the terminal's mode before key mode
+termios SavedMode;                           // the terminal's mode before key mode
 struct sigaction SavedActions[SignalCount];  // as the program found them
 bool AtExitSet = false;
 // StartKeys took the terminal and EndKeys has not given it back yet.

@@ -10,7 +10,7 @@ namespace {
 
 // More than anyone types between two reads, a tenth of a second apart.
 constexpr DWORD KeyReadEvents = 64;
-constexpr WORD QKey = 'Q';  // the virtual key of Q is its capital letter
+constexpr WORD QKey = 'Q';     // the virtual key of Q is its capital letter
 constexpr WORD ZeroKey = '0';  // and that of a digit the digit
 
 DWORD SavedInputMode = 0;
@@ -76,9 +76,9 @@ void WriteError(const char* text, size_t length) {
 // sound.
 bool StartKeys() {
   if (!GetConsoleMode(InputHandle(), &SavedInputMode)) return false;
-  const DWORD keyMode = (SavedInputMode | ENABLE_EXTENDED_FLAGS) &
-                        ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                            ENABLE_QUICK_EDIT_MODE);
+  const DWORD keyMode =
+      (SavedInputMode | ENABLE_EXTENDED_FLAGS) &
+      ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_QUICK_EDIT_MODE);
   if (!SetConsoleMode(InputHandle(), keyMode)) return false;
   InterlockedExchange(&KeysStarted, 1);
   SetConsoleCtrlHandler(GiveBackOnControl, TRUE);

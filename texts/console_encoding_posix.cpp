@@ -71,6 +71,7 @@ std::string ConsoleEncoding::Encode(std::string_view utf8) const {
   // grows it. One more byte, so that even the empty text has a step.
   const size_t step = utf8.size() + 1;
   std::string output(step, '\0');
-  while (!ConvertInto(converter, std::string(utf8), output)) output.assign(output.size() + step, '\0');
+  while (!ConvertInto(converter, std::string(utf8), output))
+    output.assign(output.size() + step, '\0');
   return output;
 }

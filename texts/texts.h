@@ -6,8 +6,8 @@
 #include <cstdint>
 
 enum class Text {
-  Banner,            // %s: display name of the mode
-  Usage,             // %s: the program's command name
+  Banner,  // %s: display name of the mode
+  Usage,   // %s: the program's command name
   BadVolume,
   BadRate,
   FileOpenFailed,    // %s: input path, %d: system's code
@@ -15,25 +15,25 @@ enum class Text {
   DeviceFailed,      // the device stopped during playback
   TooLarge,          // the input cannot fit in an MSX's memory
   // What the layout of a TSX image met (block numbers count from 1):
-  TsxVersion,      // %u.%02u: its version, of a major one not known
-  TsxCutShort,     // %u, %02X: the block that runs beyond the file's end
-  TsxNoLength,     // %u, %02X: the unknown block of no length to be known
-  TsxOverLimit,    // %u: the block beyond the limit; %u: its hours
-  TsxSkipped,      // %u: blocks passed over; %u, %02X: the first
-  TsxEndlessLoop,  // %u: the loop start with no loop end
-  TsxNothing,      // nothing in the image sounds
-  Help,              // %s: the program's command name
-  Version,           // %s: display name of the mode, %s: version
-  UnknownOption,     // %s: the option as written
-  MissingValue,      // %s: the option as written
-  BadOptionValue,    // %s: the option as written, %s: its value
-  WavCreateFailed,   // %s: the WAV path, %d: system's code
-  WavWriteFailed,    // %s: the WAV path, %d: system's code
-  WavIsInput,        // %s: the WAV path, which names the input
-  DeviceList,        // before the lines of --list-devices
-  DeviceListEntry,   // %s: one device, as the system names it
-  NoDevices,         // --list-devices found none
-  StoppedByUser,     // q or Escape stopped the play
+  TsxVersion,       // %u.%02u: its version, of a major one not known
+  TsxCutShort,      // %u, %02X: the block that runs beyond the file's end
+  TsxNoLength,      // %u, %02X: the unknown block of no length to be known
+  TsxOverLimit,     // %u: the block beyond the limit; %u: its hours
+  TsxSkipped,       // %u: blocks passed over; %u, %02X: the first
+  TsxEndlessLoop,   // %u: the loop start with no loop end
+  TsxNothing,       // nothing in the image sounds
+  Help,             // %s: the program's command name
+  Version,          // %s: display name of the mode, %s: version
+  UnknownOption,    // %s: the option as written
+  MissingValue,     // %s: the option as written
+  BadOptionValue,   // %s: the option as written, %s: its value
+  WavCreateFailed,  // %s: the WAV path, %d: system's code
+  WavWriteFailed,   // %s: the WAV path, %d: system's code
+  WavIsInput,       // %s: the WAV path, which names the input
+  DeviceList,       // before the lines of --list-devices
+  DeviceListEntry,  // %s: one device, as the system names it
+  NoDevices,        // --list-devices found none
+  StoppedByUser,    // q or Escape stopped the play
   // The sound ran out in the middle (a gap of silence), so the play was
   // stopped; %u:%02u: minutes and seconds into the tape where it happened,
   // %u, %s: the file it happened in (from 1) and its name, %u: the --start
@@ -88,20 +88,20 @@ enum class Text {
   RomSize,      // a ROM image not of 8, 16 or 32 KiB
   RomNoHeader,  // a ROM image without its "AB"
   // The way back: recording what the MSX saves.
-  RecordHowTo,         // %s: the CAS image, %s: the seconds of silence that end it
-  OutputExists,        // %s: a file the run would replace
-  RecordingOpenFailed, // %s: the recording file, %s: the system's text
-  RecordingNotSound,   // %s: the recording file, %s: the library's text
-  RecordingUnsupported,// %s: the recording file, %s: the library's text
-  RecordingReadFailed, // %s: the recording file
-  NoSuchChannel,       // %u: --channel, %s: the recording file, %u: its channels
-  InputOpenFailed,     // %s: the system's text
-  InputFailed,         // %s: the system's text; the input stopped while recording
-  CasWriteFailed,      // %s: the CAS image, %d: system's code
-  NothingFound,        // no block in the whole recording
+  RecordHowTo,           // %s: the CAS image, %s: the seconds of silence that end it
+  OutputExists,          // %s: a file the run would replace
+  RecordingOpenFailed,   // %s: the recording file, %s: the system's text
+  RecordingNotSound,     // %s: the recording file, %s: the library's text
+  RecordingUnsupported,  // %s: the recording file, %s: the library's text
+  RecordingReadFailed,   // %s: the recording file
+  NoSuchChannel,         // %u: --channel, %s: the recording file, %u: its channels
+  InputOpenFailed,       // %s: the system's text
+  InputFailed,           // %s: the system's text; the input stopped while recording
+  CasWriteFailed,        // %s: the CAS image, %d: system's code
+  NothingFound,          // no block in the whole recording
   FoundHeading,
-  FoundBasic,          // %3u: number, %-8s: name, %8llu: bytes
-  FoundBinary,         // and the three addresses
+  FoundBasic,   // %3u: number, %-8s: name, %8llu: bytes
+  FoundBinary,  // and the three addresses
   FoundBinaryNoAddresses,
   FoundAscii,
   FoundOwn,            // blocks no header announced
@@ -118,18 +118,18 @@ enum class Text {
   ProblemTextShort,
   ProblemHeaderCut,
   ProblemTextEnd,
-  CasWritten,          // %u: blocks, %s: the CAS image
-  AllClean,            // %u: blocks
-  SomeDoubtful,        // %u: files in doubt, %u: files
-  Extracted,           // %s: a file written
-  ExtractExists,       // %s: a file that is there already
-  ExtractFailed,       // %s: the file, %s: the system's text
-  CasTooManyBlocks,    // %u: the first block beyond the limit, %u: the limit
-  CasIsInput,          // %s: the CAS image, which names the recording
-  StrayWord,           // %s: a word after the CAS image of --record or --decode
-  NotReplaced,         // %s: a CAS image or extracted file there that is no plain file
-  OutOfMemory,         // an allocation failed, anywhere in the run
-  Count,  // not a text: how many there are
+  CasWritten,        // %u: blocks, %s: the CAS image
+  AllClean,          // %u: blocks
+  SomeDoubtful,      // %u: files in doubt, %u: files
+  Extracted,         // %s: a file written
+  ExtractExists,     // %s: a file that is there already
+  ExtractFailed,     // %s: the file, %s: the system's text
+  CasTooManyBlocks,  // %u: the first block beyond the limit, %u: the limit
+  CasIsInput,        // %s: the CAS image, which names the recording
+  StrayWord,         // %s: a word after the CAS image of --record or --decode
+  NotReplaced,       // %s: a CAS image or extracted file there that is no plain file
+  OutOfMemory,       // an allocation failed, anywhere in the run
+  Count,             // not a text: how many there are
 };
 
 constexpr size_t TextCount = static_cast<size_t>(Text::Count);

@@ -106,8 +106,8 @@ bool AlsaInput::Open(uint32_t rate, std::string& error) {
   snd_lib_error_set_handler(IgnoreAlsaDiagnostic);
   OpenedStream opened;
   const std::string device = device_;
-  if (!calls_.Call<OpenedStream>(OpenLimitMs, [device, rate] { return OpenStream(device, rate); },
-                                 opened) ||
+  if (!calls_.Call<OpenedStream>(
+          OpenLimitMs, [device, rate] { return OpenStream(device, rate); }, opened) ||
       opened.Error < 0) {
     error = snd_strerror(opened.Error);
     return false;
@@ -132,10 +132,13 @@ InputRead AlsaInput::Fail(int alsaError) {
 bool AlsaInput::Restart(int alsaError) {
   snd_pcm_t* const pcm = pcm_;
   int err = -ETIMEDOUT;
-  if (!calls_.Call<int>(CallLimitMs, [pcm, alsaError] {
-        const int recovered = snd_pcm_recover(pcm, alsaError, 1);
-        return recovered < 0 ? recovered : snd_pcm_start(pcm);
-      }, err) ||
+  if (!calls_.Call<int>(
+          CallLimitMs,
+          [pcm, alsaError] {
+            const int recovered = snd_pcm_recover(pcm, alsaError, 1);
+            return recovered < 0 ? recovered : snd_pcm_start(pcm);
+          },
+          err) ||
       err < 0) {
     Fail(err);
     return false;
@@ -148,7 +151,8 @@ snd_pcm_sframes_t AlsaInput::Take(float* samples, size_t count) {
   if (float_) return snd_pcm_readi(pcm_, samples, count);
   wide_.resize(std::max(wide_.size(), count));
   const snd_pcm_sframes_t got = snd_pcm_readi(pcm_, wide_.data(), count);
-  for (snd_pcm_sframes_t i = 0; i < got; ++i) samples[i] = static_cast<float>(wide_[i]) / Int16Scale;
+  for (snd_pcm_sframes_t i = 0; i < got; ++i)
+    samples[i] = static_cast<float>(wide_[i]) / Int16Scale;
   return got;
 }
 
@@ -170,12 +174,14 @@ InputRead AlsaInput::Read(float* samples, size_t count, uint32_t timeoutMs) {
       continue;
     }
     if (got < 0 && got != -EAGAIN) return Fail(static_cast<int>(got));
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
     const int waited = snd_pcm_wait(pcm_, static_cast<int>(left.count()));
     if (waited == 0) break;
     // The wait's own word of an overrun is mended at the next read.
-    if (waited < 0 && waited != -EPIPE && waited != -ESTRPIPE && waited != -EINTR) return Fail(waited);
+    if (waited < 0 && waited != -EPIPE && waited != -ESTRPIPE && waited != -EINTR)
+      return Fail(waited);
   }
   return read;
 }

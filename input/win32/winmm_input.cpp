@@ -55,7 +55,8 @@ std::string ErrorText(MMRESULT result) {
 bool StartsWithIgnoringCase(const std::string& text, const std::string& start) {
   return text.size() >= start.size() &&
          std::equal(start.begin(), start.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           return std::tolower(static_cast<unsigned char>(a)) ==
+                  std::tolower(static_cast<unsigned char>(b));
          });
 }
 
@@ -65,7 +66,8 @@ bool ChosenDevice(const std::string& choice, UINT& id) {
   id = WAVE_MAPPER;
   if (choice.empty()) return true;
   const UINT count = waveInGetNumDevs();
-  if (std::all_of(choice.begin(), choice.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+  if (std::all_of(choice.begin(), choice.end(),
+                  [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
     if (choice.size() > std::to_string(count).size()) return false;
     id = static_cast<UINT>(std::stoul(choice));
     return id < count;
@@ -109,9 +111,9 @@ class WinmmInput : public SoundInput {
   HANDLE event_ = nullptr;
   uint32_t rate_ = 0;
   std::unique_ptr<Ring> ring_;
-  size_t next_ = 0;      // the buffer that comes back next
-  size_t taken_ = 0;     // samples already taken from it
-  DWORD lastBack_ = 0;   // when a buffer last came back full (or the start)
+  size_t next_ = 0;     // the buffer that comes back next
+  size_t taken_ = 0;    // samples already taken from it
+  DWORD lastBack_ = 0;  // when a buffer last came back full (or the start)
   MMRESULT failed_ = MMSYSERR_NOERROR;
 };
 
@@ -135,7 +137,8 @@ bool WinmmInput::Open(uint32_t rate, std::string& error) {
   const HANDLE event = event_;
   MMRESULT result = WinmmWithin(calls_, OpenLimitMs, [opened, id, format, event] {
     WAVEFORMATEX asked = format;
-    return waveInOpen(opened.get(), id, &asked, reinterpret_cast<DWORD_PTR>(event), 0, CALLBACK_EVENT);
+    return waveInOpen(opened.get(), id, &asked, reinterpret_cast<DWORD_PTR>(event), 0,
+                      CALLBACK_EVENT);
   });
   if (result != MMSYSERR_NOERROR) {
     error = ErrorText(result);
@@ -144,7 +147,8 @@ bool WinmmInput::Open(uint32_t rate, std::string& error) {
   }
   handle_ = *opened;
   rate_ = rate;
-  const size_t samples = std::max<size_t>(1, static_cast<size_t>(rate) * BufferMilliseconds / MillisecondsPerSecond);
+  const size_t samples =
+      std::max<size_t>(1, static_cast<size_t>(rate) * BufferMilliseconds / MillisecondsPerSecond);
   ring_ = std::make_unique<Ring>();
   ring_->Memory.assign(BufferCount, std::vector<int16_t>(samples));
   ring_->Headers.assign(BufferCount, WAVEHDR{});
@@ -155,10 +159,12 @@ bool WinmmInput::Open(uint32_t rate, std::string& error) {
     header->dwBufferLength = static_cast<DWORD>(samples * BytesPerSample);
     result = WinmmWithin(calls_, CallLimitMs, [handle, header] {
       const MMRESULT prepared = waveInPrepareHeader(handle, header, sizeof(WAVEHDR));
-      return prepared != MMSYSERR_NOERROR ? prepared : waveInAddBuffer(handle, header, sizeof(WAVEHDR));
+      return prepared != MMSYSERR_NOERROR ? prepared
+                                          : waveInAddBuffer(handle, header, sizeof(WAVEHDR));
     });
   }
-  if (result == MMSYSERR_NOERROR) result = WinmmWithin(calls_, CallLimitMs, [handle] { return waveInStart(handle); });
+  if (result == MMSYSERR_NOERROR)
+    result = WinmmWithin(calls_, CallLimitMs, [handle] { return waveInStart(handle); });
   if (result != MMSYSERR_NOERROR) {
     error = ErrorText(result);
     Close();
@@ -185,8 +191,9 @@ bool WinmmInput::GiveBack(WAVEHDR& header) {
   header.dwBytesRecorded = 0;
   const HWAVEIN handle = handle_;
   WAVEHDR* const given = &header;
-  const MMRESULT result =
-      WinmmWithin(calls_, CallLimitMs, [handle, given] { return waveInAddBuffer(handle, given, sizeof(WAVEHDR)); });
+  const MMRESULT result = WinmmWithin(calls_, CallLimitMs, [handle, given] {
+    return waveInAddBuffer(handle, given, sizeof(WAVEHDR));
+  });
   if (result != MMSYSERR_NOERROR) Fail(result);
   return result == MMSYSERR_NOERROR;
 }
@@ -198,8 +205,8 @@ InputRead WinmmInput::Read(float* samples, size_t count, uint32_t timeoutMs) {
   InputRead read;
   // Every buffer back full, and none begun: the device had none to record
   // into meanwhile (said once: the next read finds the first begun).
-  read.lost = taken_ == 0 &&
-              std::all_of(headers.begin(), headers.end(), [this](const WAVEHDR& h) { return Done(h); });
+  read.lost = taken_ == 0 && std::all_of(headers.begin(), headers.end(),
+                                         [this](const WAVEHDR& h) { return Done(h); });
   const DWORD start = GetTickCount();
   while (read.count < count) {
     WAVEHDR& header = headers[next_];
@@ -216,7 +223,8 @@ InputRead WinmmInput::Read(float* samples, size_t count, uint32_t timeoutMs) {
     const size_t recorded = header.dwBytesRecorded / BytesPerSample;
     const size_t take = std::min(count - read.count, recorded - std::min(taken_, recorded));
     const int16_t* from = ring_->Memory[next_].data() + taken_;
-    for (size_t i = 0; i < take; ++i) samples[read.count + i] = static_cast<float>(from[i]) / Int16Scale;
+    for (size_t i = 0; i < take; ++i)
+      samples[read.count + i] = static_cast<float>(from[i]) / Int16Scale;
     read.count += take;
     taken_ += take;
     if (taken_ >= recorded) {

@@ -205,23 +205,23 @@ class AlsaPort : public SoundPort {
   snd_pcm_t* pcm_ = nullptr;
   uint32_t rate_ = 0;
   snd_pcm_uframes_t bufferFrames_ = 0;
-  snd_pcm_uframes_t wakeRoom_ = 0;  // the room a running stream is fed at once
+  snd_pcm_uframes_t wakeRoom_ = 0;     // the room a running stream is fed at once
   snd_pcm_uframes_t roomAtStart_ = 0;  // ALSA's room when the stream was started
-  uint64_t framesWritten_ = 0;      // into ALSA since the open
-  uint64_t framesPlayed_ = 0;       // the last position reported; never goes back
-  bool startedOnce_ = false;        // the first start is held until ALSA's buffer is full
-  bool cut_ = false;                // dropped by a discard, and not started again since
-  bool primed_ = false;             // ALSA's buffer has got samples since it was prepared
-  bool soundBegun_ = false;         // a sample off the centre line has gone into ALSA
-  bool begun_ = false;              // room came back, or the position moved, once started
-  bool delaySeen_ = false;          // the running stream reported sound ahead of the speaker
-  uint64_t lastLook_ = NowMs();     // when the write last asked ALSA for room
-  uint64_t aheadAtLook_ = 0;        // what ALSA held then, and all written since
-  bool finished_ = false;           // the tape has ended; the stream may be drained
-  bool drained_ = false;            // ALSA has said that all it held was played
-  int failCode_ = 0;                // ALSA's error once the port has failed
-  bool ranDry_ = false;             // failed because the sound ran out in the middle
-  uint64_t gapFrames_ = 0;          // then: the samples written (so played) before the gap
+  uint64_t framesWritten_ = 0;         // into ALSA since the open
+  uint64_t framesPlayed_ = 0;          // the last position reported; never goes back
+  bool startedOnce_ = false;           // the first start is held until ALSA's buffer is full
+  bool cut_ = false;                   // dropped by a discard, and not started again since
+  bool primed_ = false;                // ALSA's buffer has got samples since it was prepared
+  bool soundBegun_ = false;            // a sample off the centre line has gone into ALSA
+  bool begun_ = false;                 // room came back, or the position moved, once started
+  bool delaySeen_ = false;             // the running stream reported sound ahead of the speaker
+  uint64_t lastLook_ = NowMs();        // when the write last asked ALSA for room
+  uint64_t aheadAtLook_ = 0;           // what ALSA held then, and all written since
+  bool finished_ = false;              // the tape has ended; the stream may be drained
+  bool drained_ = false;               // ALSA has said that all it held was played
+  int failCode_ = 0;                   // ALSA's error once the port has failed
+  bool ranDry_ = false;                // failed because the sound ran out in the middle
+  uint64_t gapFrames_ = 0;             // then: the samples written (so played) before the gap
 };
 
 // The first failure is the one that counts.
@@ -243,11 +243,14 @@ int AlsaPort::Bounded(unsigned int limitMs, std::function<int()> call) {
 DelayAnswer AlsaPort::AskDelay() {
   snd_pcm_t* const pcm = pcm_;
   DelayAnswer answer{-ETIMEDOUT, 0};
-  if (!LibraryCalls().Call<DelayAnswer>(CallLimitMs, [pcm] {
-        DelayAnswer got{0, 0};
-        got.Error = snd_pcm_delay(pcm, &got.Frames);
-        return got;
-      }, answer)) {
+  if (!LibraryCalls().Call<DelayAnswer>(
+          CallLimitMs,
+          [pcm] {
+            DelayAnswer got{0, 0};
+            got.Error = snd_pcm_delay(pcm, &got.Frames);
+            return got;
+          },
+          answer)) {
     Fail(-ETIMEDOUT);
   }
   return answer;
@@ -259,7 +262,8 @@ bool AlsaPort::Open(uint32_t rate, bool exact, std::string& error) {
   OpenedStream opened{-ETIMEDOUT, nullptr, 0};
   const std::string device = device_;
   if (!LibraryCalls().Call<OpenedStream>(
-          OpenLimitMs, [device, rate, exact] { return OpenStream(device, rate, !exact); }, opened) ||
+          OpenLimitMs, [device, rate, exact] { return OpenStream(device, rate, !exact); },
+          opened) ||
       opened.Error < 0) {
     error = snd_strerror(opened.Error);
     return false;
@@ -313,7 +317,8 @@ bool AlsaPort::Recover(int alsaError) {
     return false;
   }
   snd_pcm_t* const pcm = pcm_;
-  const int err = Bounded(CallLimitMs, [pcm, alsaError] { return snd_pcm_recover(pcm, alsaError, 1); });
+  const int err =
+      Bounded(CallLimitMs, [pcm, alsaError] { return snd_pcm_recover(pcm, alsaError, 1); });
   primed_ = false;
   if (err == 0) return true;
   Fail(err);
@@ -426,7 +431,8 @@ bool AlsaPort::Write(const uint8_t* samples, size_t count) {
     }
     const auto done = static_cast<size_t>(written);
     if (!soundBegun_) {
-      soundBegun_ = std::any_of(samples, samples + done, [](uint8_t s) { return s != CentreLevel; });
+      soundBegun_ =
+          std::any_of(samples, samples + done, [](uint8_t s) { return s != CentreLevel; });
     }
     samples += done;
     count -= done;
@@ -589,7 +595,8 @@ void AlsaPort::Close() {
   if (pcm_ == nullptr) return;
   snd_pcm_t* const pcm = pcm_;
   int ignored = 0;
-  LibraryCalls().Call<int>(CloseLimitMs, [pcm] { return snd_pcm_close(pcm); }, ignored);
+  LibraryCalls().Call<int>(
+      CloseLimitMs, [pcm] { return snd_pcm_close(pcm); }, ignored);
   pcm_ = nullptr;
 }
 

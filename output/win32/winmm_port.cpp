@@ -104,28 +104,28 @@ struct DeepOutput {
   Chunk Chunks[ChunkCount];
   Chunk Tail;  // silence, sent after the last sound (see TailMs)
   DWORD ChunkBytes;
-  DWORD TailPlayedBytes;  // TailPlayedMs in the device's format
+  DWORD TailPlayedBytes;              // TailPlayedMs in the device's format
   std::deque<DeviceBuffer*> Pending;  // the caller's units not yet wholly copied, oldest first
-  DWORD FrontCopied;             // bytes of the oldest already copied
-  Chunk* Filling;                // the chunk being filled, or none
-  DWORD FillingSince;            // when its first sample came
-  DWORD BytesPerSecond;          // of the device's format
-  DWORD ReturnedBytes;           // in the chunks winmm has given back; wraps as its position does
-  uint64_t ReturnedTotal;        // the same, never wrapping
-  bool RestartDue;               // restarted by the caller, still held by the layer
-  bool Started;                  // restarted in winmm, and not paused or reset since
-  bool SentSinceReset;           // some sound has gone to winmm since the open or reset
-  bool Finished;                 // the caller has queued all it will (WinmmFinish)
-  bool TailSent;                 // the tail has followed it
-  bool SoundBegun;               // a sample off silence has been copied since the open
-  bool Returning;                // a chunk has come back since the device started
-  DWORD LastLook;                // when the layer last took back chunks
-  bool QueueEmptied;             // since then, the device ran out of sound (see Reclaim)
-  uint64_t EmptiedAt;            // then: ReturnedTotal, all that had been played
-  bool RanDry;                   // failed because winmm ran dry with sound still to come
-  uint64_t GapBytes;             // then: EmptiedAt
-  char Silence;                  // the format's silent byte
-  MMRESULT FailCode;             // nonzero once a winmm call has failed
+  DWORD FrontCopied;                  // bytes of the oldest already copied
+  Chunk* Filling;                     // the chunk being filled, or none
+  DWORD FillingSince;                 // when its first sample came
+  DWORD BytesPerSecond;               // of the device's format
+  DWORD ReturnedBytes;     // in the chunks winmm has given back; wraps as its position does
+  uint64_t ReturnedTotal;  // the same, never wrapping
+  bool RestartDue;         // restarted by the caller, still held by the layer
+  bool Started;            // restarted in winmm, and not paused or reset since
+  bool SentSinceReset;     // some sound has gone to winmm since the open or reset
+  bool Finished;           // the caller has queued all it will (WinmmFinish)
+  bool TailSent;           // the tail has followed it
+  bool SoundBegun;         // a sample off silence has been copied since the open
+  bool Returning;          // a chunk has come back since the device started
+  DWORD LastLook;          // when the layer last took back chunks
+  bool QueueEmptied;       // since then, the device ran out of sound (see Reclaim)
+  uint64_t EmptiedAt;      // then: ReturnedTotal, all that had been played
+  bool RanDry;             // failed because winmm ran dry with sound still to come
+  uint64_t GapBytes;       // then: EmptiedAt
+  char Silence;            // the format's silent byte
+  MMRESULT FailCode;       // nonzero once a winmm call has failed
 };
 
 // One device at a time is all a run opens.
@@ -310,7 +310,8 @@ void Pump() {
     const char* from = reinterpret_cast<const char*>(buffer->data) + Output->FrontCopied;
     if (!Output->SoundBegun) {
       const char silence = Output->Silence;
-      Output->SoundBegun = std::any_of(from, from + copied, [silence](char c) { return c != silence; });
+      Output->SoundBegun =
+          std::any_of(from, from + copied, [silence](char c) { return c != silence; });
     }
     std::memcpy(chunk.lpData + chunk.dwBufferLength, from, copied);
     chunk.dwBufferLength += copied;
@@ -322,7 +323,8 @@ void Pump() {
   }
   // A chunk left filling for its own play time would be missed by now.
   if (Output->Filling != nullptr && GetTickCount() - Output->FillingSince >= ChunkMs) SendFilling();
-  if (Output->FailCode == MMSYSERR_NOERROR && Output->RestartDue && FreeChunk() == nullptr) Restart();
+  if (Output->FailCode == MMSYSERR_NOERROR && Output->RestartDue && FreeChunk() == nullptr)
+    Restart();
 }
 
 // Before any wait: a partial chunk held back could be what winmm runs out of.
@@ -372,8 +374,7 @@ void GiveBackAll() {
 // and sent; only once.
 void SendTailIfDue() {
   if (Output->FailCode != MMSYSERR_NOERROR || !Output->Finished || !Output->SentSinceReset ||
-      Output->TailSent ||
-      !Output->Pending.empty() || Output->Filling != nullptr) {
+      Output->TailSent || !Output->Pending.empty() || Output->Filling != nullptr) {
     return;
   }
   Output->TailSent = true;
@@ -412,8 +413,8 @@ void ForgetOutput() {
 
 // An exact rate reaches winmm as WAVE_FORMAT_DIRECT: the rate as it is, or
 // a refusal.
-MMRESULT WinmmOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format,
-                   HANDLE bufferEvent, bool exact) {
+MMRESULT WinmmOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format, HANDLE bufferEvent,
+                   bool exact) {
   if (Output != nullptr) return MMSYSERR_ALLOCATED;
   if (ChunkEvent == nullptr) ChunkEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   // The open's own copies, which a call that does not return in time keeps.

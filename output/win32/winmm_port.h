@@ -19,8 +19,8 @@
 
 // Opens the device at format, exact or converted where need be; the layer
 // signals bufferEvent (auto-reset) for every buffer done.
-MMRESULT WinmmOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format,
-                   HANDLE bufferEvent, bool exact);
+MMRESULT WinmmOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format, HANDLE bufferEvent,
+                   bool exact);
 MMRESULT WinmmQueue(HWAVEOUT device, DeviceBuffer* buffer);
 MMRESULT WinmmTakeBack(HWAVEOUT device, DeviceBuffer* buffer);
 MMRESULT WinmmPause(HWAVEOUT device);

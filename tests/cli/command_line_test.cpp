@@ -18,27 +18,26 @@ struct ModeCase {
 };
 
 const ModeCase ModeCases[] = {
-    {"/usr/bin/qelsave", Save},             // neither word
-    {"/usr/bin/qelbsave", BSave},           // bsave alone
-    {"/usr/bin/qelcsave", CSave},           // csave alone
-    {"/x/CSAVE.EXE", CSave},                // upper case
-    {"/x/QelBSave", BSave},                 // mixed case
-    {"/x/bsave-csave", CSave},              // both words: csave wins
-    {"/x/csave_bsave", CSave},              // both, in the other order
-    {"/x/MyCSAVE.x", CSave},                // word inside a longer name
-    {"/x/qel.CSave", CSave},                // the extension counts too
-    {"/opt/csave/bin/qelsave", Save},       // word only in a directory
-    {"/opt/bsave.d/qelcsave", CSave},       // other word in a directory
-    {"/home/csave/player", Save},           // directory only, plain name
-    {"qelbsave", BSave},                    // no directory at all
-    {"/x/csave/", Save},                    // empty file name
-    {"/x/c/save", Save},                    // word split by a separator
-    {"", Save},                             // path not known
+    {"/usr/bin/qelsave", Save},        // neither word
+    {"/usr/bin/qelbsave", BSave},      // bsave alone
+    {"/usr/bin/qelcsave", CSave},      // csave alone
+    {"/x/CSAVE.EXE", CSave},           // upper case
+    {"/x/QelBSave", BSave},            // mixed case
+    {"/x/bsave-csave", CSave},         // both words: csave wins
+    {"/x/csave_bsave", CSave},         // both, in the other order
+    {"/x/MyCSAVE.x", CSave},           // word inside a longer name
+    {"/x/qel.CSave", CSave},           // the extension counts too
+    {"/opt/csave/bin/qelsave", Save},  // word only in a directory
+    {"/opt/bsave.d/qelcsave", CSave},  // other word in a directory
+    {"/home/csave/player", Save},      // directory only, plain name
+    {"qelbsave", BSave},               // no directory at all
+    {"/x/csave/", Save},               // empty file name
+    {"/x/c/save", Save},               // word split by a separator
+    {"", Save},                        // path not known
 };
 
 TEST(ModeOfProgramPath, FollowsTheFileNameOnly) {
-  for (const ModeCase& c : ModeCases)
-    EXPECT_EQ(ModeOfProgramPath(c.path), c.mode) << c.path;
+  for (const ModeCase& c : ModeCases) EXPECT_EQ(ModeOfProgramPath(c.path), c.mode) << c.path;
 }
 
 TEST(DetectMode, UsesThePathStartedUnder) {
@@ -85,23 +84,23 @@ struct WordsCase {
   std::vector<std::string> words;  // after the program's name
   CommandOutcome outcome;
   const char* path;
-  int32_t baud;    // only looked at when it runs
-  int8_t volume;   // only looked at when it runs
+  int32_t baud;   // only looked at when it runs
+  int8_t volume;  // only looked at when it runs
 };
 
 const WordsCase WordsCases[] = {
-    {{"GAME.CAS"}, Run, "GAME.CAS", 1200, 10},                  // defaults stay
-    {{"GAME.BIN,2,20"}, Run, "GAME.BIN,2,20", 1200, 10},        // commas do not split
-    {{"f", "2,20"}, BadRate, "f", 0, 0},                        // a comma is no digit
+    {{"GAME.CAS"}, Run, "GAME.CAS", 1200, 10},            // defaults stay
+    {{"GAME.BIN,2,20"}, Run, "GAME.BIN,2,20", 1200, 10},  // commas do not split
+    {{"f", "2,20"}, BadRate, "f", 0, 0},                  // a comma is no digit
     {{"f", "9600", "30"}, Run, "f", 9600, 30},
-    {{"f", "1200", "256"}, BadVolume, "f", 0, 0},               // kept whole, not its low 8 bits
-    {{"f", "1200", "x"}, BadVolume, "f", 0, 0},                 // no digits
+    {{"f", "1200", "256"}, BadVolume, "f", 0, 0},  // kept whole, not its low 8 bits
+    {{"f", "1200", "x"}, BadVolume, "f", 0, 0},    // no digits
     {{"f", "x"}, BadRate, "f", 0, 0},
-    {{"f", "+2", "0010"}, Run, "f", 2400, 10},                  // a plus sign, leading zeros
-    {{"f", "-1200", "-0"}, BadRate, "f", 0, 0},                 // -0 is a volume, -1200 no rate
-    {{"f", "1", "5", "31", "junk"}, Run, "f", 1200, 5},         // 4th on ignored
-    {{""}, Run, "", 1200, 10},                                  // empty path is a path
-    {{"a b\\c"}, Run, "a b\\c", 1200, 10},                      // path unaltered
+    {{"f", "+2", "0010"}, Run, "f", 2400, 10},           // a plus sign, leading zeros
+    {{"f", "-1200", "-0"}, BadRate, "f", 0, 0},          // -0 is a volume, -1200 no rate
+    {{"f", "1", "5", "31", "junk"}, Run, "f", 1200, 5},  // 4th on ignored
+    {{""}, Run, "", 1200, 10},                           // empty path is a path
+    {{"a b\\c"}, Run, "a b\\c", 1200, 10},               // path unaltered
     // after options the same words count from FILE on
     {{"--invert", "--", "f", "2400", "20", "5"}, Run, "f", 2400, 20},
 };
@@ -149,23 +148,23 @@ const CheckCase CheckCases[] = {
     {"9601", nullptr, BadRate, 0, 0},
     {"-1200", nullptr, BadRate, 0, 0},
     {"-1", nullptr, BadRate, 0, 0},
-    {"-2", nullptr, BadRate, 0, 0},       // not the rate code with a sign
-    {"baud", nullptr, BadRate, 0, 0},     // no digits
-    {"", nullptr, BadRate, 0, 0},         // not read as 0 and taken for a code
-    {"2abc", nullptr, BadRate, 0, 0},     // not its leading digits, 2
-    {"1e3", nullptr, BadRate, 0, 0},      // nor 1
+    {"-2", nullptr, BadRate, 0, 0},    // not the rate code with a sign
+    {"baud", nullptr, BadRate, 0, 0},  // no digits
+    {"", nullptr, BadRate, 0, 0},      // not read as 0 and taken for a code
+    {"2abc", nullptr, BadRate, 0, 0},  // not its leading digits, 2
+    {"1e3", nullptr, BadRate, 0, 0},   // nor 1
     {"1.5", nullptr, BadRate, 0, 0},
-    {" 2", nullptr, BadRate, 0, 0},       // no blank before
-    {"2 ", nullptr, BadRate, 0, 0},       // nor after
+    {" 2", nullptr, BadRate, 0, 0},  // no blank before
+    {"2 ", nullptr, BadRate, 0, 0},  // nor after
     {"123456789012345678901234567890", nullptr, BadRate, 0, 0},
     {"4294968496", nullptr, BadRate, 0, 0},  // not 1200 again past 32 bits
     {"1200", "0", Run, 1200, 0},
     {"1200", "-0", Run, 1200, 0},
     {"1200", "30", Run, 1200, 30},
-    {"1200", "256", BadVolume, 0, 0},     // not its low 8 bits, 0
-    {"1200", "266", BadVolume, 0, 0},     // nor 10
-    {"1200", "286", BadVolume, 0, 0},     // nor 30
-    {"1200", "loud", BadVolume, 0, 0},    // not read as 0
+    {"1200", "256", BadVolume, 0, 0},   // not its low 8 bits, 0
+    {"1200", "266", BadVolume, 0, 0},   // nor 10
+    {"1200", "286", BadVolume, 0, 0},   // nor 30
+    {"1200", "loud", BadVolume, 0, 0},  // not read as 0
     {"1200", "", BadVolume, 0, 0},
     {"1200", "10x", BadVolume, 0, 0},
     {"1200", "31", BadVolume, 0, 0},
@@ -173,7 +172,7 @@ const CheckCase CheckCases[] = {
     {"1200", "128", BadVolume, 0, 0},
     {"1200", "999999999999999999999999999999", BadVolume, 0, 0},
     {"1200", "4294967306", BadVolume, 0, 0},  // 2^32 + 10 must not wrap to 10
-    {"3", "31", BadVolume, 0, 0},         // volume wins
+    {"3", "31", BadVolume, 0, 0},             // volume wins
     {"x", "y", BadVolume, 0, 0},
     {"-1200", "-1", BadVolume, 0, 0},
 };

@@ -56,7 +56,8 @@ class ExitStatusTest : public FakeAudioTest {
   std::string Path(const std::string& name) const { return dir_ + name; }
   void Write(const std::string& name, const ImageBytes& bytes) {
     std::ofstream file(Path(name), std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     made_.push_back(Path(name));
   }
   // Runs the program as qelcsave with these words over the device as the
@@ -104,8 +105,12 @@ TEST_F(ExitStatusTest, TellsAScriptHowTheRunEnded) {
   Write("nothing.tsx", TsxBuilder().Text("no signal").bytes());
   Write("v2.tsx", TsxBuilder(TsxVersion2).Pause(PauseMs).bytes());
   // A tone, then a block that announces more bytes than the file holds.
-  Write("cut.tsx", TsxBuilder().PureTone(TonePulse, TonePulses).Byte(StandardDataId)
-                       .Word(PauseMs).Word(AnnouncedBytes).bytes());
+  Write("cut.tsx", TsxBuilder()
+                       .PureTone(TonePulse, TonePulses)
+                       .Byte(StandardDataId)
+                       .Word(PauseMs)
+                       .Word(AnnouncedBytes)
+                       .bytes());
   const std::string file = Path("game.bin");
   const StatusCase cases[] = {
       // 0: the run did all it was asked
@@ -118,38 +123,95 @@ TEST_F(ExitStatusTest, TellsAScriptHowTheRunEnded) {
       {"a WAV file written", {"-o", Path("out.wav"), file}, Plays, Done, nullptr},
       {"--list", {"--list", file}, Plays, Done, "MSXで入力: CLOAD のあと RUN"},
       // a warning, and the blocks before it play whole
-      {"a TSX image cut short after a tone", {Path("cut.tsx")}, Plays, Done, "その前までを再生します"},
+      {"a TSX image cut short after a tone",
+       {Path("cut.tsx")},
+       Plays,
+       Done,
+       "その前までを再生します"},
       // 2: the command line is wrong; nothing was tried
       {"no FILE: the usage", {}, Plays, BadCommandLine, "使用法"},
       {"options and no FILE", {"--invert"}, Plays, BadCommandLine, "使用法"},
       {"an unknown option", {"--bogus", file}, Plays, BadCommandLine, "不明なオプションです"},
-      {"an option without its value", {"--wav"}, Plays, BadCommandLine, "オプションの値がありません"},
-      {"an option's value refused", {"--sample-rate", "22050", file}, Plays, BadCommandLine,
+      {"an option without its value",
+       {"--wav"},
+       Plays,
+       BadCommandLine,
+       "オプションの値がありません"},
+      {"an option's value refused",
+       {"--sample-rate", "22050", file},
+       Plays,
+       BadCommandLine,
        "[--sample-rate 22050]"},
-      {"a WAV rate too low for the baud rate", {"-o", Path("low.wav"), "--sample-rate", "8000", file, "9600"},
-       Plays, BadCommandLine, "[--sample-rate 8000]"},
-      {"--start past the tape's one file", {"--start", "2", file}, Plays, BadCommandLine,
+      {"a WAV rate too low for the baud rate",
+       {"-o", Path("low.wav"), "--sample-rate", "8000", file, "9600"},
+       Plays,
+       BadCommandLine,
+       "[--sample-rate 8000]"},
+      {"--start past the tape's one file",
+       {"--start", "2", file},
+       Plays,
+       BadCommandLine,
        "--start 2 のファイルがありません(ファイルは1個)"},
-      {"--start past the end, into a WAV file", {"--start", "2", "-o", Path("start.wav"), file}, Plays,
-       BadCommandLine, "--start 2 のファイルがありません"},
+      {"--start past the end, into a WAV file",
+       {"--start", "2", "-o", Path("start.wav"), file},
+       Plays,
+       BadCommandLine,
+       "--start 2 のファイルがありません"},
       {"--start 0", {"--start", "0", file}, Plays, BadCommandLine, "[--start 0]"},
       {"a bad rate", {file, "3"}, Plays, BadCommandLine, "転送速度の指定が異常です"},
-      {"a rate that is no number", {file, "2abc"}, Plays, BadCommandLine, "転送速度の指定が異常です"},
+      {"a rate that is no number",
+       {file, "2abc"},
+       Plays,
+       BadCommandLine,
+       "転送速度の指定が異常です"},
       {"a volume beyond 30", {file, "1", "256"}, Plays, BadCommandLine, "音量の指定が異常です"},
-      {"a volume that is no number", {file, "1", "loud"}, Plays, BadCommandLine, "音量の指定が異常です"},
+      {"a volume that is no number",
+       {file, "1", "loud"},
+       Plays,
+       BadCommandLine,
+       "音量の指定が異常です"},
       // 1: the run could not be finished
-      {"a file that cannot be opened", {Path("missing.bin")}, Plays, Failed, "指定のファイルを開けません"},
-      {"no device takes the signal", {file}, RefusesEveryRate, Failed, "サウンドデバイスを開けません.refused"},
-      {"the device stopped", {file}, StopsResponding, Failed, "サウンドデバイスへの出力が途中で止まりました"},
-      {"a gap in the sound", {file}, RunsDry, Failed, "音が途切れたので再生を止めました"},
-      {"a WAV file that cannot be made", {"-o", Path("no-such-folder/out.wav"), file}, Plays, Failed,
-       "WAVファイルを作れません"},
-      {"--list-devices finding none", {"--list-devices"}, Plays, Failed, "サウンドデバイスが見つかりません"},
-      {"--list of a file that cannot be opened", {"--list", Path("missing.bin")}, Plays, Failed,
+      {"a file that cannot be opened",
+       {Path("missing.bin")},
+       Plays,
+       Failed,
        "指定のファイルを開けません"},
-      {"a TSX image with nothing to play", {Path("nothing.tsx")}, Plays, Failed,
+      {"no device takes the signal",
+       {file},
+       RefusesEveryRate,
+       Failed,
+       "サウンドデバイスを開けません.refused"},
+      {"the device stopped",
+       {file},
+       StopsResponding,
+       Failed,
+       "サウンドデバイスへの出力が途中で止まりました"},
+      {"a gap in the sound", {file}, RunsDry, Failed, "音が途切れたので再生を止めました"},
+      {"a WAV file that cannot be made",
+       {"-o", Path("no-such-folder/out.wav"), file},
+       Plays,
+       Failed,
+       "WAVファイルを作れません"},
+      {"--list-devices finding none",
+       {"--list-devices"},
+       Plays,
+       Failed,
+       "サウンドデバイスが見つかりません"},
+      {"--list of a file that cannot be opened",
+       {"--list", Path("missing.bin")},
+       Plays,
+       Failed,
+       "指定のファイルを開けません"},
+      {"a TSX image with nothing to play",
+       {Path("nothing.tsx")},
+       Plays,
+       Failed,
        "TSXイメージに再生する信号がありません"},
-      {"a TSX image of another version", {Path("v2.tsx")}, Plays, Failed, "TSXイメージの版2.21には対応していません"},
+      {"a TSX image of another version",
+       {Path("v2.tsx")},
+       Plays,
+       Failed,
+       "TSXイメージの版2.21には対応していません"},
   };
   for (const StatusCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -172,8 +234,9 @@ TEST_F(ExitStatusTest, TellsAScriptThatTheListenerStoppedThePlay) {
   Recorded.beforeWrite = [&control](PortRecord&) { control.stopWanted = true; };
   ::testing::internal::CaptureStdout();
   const ConsoleEncoding encoding("UTF-8");
-  const ExitStatus status = RunTape(CSave, Path("game.bin"), false, SignalSettings{}, RunTarget{},
-                                    MessagePrinter({stdout, stdout}, encoding, Language::Japanese), control);
+  const ExitStatus status =
+      RunTape(CSave, Path("game.bin"), false, SignalSettings{}, RunTarget{},
+              MessagePrinter({stdout, stdout}, encoding, Language::Japanese), control);
   printed_ = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(static_cast<int>(status), Stopped) << printed_;
   EXPECT_NE(printed_.find("ユーザーの操作で再生を中止しました"), std::string::npos) << printed_;
@@ -207,7 +270,9 @@ TEST_F(ExitStatusTest, TheGapMessageNamesItsFileAndItsStart) {
       {"in file 2", {Path("three.cas")}, 11 * 48000, "(0:11付近、ファイル2 [two.  ])。"},
       {"in file 2, its --start", {Path("three.cas")}, 11 * 48000, "(--start 2 でこのファイルから)"},
       // from the third file, 1 s in: the time is the tape's, 23.9 s
-      {"in file 3 after --start 3", {"--start", "3", Path("three.cas")}, 48000,
+      {"in file 3 after --start 3",
+       {"--start", "3", Path("three.cas")},
+       48000,
        "(0:23付近、ファイル3 [three.])。もう一度再生してください(--start 3 でこのファイルから)"},
   };
   for (const auto& c : cases) {

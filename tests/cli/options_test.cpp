@@ -61,13 +61,13 @@ const TakenCase TakenCases[] = {
     // no option: FILE right after the name, everything at its default
     {{"GAME.BAS"}, Run, "GAME.BAS", Defaults},
     {{"GAME.BAS", "2", "20"}, Run, "GAME.BAS", Defaults},
-    {{}, NoFile, "", Defaults},                                      // no word at all
+    {{}, NoFile, "", Defaults},  // no word at all
     {{"--wav", "out.wav", "f"}, Run, "f", {"out.wav", 48000, "", 2000, false}},
     {{"--wav=out.wav", "f"}, Run, "f", {"out.wav", 48000, "", 2000, false}},
     {{"-o", "out.wav", "f"}, Run, "f", {"out.wav", 48000, "", 2000, false}},
     {{"-oout.wav", "f"}, Run, "f", {"out.wav", 48000, "", 2000, false}},
-    {{"-o", "-", "f"}, Run, "f", {"-", 48000, "", 2000, false}},      // standard output
-    {{"-o", "--", "f"}, Run, "f", {"--", 48000, "", 2000, false}},    // a value is taken as it is
+    {{"-o", "-", "f"}, Run, "f", {"-", 48000, "", 2000, false}},    // standard output
+    {{"-o", "--", "f"}, Run, "f", {"--", 48000, "", 2000, false}},  // a value is taken as it is
     {{"--wav", "a", "--wav", "b", "f"}, Run, "f", {"b", 48000, "", 2000, false}},  // last wins
     {{"--sample-rate", "44100", "f"}, Run, "f", {"", 44100, "", 2000, false}},
     {{"--sample-rate=8000", "f"}, Run, "f", {"", 8000, "", 2000, false}},
@@ -77,7 +77,7 @@ const TakenCase TakenCases[] = {
     {{"--device", "hw:1,0", "f"}, Run, "f", {"", 48000, "hw:1,0", 2000, false}},
     {{"--device=2", "f"}, Run, "f", {"", 48000, "2", 2000, false}},
     {{"--device", "-x", "f"}, Run, "f", {"", 48000, "-x", 2000, false}},  // any non-empty name
-    {{"--list-devices"}, CommandOutcome::ListDevices, "", Defaults},     // needs no FILE
+    {{"--list-devices"}, CommandOutcome::ListDevices, "", Defaults},      // needs no FILE
     // nor reads the words after it
     {{"--list-devices", "f", "3", "31"}, CommandOutcome::ListDevices, "", Defaults},
     {{"--invert", "f"}, Run, "f", {"", 48000, "", 2000, true}},
@@ -88,14 +88,16 @@ const TakenCase TakenCases[] = {
     {{"--pause", "2.001", "f"}, Run, "f", {"", 48000, "", 2001, false}},
     {{"--pause=3600", "f"}, Run, "f", {"", 48000, "", 3600000, false}},  // the longest
     {{"--pause", "3600.000", "f"}, Run, "f", {"", 48000, "", 3600000, false}},
-    {{"--invert", "-o", "w", "--pause", "1", "--device", "d", "--sample-rate", "44100", "f"}, Run,
-     "f", {"w", 44100, "d", 1000, true}},
+    {{"--invert", "-o", "w", "--pause", "1", "--device", "d", "--sample-rate", "44100", "f"},
+     Run,
+     "f",
+     {"w", 44100, "d", 1000, true}},
     // "--" ends the options: a FILE that begins with '-'
     {{"--", "-x"}, Run, "-x", Defaults},
     {{"--invert", "--", "--help"}, Run, "--help", {"", 48000, "", 2000, true}},
-    {{"--"}, NoFile, "", Defaults},                                  // and then no FILE
-    {{"-", "2"}, Run, "-", Defaults},                                // "-" alone is FILE
-    {{"", "--invert"}, CommandOutcome::BadRate, "", Defaults},       // so is an empty word
+    {{"--"}, NoFile, "", Defaults},                             // and then no FILE
+    {{"-", "2"}, Run, "-", Defaults},                           // "-" alone is FILE
+    {{"", "--invert"}, CommandOutcome::BadRate, "", Defaults},  // so is an empty word
     // after FILE every word is positional, options or not: "--invert" is a rate
     {{"f", "--invert"}, CommandOutcome::BadRate, "f", Defaults},
     {{"f", "2", "20", "--help", "--bogus"}, Run, "f", Defaults},
@@ -113,8 +115,8 @@ TEST(ReadCommandLine, TakesEachOptionIntoTheValue) {
 }
 
 TEST(ReadCommandLine, StartsEveryReadFromTheDefaults) {
-  const CommandLine all = Read({"--invert", "-o", "w", "--pause", "1", "--device", "d",
-                                "--sample-rate", "8000", "f"});
+  const CommandLine all =
+      Read({"--invert", "-o", "w", "--pause", "1", "--device", "d", "--sample-rate", "8000", "f"});
   ASSERT_TRUE(all.settings.inverted);
   ExpectTaken(Read({"f"}), Defaults, "after a read with every option");
 }
@@ -162,19 +164,31 @@ TEST(ReadCommandLine, TakesTheWayBack) {
   } cases[] = {
       // live: no FILE is read, the words after the options are not looked at
       {{"--record", "out.cas"}, CommandOutcome::Record, {"out.cas", "", "", false, 5000, 0}, ""},
-      {{"--record=out.cas", "--device", "hw:1", "x", "y"}, CommandOutcome::Record,
-       {"out.cas", "", "", false, 5000, 0}, "hw:1"},
+      {{"--record=out.cas", "--device", "hw:1", "x", "y"},
+       CommandOutcome::Record,
+       {"out.cas", "", "", false, 5000, 0},
+       "hw:1"},
       {{"--extract", "dir", "--force", "--record-silence", "2.5", "--record", "o.cas"},
-       CommandOutcome::Record, {"o.cas", "", "dir", true, 2500, 0}, ""},
+       CommandOutcome::Record,
+       {"o.cas", "", "dir", true, 2500, 0},
+       ""},
       // from a file: FILE is the CAS image made, and options may follow it
-      {{"--decode", "in.wav", "out.cas"}, CommandOutcome::Decode,
-       {"out.cas", "in.wav", "", false, 5000, 0}, ""},
-      {{"--decode", "in.wav", "out.cas", "--extract", "dir", "--force"}, CommandOutcome::Decode,
-       {"out.cas", "in.wav", "dir", true, 5000, 0}, ""},
+      {{"--decode", "in.wav", "out.cas"},
+       CommandOutcome::Decode,
+       {"out.cas", "in.wav", "", false, 5000, 0},
+       ""},
+      {{"--decode", "in.wav", "out.cas", "--extract", "dir", "--force"},
+       CommandOutcome::Decode,
+       {"out.cas", "in.wav", "dir", true, 5000, 0},
+       ""},
       {{"--force", "--decode", "in.wav", "--extract=dir", "out.cas", "--channel", "1"},
-       CommandOutcome::Decode, {"out.cas", "in.wav", "dir", true, 5000, 1}, ""},
-      {{"--channel", "2", "--decode", "in.wav", "--", "-out.cas"}, CommandOutcome::Decode,
-       {"-out.cas", "in.wav", "", false, 5000, 2}, ""},
+       CommandOutcome::Decode,
+       {"out.cas", "in.wav", "dir", true, 5000, 1},
+       ""},
+      {{"--channel", "2", "--decode", "in.wav", "--", "-out.cas"},
+       CommandOutcome::Decode,
+       {"-out.cas", "in.wav", "", false, 5000, 2},
+       ""},
       // no CAS image to make
       {{"--decode", "in.wav"}, CommandOutcome::NoFile, {"", "in.wav", "", false, 5000, 0}, ""},
   };
@@ -204,10 +218,10 @@ struct EndCase {
 const EndCase EndCases[] = {
     {{"--help"}, CommandOutcome::Help, "--help", ""},
     {{"--version"}, CommandOutcome::Version, "--version", ""},
-    {{"--help", "--bogus"}, CommandOutcome::Help, "--help", ""},      // the first decides
+    {{"--help", "--bogus"}, CommandOutcome::Help, "--help", ""},  // the first decides
     {{"--version", "--help"}, CommandOutcome::Version, "--version", ""},
     {{"--invert", "--help", "f"}, CommandOutcome::Help, "--help", ""},
-    {{"-h"}, CommandOutcome::Help, "-h", ""},                          // the short names
+    {{"-h"}, CommandOutcome::Help, "-h", ""},  // the short names
     {{"-V", "--bogus"}, CommandOutcome::Version, "-V", ""},
     {{"--invert", "-h", "f"}, CommandOutcome::Help, "-h", ""},
     // unknown options
@@ -215,12 +229,12 @@ const EndCase EndCases[] = {
     {{"--bogus=1", "f"}, CommandOutcome::UnknownOption, "--bogus", ""},
     {{"-x"}, CommandOutcome::UnknownOption, "-x", ""},
     {{"-xyz"}, CommandOutcome::UnknownOption, "-x", ""},
-    {{"--inv", "f"}, CommandOutcome::UnknownOption, "--inv", ""},     // no abbreviations
+    {{"--inv", "f"}, CommandOutcome::UnknownOption, "--inv", ""},  // no abbreviations
     {{"--INVERT", "f"}, CommandOutcome::UnknownOption, "--INVERT", ""},
-    {{"-invert", "f"}, CommandOutcome::UnknownOption, "-i", ""},      // one dash: short options
+    {{"-invert", "f"}, CommandOutcome::UnknownOption, "-i", ""},  // one dash: short options
     {{"---", "f"}, CommandOutcome::UnknownOption, "---", ""},
     {{"--=x", "f"}, CommandOutcome::UnknownOption, "--", ""},
-    {{"-v"}, CommandOutcome::UnknownOption, "-v", ""},                // -V only
+    {{"-v"}, CommandOutcome::UnknownOption, "-v", ""},  // -V only
     {{"-H"}, CommandOutcome::UnknownOption, "-H", ""},
     {{"--bogus", "--help"}, CommandOutcome::UnknownOption, "--bogus", ""},
     {{"-2", "f"}, CommandOutcome::UnknownOption, "-2", ""},
@@ -253,7 +267,9 @@ const EndCase EndCases[] = {
     {{"--pause", "1.5.0", "f"}, CommandOutcome::BadValue, "--pause", "1.5.0"},
     {{"--pause", "2s", "f"}, CommandOutcome::BadValue, "--pause", "2s"},
     {{"--pause", "", "f"}, CommandOutcome::BadValue, "--pause", ""},
-    {{"--pause", "99999999999999999999", "f"}, CommandOutcome::BadValue, "--pause",
+    {{"--pause", "99999999999999999999", "f"},
+     CommandOutcome::BadValue,
+     "--pause",
      "99999999999999999999"},
     {{"--start", "0", "f"}, CommandOutcome::BadValue, "--start", "0"},  // files count from 1
     {{"--start", "x", "f"}, CommandOutcome::BadValue, "--start", "x"},
@@ -271,11 +287,17 @@ const EndCase EndCases[] = {
     {{"--list=1", "f"}, CommandOutcome::BadValue, "--list", "1"},
     {{"--lis", "f"}, CommandOutcome::UnknownOption, "--lis", ""},
     // the way back takes one source, and values it can use
-    {{"--record", "a.cas", "--decode", "b.wav", "c.cas"}, CommandOutcome::BadValue, "--decode", "b.wav"},
+    {{"--record", "a.cas", "--decode", "b.wav", "c.cas"},
+     CommandOutcome::BadValue,
+     "--decode",
+     "b.wav"},
     {{"--decode", "b.wav", "--record", "a.cas"}, CommandOutcome::BadValue, "--record", "a.cas"},
     {{"--record="}, CommandOutcome::BadValue, "--record", ""},
     {{"--record-silence", "0", "--record", "a"}, CommandOutcome::BadValue, "--record-silence", "0"},
-    {{"--record-silence", "1.2345", "--record", "a"}, CommandOutcome::BadValue, "--record-silence", "1.2345"},
+    {{"--record-silence", "1.2345", "--record", "a"},
+     CommandOutcome::BadValue,
+     "--record-silence",
+     "1.2345"},
     {{"--channel", "0", "--decode", "b", "c"}, CommandOutcome::BadValue, "--channel", "0"},
     {{"--channel", "9", "--decode", "b", "c"}, CommandOutcome::BadValue, "--channel", "9"},
     {{"--force=1", "--record", "a"}, CommandOutcome::BadValue, "--force", "1"},

@@ -66,38 +66,91 @@ TEST(TapeReaderDamage, ReadsCleanOrFlagsTheDoubt) {
   const TestImage made = ThreeFiles();
   const Row rows[] = {
       // AC coupling of a sound card's input, at three corners.
-      {"high-pass 100 Hz", 1200, Must::ReadClean, [](Signal s) { HighPass(s, Rate, 100); return s; }},
-      {"high-pass 300 Hz", 1200, Must::ReadClean, [](Signal s) { HighPass(s, Rate, 300); return s; }},
+      {"high-pass 100 Hz", 1200, Must::ReadClean,
+       [](Signal s) {
+         HighPass(s, Rate, 100);
+         return s;
+       }},
+      {"high-pass 300 Hz", 1200, Must::ReadClean,
+       [](Signal s) {
+         HighPass(s, Rate, 300);
+         return s;
+       }},
       {"high-pass 300 Hz at 600 baud", 600, Must::ReadClean,
-       [](Signal s) { HighPass(s, Rate, 300); return s; }},
+       [](Signal s) {
+         HighPass(s, Rate, 300);
+         return s;
+       }},
       // A dull head or a cheap recorder; at 4800 baud the 9600 Hz tone is
       // all but gone.
-      {"low-pass 3 kHz", 1200, Must::ReadClean, [](Signal s) { LowPass(s, Rate, 3000); return s; }},
+      {"low-pass 3 kHz", 1200, Must::ReadClean,
+       [](Signal s) {
+         LowPass(s, Rate, 3000);
+         return s;
+       }},
       {"low-pass 3 kHz at 2400 baud", 2400, Must::ReadClean,
-       [](Signal s) { LowPass(s, Rate, 3000); return s; }},
+       [](Signal s) {
+         LowPass(s, Rate, 3000);
+         return s;
+       }},
       {"low-pass 3 kHz at 4800 baud", 4800, Must::FlagAnyDoubt,
-       [](Signal s) { LowPass(s, Rate, 3000); return s; }},
+       [](Signal s) {
+         LowPass(s, Rate, 3000);
+         return s;
+       }},
       // A microphone-level recording, and one at the bottom of the range.
-      {"20 dB quieter", 1200, Must::ReadClean, [](Signal s) { Gain(s, -20); return s; }},
-      {"40 dB quieter", 1200, Must::ReadClean, [](Signal s) { Gain(s, -40); return s; }},
+      {"20 dB quieter", 1200, Must::ReadClean,
+       [](Signal s) {
+         Gain(s, -20);
+         return s;
+       }},
+      {"40 dB quieter", 1200, Must::ReadClean,
+       [](Signal s) {
+         Gain(s, -40);
+         return s;
+       }},
       // Mains hum under the signal: 50 Hz at a quarter, half and all of its level.
       {"hum 50 Hz at -12 dB", 1200, Must::ReadClean,
-       [](Signal s) { Hum(s, Rate, 50, Below(12)); return s; }},
+       [](Signal s) {
+         Hum(s, Rate, 50, Below(12));
+         return s;
+       }},
       {"hum 50 Hz at -6 dB", 1200, Must::ReadClean,
-       [](Signal s) { Hum(s, Rate, 50, Below(6)); return s; }},
+       [](Signal s) {
+         Hum(s, Rate, 50, Below(6));
+         return s;
+       }},
       {"hum 50 Hz at the signal's level", 1200, Must::ReadClean,
-       [](Signal s) { Hum(s, Rate, 50, Peak); return s; }},
+       [](Signal s) {
+         Hum(s, Rate, 50, Peak);
+         return s;
+       }},
       // White noise at falling signal-to-noise ratios; in the pauses too.
       {"noise at 30 dB SNR", 1200, Must::ReadClean,
-       [](Signal s) { Noise(s, Below(30), Seed); return s; }},
+       [](Signal s) {
+         Noise(s, Below(30), Seed);
+         return s;
+       }},
       {"noise at 20 dB SNR", 1200, Must::ReadClean,
-       [](Signal s) { Noise(s, Below(20), Seed); return s; }},
+       [](Signal s) {
+         Noise(s, Below(20), Seed);
+         return s;
+       }},
       {"noise at 12 dB SNR", 1200, Must::ReadClean,
-       [](Signal s) { Noise(s, Below(12), Seed); return s; }},
+       [](Signal s) {
+         Noise(s, Below(12), Seed);
+         return s;
+       }},
       {"noise at 6 dB SNR", 1200, Must::FlagAnyDoubt,
-       [](Signal s) { Noise(s, Below(6), Seed); return s; }},
+       [](Signal s) {
+         Noise(s, Below(6), Seed);
+         return s;
+       }},
       {"noise at 0 dB SNR", 1200, Must::FlagAnyDoubt,
-       [](Signal s) { Noise(s, Below(0), Seed); return s; }},
+       [](Signal s) {
+         Noise(s, Below(0), Seed);
+         return s;
+       }},
       // A tape that runs off its speed, at the slowest and the fastest rates.
       {"speed +5 %", 1200, Must::ReadClean, [](Signal s) { return Speed(s, 1.05); }},
       {"speed -5 %", 1200, Must::ReadClean, [](Signal s) { return Speed(s, 0.95); }},
@@ -105,7 +158,8 @@ TEST(TapeReaderDamage, ReadsCleanOrFlagsTheDoubt) {
       {"speed -5 % at 600 baud", 600, Must::ReadClean, [](Signal s) { return Speed(s, 0.95); }},
       // Further off than a working deck runs.
       {"speed +10 %", 1200, Must::FlagAnyDoubt, [](Signal s) { return Speed(s, 1.10); }},
-      {"speed -10 % at 4800 baud", 4800, Must::FlagAnyDoubt, [](Signal s) { return Speed(s, 0.90); }},
+      {"speed -10 % at 4800 baud", 4800, Must::FlagAnyDoubt,
+       [](Signal s) { return Speed(s, 0.90); }},
       // Wow: the speed wavering by 1 % once a second.
       {"wow 1 % at 1 Hz", 1200, Must::ReadClean, [](Signal s) { return Wow(s, Rate, 0.01, 1); }},
       {"wow 1 % at 1 Hz at 2400 baud", 2400, Must::ReadClean,
@@ -115,7 +169,10 @@ TEST(TapeReaderDamage, ReadsCleanOrFlagsTheDoubt) {
        [](Signal s) { return Wow(s, Rate, 0.03, 10); }},
       // Clicks at the signal's own peak, twice a second, pauses and blocks alike.
       {"clicks every 0.5 s", 1200, Must::FlagAnyDoubt,
-       [](Signal s) { Clicks(s, Rate / 2, Peak); return s; }},
+       [](Signal s) {
+         Clicks(s, Rate / 2, Peak);
+         return s;
+       }},
       // The other polarity, through a coupling and a little noise.
       {"inverted, high-pass 300 Hz, noise at 20 dB", 1200, Must::ReadClean,
        [](Signal s) {
@@ -125,7 +182,11 @@ TEST(TapeReaderDamage, ReadsCleanOrFlagsTheDoubt) {
          return s;
        }},
       // A recording level far too high: everything beyond 30 % of the peak cut.
-      {"clipped at 30 %", 1200, Must::ReadClean, [](Signal s) { Clip(s, 0.3 * Peak); return s; }},
+      {"clipped at 30 %", 1200, Must::ReadClean,
+       [](Signal s) {
+         Clip(s, 0.3 * Peak);
+         return s;
+       }},
       // A cassette deck into a sound card: coupling, a dull head, a low level.
       {"high-pass 200 Hz, low-pass 3 kHz, 20 dB quieter, noise at 20 dB", 1200, Must::ReadClean,
        [](Signal s) {
@@ -166,8 +227,8 @@ TEST(TapeReaderDamage, ReadsCleanOrFlagsTheDoubt) {
     const Signal signal =
         row.damage(RenderedImage(made.image, {row.baud, Volume, Rate, false, DefaultFilePauseMs}));
     const Outcome outcome = Judge(ReadSignal(signal, Rate, LiveChunk), made.blocks);
-    std::printf("%-66s %zu read, %zu right, %zu doubtful, worst quality %d\n", row.label, outcome.read,
-                outcome.right, outcome.doubtful, outcome.worstQuality);
+    std::printf("%-66s %zu read, %zu right, %zu doubtful, worst quality %d\n", row.label,
+                outcome.read, outcome.right, outcome.doubtful, outcome.worstQuality);
     EXPECT_FALSE(outcome.silentlyWrong) << row.label;
     if (row.must == Must::ReadClean) {
       EXPECT_EQ(outcome.read, made.blocks.size()) << row.label;

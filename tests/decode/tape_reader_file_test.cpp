@@ -99,7 +99,8 @@ std::vector<float> Rendered(const TestImage& made) {
 }
 
 // The signal up to the end of a whole byte of a block, nothing after.
-std::vector<float> CutAfter(const std::vector<float>& signal, const ReadBlock& block, size_t bytes) {
+std::vector<float> CutAfter(const std::vector<float>& signal, const ReadBlock& block,
+                            size_t bytes) {
   const auto end = static_cast<long>(static_cast<double>(block.dataStart) + bytes * FrameSamples);
   return std::vector<float>(signal.begin(), signal.begin() + end);
 }
@@ -113,17 +114,35 @@ TEST_F(DecodeFile, ARecordingCutBetweenTwoBytesOfAFileIsInDoubt) {
     size_t bytes;
     const char* doubt;
   } cases[] = {
-      {"the header cut at 10 of its 16 bytes", {Header(Tokenized, "hello."), Program}, 0, 10,
+      {"the header cut at 10 of its 16 bytes",
+       {Header(Tokenized, "hello."), Program},
+       0,
+       10,
        "ファイルのヘッダが16バイトに足りません"},
-      {"the program with 3 of its 7 zeros", {Header(Tokenized, "hello."), Program}, 1, Program.size() - 4,
+      {"the program with 3 of its 7 zeros",
+       {Header(Tokenized, "hello."), Program},
+       1,
+       Program.size() - 4,
        "プログラムの終わりがありません"},
-      {"the program without its end link", {Header(Tokenized, "hello."), Program}, 1, 6,
+      {"the program without its end link",
+       {Header(Tokenized, "hello."), Program},
+       1,
+       6,
        "プログラムの終わりがありません"},
-      {"the text's block at 251 of 256 bytes", {Header(Ascii, "notes "), text}, 1, TextBlock - 5,
+      {"the text's block at 251 of 256 bytes",
+       {Header(Ascii, "notes "), text},
+       1,
+       TextBlock - 5,
        "テキストのブロックが256バイトに足りません"},
-      {"the binary short of its last byte", {Header(Binary, "game  "), Code}, 1, Code.size() - 1,
+      {"the binary short of its last byte",
+       {Header(Binary, "game  "), Code},
+       1,
+       Code.size() - 1,
        "データがアドレスの示す長さより短いです"},
-      {"the binary within its addresses", {Header(Binary, "game  "), Code}, 1, 4,
+      {"the binary within its addresses",
+       {Header(Binary, "game  "), Code},
+       1,
+       4,
        "データがアドレスの示す長さより短いです"},
   };
   for (const auto& c : cases) {
@@ -150,7 +169,8 @@ TEST_F(DecodeFile, ANaNOrAnInfinityCostsAtMostItsByte) {
     uint64_t at;
     float value;
   } bad[] = {
-      {whole[0].dataStart + static_cast<uint64_t>(4.5 * FrameSamples), std::numeric_limits<float>::quiet_NaN()},
+      {whole[0].dataStart + static_cast<uint64_t>(4.5 * FrameSamples),
+       std::numeric_limits<float>::quiet_NaN()},
       {(whole[0].end + whole[1].dataStart) / 2, -Infinity},
       {whole[1].toneStart + (whole[1].dataStart - whole[1].toneStart) / 2, Infinity},
       {whole[1].dataStart + static_cast<uint64_t>(2.3 * FrameSamples), Infinity},

@@ -28,15 +28,14 @@ struct Damage {
   bool clickOnly;  // one sample long, not every length
 };
 const Damage Damages[] = {
-    {"CentreDropout", 0.0f, false},
-    {"TopRailDropout", Rail, false},
-    {"BottomRailDropout", -Rail, false},
-    {"ClickUp", FullScale, true},
+    {"CentreDropout", 0.0f, false},      {"TopRailDropout", Rail, false},
+    {"BottomRailDropout", -Rail, false}, {"ClickUp", FullScale, true},
     {"ClickDown", -FullScale, true},
 };
 
 // From one sample to several bits: denser where half cycles lie.
-constexpr uint64_t Lengths[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 15, 18, 20, 25, 30, 40, 50, 60, 75, 90, 100};
+constexpr uint64_t Lengths[] = {1,  2,  3,  4,  5,  6,  8,  10, 12, 15,
+                                18, 20, 25, 30, 40, 50, 60, 75, 90, 100};
 // Each length starts at every PhaseStep-th sample of the frames hit, the
 // next length one sample later: over the lengths every phase is hit.
 constexpr uint64_t PhaseStep = 7;
@@ -68,9 +67,9 @@ class DamageSweep : public testing::TestWithParam<std::tuple<Setting, size_t>> {
 TEST_P(DamageSweep, NeverReadsAWrongBlockClean) {
   const auto [setting, damageIndex] = GetParam();
   const Damage& damage = Damages[damageIndex];
-  const TestImage made = ImageOf({{0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 's', 'w', 'e', 'e',
-                                   'p', ' '},
-                                  Data});
+  const TestImage made = ImageOf(
+      {{0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 's', 'w', 'e', 'e', 'p', ' '},
+       Data});
   const Signal whole =
       RenderedImage(made.image, {setting.baud, Volume, setting.rate, false, DefaultFilePauseMs});
   const size_t chunk = setting.rate / ChunkPart;
@@ -107,7 +106,8 @@ TEST_P(DamageSweep, NeverReadsAWrongBlockClean) {
     for (uint64_t phase = 0; phase < span; ++phase) tryAt(phase, 1);
   } else {
     for (size_t i = 0; i < std::size(Lengths); ++i) {
-      for (uint64_t phase = i % PhaseStep; phase < span; phase += PhaseStep) tryAt(phase, Lengths[i]);
+      for (uint64_t phase = i % PhaseStep; phase < span; phase += PhaseStep)
+        tryAt(phase, Lengths[i]);
     }
   }
   std::printf("%-18s %4d baud %5u Hz: %4zu clean and right, %4zu flagged, %zu clean and wrong\n",
@@ -121,10 +121,11 @@ std::string SweepName(const testing::TestParamInfo<DamageSweep::ParamType>& info
          std::to_string(setting.rate) + "Hz";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPhase, DamageSweep,
-                         testing::Combine(testing::Values(Setting{1200, 44100}, Setting{1200, 48000},
-                                                          Setting{2400, 44100}, Setting{2400, 48000}),
-                                          testing::Range<size_t>(0, std::size(Damages))),
-                         SweepName);
+INSTANTIATE_TEST_SUITE_P(
+    EveryPhase, DamageSweep,
+    testing::Combine(testing::Values(Setting{1200, 44100}, Setting{1200, 48000},
+                                     Setting{2400, 44100}, Setting{2400, 48000}),
+                     testing::Range<size_t>(0, std::size(Damages))),
+    SweepName);
 
 }  // namespace

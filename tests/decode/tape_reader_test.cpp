@@ -38,11 +38,12 @@ TEST(TapeReader, ReadsEveryBlockOfTheProgramsOwnSignal) {
   for (int32_t baud : {600, 1200, 2400, 3600, 4800}) {
     for (uint32_t rate : {44100u, 48000u}) {
       for (bool inverted : {false, true}) {
-        SCOPED_TRACE(testing::Message() << baud << " baud, " << rate << " Hz"
-                                        << (inverted ? ", inverted" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << baud << " baud, " << rate << " Hz" << (inverted ? ", inverted" : ""));
         // Pieces of 20 ms, and of one sample at one setting: the cut falls anywhere.
         const size_t chunk = baud == 2400 && rate == 44100 && inverted ? 1 : rate / 50;
-        const std::vector<ReadBlock> blocks = ReadSignal(Rendered(baud, rate, inverted, made.image), rate, chunk);
+        const std::vector<ReadBlock> blocks =
+            ReadSignal(Rendered(baud, rate, inverted, made.image), rate, chunk);
         ASSERT_EQ(blocks.size(), made.blocks.size());
         for (size_t i = 0; i < blocks.size(); ++i) {
           SCOPED_TRACE(testing::Message() << "block " << i);
@@ -70,7 +71,8 @@ TEST(TapeReader, ReadsThePaddedImagesBlocksLessTheirPadding) {
   constexpr size_t Alignment = 8;
   const TestImage padded = ThreeFiles(true);
   ASSERT_NE(padded.image, ThreeFiles().image);
-  const std::vector<ReadBlock> blocks = ReadSignal(Rendered(1200, Rate, false, padded.image), Rate, LiveChunk);
+  const std::vector<ReadBlock> blocks =
+      ReadSignal(Rendered(1200, Rate, false, padded.image), Rate, LiveChunk);
   ASSERT_EQ(blocks.size(), padded.held.size());
   for (size_t i = 0; i < blocks.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "block " << i);
@@ -239,8 +241,8 @@ TEST(TapeReader, EndsABlockWhereTheNextToneBeginsAndLocksOnlyOnALongTone) {
   // The header's silence cut out: its 16 bytes run straight into the
   // program's tone, and no byte is read from the tone.
   {
-    const std::vector<ReadBlock> blocks =
-        ReadSignal(Spliced(signal, {{0, whole[0].end}, {whole[1].toneStart, signal.size()}}), Rate, LiveChunk);
+    const std::vector<ReadBlock> blocks = ReadSignal(
+        Spliced(signal, {{0, whole[0].end}, {whole[1].toneStart, signal.size()}}), Rate, LiveChunk);
     ASSERT_EQ(blocks.size(), made.blocks.size());
     for (size_t i = 0; i < blocks.size(); ++i) {
       EXPECT_EQ(blocks[i].bytes, made.blocks[i]) << i;
@@ -253,8 +255,8 @@ TEST(TapeReader, EndsABlockWhereTheNextToneBeginsAndLocksOnlyOnALongTone) {
   for (uint64_t cycles : {900, 1100}) {
     SCOPED_TRACE(testing::Message() << cycles << " cycles");
     const uint64_t shortTone = whole[1].dataStart - cycles * cycle;
-    const std::vector<ReadBlock> blocks =
-        ReadSignal(Spliced(signal, {{0, whole[1].toneStart}, {shortTone, signal.size()}}), Rate, LiveChunk);
+    const std::vector<ReadBlock> blocks = ReadSignal(
+        Spliced(signal, {{0, whole[1].toneStart}, {shortTone, signal.size()}}), Rate, LiveChunk);
     std::vector<Bytes> expected = made.blocks;
     if (cycles < 1000) expected.erase(expected.begin() + 1);
     ASSERT_EQ(blocks.size(), expected.size());

@@ -77,8 +77,8 @@ void FakeBufferDevice::Stop() {
 }
 
 size_t FakeBufferDevice::Count(FakeCall kind) const {
-  return static_cast<size_t>(std::count_if(calls.begin(), calls.end(),
-                                           [&](const FakeCallRecord& c) { return c.kind == kind; }));
+  return static_cast<size_t>(std::count_if(
+      calls.begin(), calls.end(), [&](const FakeCallRecord& c) { return c.kind == kind; }));
 }
 
 std::vector<FakeCall> FakeBufferDevice::Kinds() const {

@@ -23,7 +23,18 @@
 #include "output/buffer_device.h"
 
 enum class FakeCall {
-  Open, Queue, TakeBack, Pause, Restart, Position, Reset, Close, Wait, Sleep, Alloc, Free
+  Open,
+  Queue,
+  TakeBack,
+  Pause,
+  Restart,
+  Position,
+  Reset,
+  Close,
+  Wait,
+  Sleep,
+  Alloc,
+  Free
 };
 
 struct FakeCallRecord {
@@ -68,8 +79,8 @@ class FakeBufferDevice : public BufferDevice {
 
   // --- Device state ---
   bool open = false;
-  bool paused = false;     // a paused device finishes nothing
-  bool signalled = false;  // a buffer came back since the last wait
+  bool paused = false;              // a paused device finishes nothing
+  bool signalled = false;           // a buffer came back since the last wait
   std::deque<DeviceBuffer*> queue;  // queued, oldest first
   uint64_t playedSamples = 0;       // of finished buffers; the count counts these
   uint32_t clock = 0;               // NowMs

@@ -30,7 +30,8 @@ class RecordingPort : public SoundPort {
     return true;
   }
   bool PlayedPosition(uint64_t& position) override {
-    position = Recorded.samples.size() - std::min<uint64_t>(Recorded.unplayed, Recorded.samples.size());
+    position =
+        Recorded.samples.size() - std::min<uint64_t>(Recorded.unplayed, Recorded.samples.size());
     return Recorded.health.state == PortState::Playing;
   }
   void Finish() override { Recorded.finished = true; }

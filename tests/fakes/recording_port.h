@@ -29,9 +29,9 @@ struct PortRecord {
   bool finished = false;
   bool drained = false;
   bool aborted = false;
-  uint32_t discards = 0;       // the calls to Discard
-  uint64_t discarded = 0;      // the samples they dropped, no longer in samples
-  uint64_t discardedAt = 0;    // the played position at the last one
+  uint32_t discards = 0;     // the calls to Discard
+  uint64_t discarded = 0;    // the samples they dropped, no longer in samples
+  uint64_t discardedAt = 0;  // the played position at the last one
   PortHealth health;
 };
 

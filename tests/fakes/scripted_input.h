@@ -11,8 +11,8 @@
 
 struct InputScript {
   // --- Script ---
-  std::string refusal;          // not empty: the open fails with this text
-  bool outOfMemory = false;     // the open throws std::bad_alloc, as any allocation may
+  std::string refusal;       // not empty: the open fails with this text
+  bool outOfMemory = false;  // the open throws std::bad_alloc, as any allocation may
   // Rates it opens at and then only fails at, as wine's wave-in does at a
   // rate its source does not run at.
   std::set<uint32_t> deadRates;

@@ -219,7 +219,8 @@ TEST_F(CasImage, OneFileImagePlaysSampleForSampleLikeTheRawFile) {
     const Bytes rawSamples = Play(raw.tape);
     const Bytes imageSamples = Play(image);
     ASSERT_EQ(imageSamples.size(), rawSamples.size());
-    const auto differs = std::mismatch(imageSamples.begin(), imageSamples.end(), rawSamples.begin());
+    const auto differs =
+        std::mismatch(imageSamples.begin(), imageSamples.end(), rawSamples.begin());
     EXPECT_TRUE(differs.first == imageSamples.end())
         << "differs from sample " << differs.first - imageSamples.begin();
     EXPECT_EQ(DescribeTape(DecodeTape(imageSamples, DeviceRate, settings_.baud)),
@@ -241,13 +242,15 @@ TEST_F(CasImage, SeveralFilesPlayWithTheirTonesPausesAndBytesAlignedOrCompact) {
     size_t padding;                  // zeros the aligned image adds
   };
   const Case cases[] = {
-      {"an ASCII loader, then a binary", DefaultFilePauseMs,
+      {"an ASCII loader, then a binary",
+       DefaultFilePauseMs,
        {{Heard::Header, Header(Ascii, "loader")},
         {Heard::Data, loaderText[0]},
         {Heard::Header, Header(Binary, "game  ")},
         {Heard::Data, BinaryBlock(0xC000, game, 0xC010)}},
        0},  // 16- and 256-byte blocks keep every mark aligned
-      {"a tokenized program, then two binaries", DefaultFilePauseMs,
+      {"a tokenized program, then two binaries",
+       DefaultFilePauseMs,
        {{Heard::Header, Header(Tokenized, "boot  ")},
         {Heard::Data, ProgramBlock(EndProgram)},
         {Heard::Header, Header(Binary, "first ")},
@@ -255,7 +258,8 @@ TEST_F(CasImage, SeveralFilesPlayWithTheirTonesPausesAndBytesAlignedOrCompact) {
         {Heard::Header, Header(Binary, "second")},
         {Heard::Data, BinaryBlock(0xA000, second, 0xA000)}},
        1 + 5},  // after the program's 15 bytes and the first binary's 19
-      {"a text of two blocks, then a binary, after a longer pause", 3500,
+      {"a text of two blocks, then a binary, after a longer pause",
+       3500,
        {{Heard::Header, Header(Ascii, "notes ")},
         {Heard::Data, longText[0]},
         {Heard::Data, longText[1]},
@@ -277,9 +281,10 @@ TEST_F(CasImage, SeveralFilesPlayWithTheirTonesPausesAndBytesAlignedOrCompact) {
 
 TEST_F(CasImage, EachFileIsNamedByItsHeaderAndEachPauseIsABlockStartOfTheFileItLeadsTo) {
   // A stray block first: a file with the blank name holds it.
-  const Bytes image = Image({Sequence(5), Header(Binary, "first "), BinaryBlock(0xC000, Sequence(3), 0xC000),
-                             Header(Tokenized, "second"), ProgramBlock(EndProgram)},
-                            true);
+  const Bytes image =
+      Image({Sequence(5), Header(Binary, "first "), BinaryBlock(0xC000, Sequence(3), 0xC000),
+             Header(Tokenized, "second"), ProgramBlock(EndProgram)},
+            true);
   const Tape tape = LayOutCasImage(image, settings_.pauseMs).tape;
   ASSERT_EQ(tape.files.size(), 3u);
   EXPECT_EQ(tape.files[0].name, BlankName);
@@ -315,21 +320,25 @@ TEST_F(CasImage, PaddingIsLeftOutOnlyWhereTheMsxReadsNoFurther) {
   };
   const Bytes three = {0x3E, 0x41, 0xC9};
   const Case cases[] = {
-      {"zeros past a binary's end", Binary, Join({BinaryBlock(0xC000, three, 0xC000), Bytes(7, 0)}), 9},
+      {"zeros past a binary's end", Binary, Join({BinaryBlock(0xC000, three, 0xC000), Bytes(7, 0)}),
+       9},
       {"zeros within a binary's end", Binary,
        Join({{0x00, 0xC0, 0x09, 0xC0, 0x00, 0xC0}, three, Bytes(7, 0)}), 16},
       // What BLOAD makes of it is not known: every byte may be read.
-      {"an end just below the start", Binary, Join({{0x01, 0xC0, 0x00, 0xC0, 0x00, 0xC0}, Bytes(2, 0)}), 8},
+      {"an end just below the start", Binary,
+       Join({{0x01, 0xC0, 0x00, 0xC0, 0x00, 0xC0}, Bytes(2, 0)}), 8},
       {"eight zeros past the end: more than padding", Binary,
        Join({BinaryBlock(0xC000, {0xC9, 0xC9}, 0xC000), Bytes(8, 0)}), 16},
       {"a byte among the zeros", Binary,
        Join({BinaryBlock(0xC000, three, 0xC000), {0, 0, 0, 1, 0, 0, 0}}), 16},
-      {"zeros before an unaligned mark", Binary, Join({BinaryBlock(0xC000, three, 0xC000), Bytes(6, 0)}), 15},
+      {"zeros before an unaligned mark", Binary,
+       Join({BinaryBlock(0xC000, three, 0xC000), Bytes(6, 0)}), 15},
       {"a zero after CLOAD's ten", Tokenized, Join({ProgramBlock(EndProgram), {0}}), 15},
       {"zeros CLOAD still reads: only seven", Tokenized,
        Join({{1, 2, 3, 4, 5, 6, 7, 8, 9}, Bytes(7, 0)}), 16},
       // LOAD "CAS:" reads each block whole, whatever follows the 0x1A.
-      {"zeros within a text block after its 0x1A", Ascii, Join({Letters(249), {0x1A}, Bytes(6, 0)}), 256},
+      {"zeros within a text block after its 0x1A", Ascii, Join({Letters(249), {0x1A}, Bytes(6, 0)}),
+       256},
   };
   const Bytes next = Header(Binary, "next  "), nextData = BinaryBlock(0xD000, Sequence(4), 0xD000);
   for (const Case& c : cases) {
@@ -354,28 +363,43 @@ TEST_F(CasImage, EveryBlockOfABadImageIsPlayed) {
     std::vector<HeardBlock> blocks;
   };
   const Case cases[] = {
-      {"ends inside a mark: its bytes are the last block's", Join({Image({head, data}, false), cutMark}),
+      {"ends inside a mark: its bytes are the last block's",
+       Join({Image({head, data}, false), cutMark}),
        {{Heard::Header, head}, {Heard::Data, Join({data, cutMark})}}},
-      {"a header with no data block", Image({Header(Tokenized, "alone ")}, true),
+      {"a header with no data block",
+       Image({Header(Tokenized, "alone ")}, true),
        {{Heard::Header, Header(Tokenized, "alone ")}}},
       {"a header with no data block before the next file",
        Image({Header(Binary, "lost  "), head, data}, true),
        {{Heard::Header, Header(Binary, "lost  ")}, {Heard::Header, head}, {Heard::Data, data}}},
       {"a data block with no header", Image({data}, true), {{Heard::Stray, data}}},
-      {"a block after a binary's one data block", Image({head, data, program}, true),
+      {"a block after a binary's one data block",
+       Image({head, data, program}, true),
        {{Heard::Header, head}, {Heard::Data, data}, {Heard::Stray, program}}},
-      {"an empty data block", Image({Header(Tokenized, "empty "), {}, program}, true),
+      {"an empty data block",
+       Image({Header(Tokenized, "empty "), {}, program}, true),
        {{Heard::Header, Header(Tokenized, "empty ")}, {Heard::Data, {}}, {Heard::Stray, program}}},
-      {"an empty text block does not end the text", Image({text, {}, TextBlocks({})[0]}, true),
+      {"an empty text block does not end the text",
+       Image({text, {}, TextBlocks({})[0]}, true),
        {{Heard::Header, text}, {Heard::Data, {}}, {Heard::Data, TextBlocks({})[0]}}},
-      {"a text with no 0x1A, then a file", Image({text, Letters(256), head, data}, true),
-       {{Heard::Header, text}, {Heard::Data, Letters(256)}, {Heard::Header, head}, {Heard::Data, data}}},
+      {"a text with no 0x1A, then a file",
+       Image({text, Letters(256), head, data}, true),
+       {{Heard::Header, text},
+        {Heard::Data, Letters(256)},
+        {Heard::Header, head},
+        {Heard::Data, data}}},
       {"an image of a mark only", Mark, {{Heard::Stray, {}}}},
-      {"marks only", Join({Mark, Mark, Mark}), {{Heard::Stray, {}}, {Heard::Stray, {}}, {Heard::Stray, {}}}},
-      {"a header cut short", Join({Mark, Bytes(10, Tokenized), Text("ab")}),
+      {"marks only",
+       Join({Mark, Mark, Mark}),
+       {{Heard::Stray, {}}, {Heard::Stray, {}}, {Heard::Stray, {}}}},
+      {"a header cut short",
+       Join({Mark, Bytes(10, Tokenized), Text("ab")}),
        {{Heard::Stray, Join({Bytes(10, Tokenized), Text("ab")})}}},
-      {"a stray block, then a file", Image({Text("junk"), head, data}, true),
-       {{Heard::Stray, Join({Text("junk"), Bytes(4, 0)})}, {Heard::Header, head}, {Heard::Data, data}}},
+      {"a stray block, then a file",
+       Image({Text("junk"), head, data}, true),
+       {{Heard::Stray, Join({Text("junk"), Bytes(4, 0)})},
+        {Heard::Header, head},
+        {Heard::Data, data}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -386,7 +410,8 @@ TEST_F(CasImage, EveryBlockOfABadImageIsPlayed) {
 TEST_F(CasImage, AHugeImageIsLaidOutWithoutCopyingItsBytes) {
   // 48 MiB in one data block: the pieces point into the image.
   {
-    Bytes image = Image({Header(Binary, "huge  "), BinaryBlock(0x0000, Sequence(48u << 20), 0x0000)}, false);
+    Bytes image =
+        Image({Header(Binary, "huge  "), BinaryBlock(0x0000, Sequence(48u << 20), 0x0000)}, false);
     const uint8_t* held = image.data();
     const Tape tape = LayOutCasImage(std::move(image), DefaultFilePauseMs).tape;
     EXPECT_EQ(tape.bytes.data(), held);
@@ -421,8 +446,11 @@ TEST_F(CasImage, AnImageOfTinyBlocksHoldsNoMoreThanTheLimitAllows) {
     std::vector<LayoutMessage> messages;
   } cases[] = {
       {"as many as the limit", LargestCasBlocks, {}},
-      {"three more", LargestCasBlocks + 3,
-       {{.note = LayoutNote::TooManyBlocks, .block = LargestCasBlocks + 1, .count = LargestCasBlocks}}},
+      {"three more",
+       LargestCasBlocks + 3,
+       {{.note = LayoutNote::TooManyBlocks,
+         .block = LargestCasBlocks + 1,
+         .count = LargestCasBlocks}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -36,11 +36,16 @@ TEST(CasWriter, EachMarkBeginsAtAMultipleOfEightAfterZerosThatFillTheBlockBefore
       {"one block: nothing after it", {{0x01, 0x02, 0x03}}, Join({Mark, {0x01, 0x02, 0x03}})},
       // The header ends at 24, a multiple of 8: no zeros; the binary's block
       // ends at 41, filled up to 48.
-      {"a header, a binary, a block of its own", {Head, Code, {0x55}},
+      {"a header, a binary, a block of its own",
+       {Head, Code, {0x55}},
        Join({Mark, Head, Mark, Code, Bytes(7, 0x00), Mark, {0x55}})},
       {"empty blocks", {{}, {}, {0x55}}, Join({Mark, Mark, Mark, {0x55}})},
-      {"a block of one byte before the next", {{0xAA}, {0xBB}}, Join({Mark, {0xAA}, Bytes(7, 0x00), Mark, {0xBB}})},
-      {"a block that fills its eight", {Bytes(8, 0xAA), {0xBB}}, Join({Mark, Bytes(8, 0xAA), Mark, {0xBB}})},
+      {"a block of one byte before the next",
+       {{0xAA}, {0xBB}},
+       Join({Mark, {0xAA}, Bytes(7, 0x00), Mark, {0xBB}})},
+      {"a block that fills its eight",
+       {Bytes(8, 0xAA), {0xBB}},
+       Join({Mark, Bytes(8, 0xAA), Mark, {0xBB}})},
   };
   for (const Case& c : cases) EXPECT_EQ(CasImageOf(c.blocks), c.image) << c.label;
 }
@@ -64,9 +69,12 @@ TEST(CasWriter, TheImageReadsBackIntoTheSameBlocks) {
   const Bytes program = {0x07, 0x80, 0x0A, 0x00, 0x81, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0};
   Bytes text(256, 'A');
   text.back() = 0x1A;
-  const std::vector<Bytes> blocks = {Head, Code,
-                                     Join({Bytes(10, 0xD3), {'b', 'o', 'o', 't', ' ', ' '}}), program,
-                                     Join({Bytes(10, 0xEA), {'n', 'o', 't', 'e', 's', ' '}}), text,
+  const std::vector<Bytes> blocks = {Head,
+                                     Code,
+                                     Join({Bytes(10, 0xD3), {'b', 'o', 'o', 't', ' ', ' '}}),
+                                     program,
+                                     Join({Bytes(10, 0xEA), {'n', 'o', 't', 'e', 's', ' '}}),
+                                     text,
                                      Bytes(16, 0x77),  // a loader's own, a multiple of eight long
                                      {0x01, 0x02, 0x03}};
   const Bytes image = CasImageOf(blocks);

@@ -246,7 +246,8 @@ TEST(TapeCatalogue, AFileNamedAsAnImageThatHoldsNoneIsNotPlayed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Layout layout = LayOutInput(Save, c.input, NameOf("given "), PauseMs, ImageNamedBy(c.path));
+    const Layout layout =
+        LayOutInput(Save, c.input, NameOf("given "), PauseMs, ImageNamedBy(c.path));
     EXPECT_EQ(layout.messages, c.refusal);
     if (!c.refusal.empty()) {
       EXPECT_TRUE(layout.tape.pieces.empty());

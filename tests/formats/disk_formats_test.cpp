@@ -60,10 +60,10 @@ TEST(DiskFormats, FilesThatAreNoTokenizedDiskImageGoWhole) {
   ASSERT_EQ(longLine[0], 0xFF);
   const Bytes cases[] = {
       longLine,
-      Hello,                              // a raw image
-      {0xFF},                             // a marker and nothing
-      {0xFF, 0x10, 0x80, 0x0A, 0x00},     // a link pointing backwards
-      Join({0xFF}, Bytes(Hello.begin(), Hello.end() - 2)),  // no end link
+      Hello,                                                   // a raw image
+      {0xFF},                                                  // a marker and nothing
+      {0xFF, 0x10, 0x80, 0x0A, 0x00},                          // a link pointing backwards
+      Join({0xFF}, Bytes(Hello.begin(), Hello.end() - 2)),     // no end link
       {0xFF, 0x07, 0x80, 0x0A, 0x00, 0x91, 0x55, 0x00, 0x00},  // line not closed by 0x00
   };
   for (const Bytes& file : cases) {
@@ -76,9 +76,12 @@ TEST(DiskFormats, FilesThatAreNoTokenizedDiskImageGoWhole) {
 // Disk BSAVE's header: 0xFE, start, end, execution address, low bytes first.
 Bytes BinaryFile(uint16_t start, uint16_t end, uint16_t execute, size_t dataBytes) {
   Bytes file = {0xFE,
-                static_cast<uint8_t>(start), static_cast<uint8_t>(start >> 8),
-                static_cast<uint8_t>(end), static_cast<uint8_t>(end >> 8),
-                static_cast<uint8_t>(execute), static_cast<uint8_t>(execute >> 8)};
+                static_cast<uint8_t>(start),
+                static_cast<uint8_t>(start >> 8),
+                static_cast<uint8_t>(end),
+                static_cast<uint8_t>(end >> 8),
+                static_cast<uint8_t>(execute),
+                static_cast<uint8_t>(execute >> 8)};
   for (size_t i = 0; i < dataBytes; ++i) file.push_back(static_cast<uint8_t>(i + 1));
   return file;
 }

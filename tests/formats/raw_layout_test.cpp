@@ -56,8 +56,9 @@ class CassetteLayout : public FakeAudioTest {
 
   std::string WriteFile(const std::string& name, const Bytes& bytes) {
     const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
   }
 
@@ -87,8 +88,8 @@ class CassetteLayout : public FakeAudioTest {
       EXPECT_EQ(events.size(), 1u) << "a buffer holds " << DescribeTape(events);
       if (events.size() != 1) return units;
       const TapeEvent& e = events[0];
-      const bool whole = (e.kind == TapeEvent::Ones && e.count == 10) || e.kind == TapeEvent::Byte ||
-                         e.kind == TapeEvent::Silence;
+      const bool whole = (e.kind == TapeEvent::Ones && e.count == 10) ||
+                         e.kind == TapeEvent::Byte || e.kind == TapeEvent::Silence;
       EXPECT_TRUE(whole) << "not a unit: " << DescribeTape(events);
       units.push_back(e);
     }
@@ -165,7 +166,8 @@ TEST_F(CassetteLayout, SaveCutsIntoBlocksOf256AndFillsTheLast) {
     for (;;) {  // every block holds 256 bytes; the last always has fill
       Block(tape);
       const size_t take = std::min<size_t>(256, size - at);
-      tape.Bytes(Bytes(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + take)));
+      tape.Bytes(
+          Bytes(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + take)));
       at += take;
       if (take < 256) {
         tape.Repeat(0x1A, 256 - take);
@@ -253,8 +255,8 @@ TEST_F(CassetteLayout, BSaveEndAddressIsTheLastAddress) {
     uint8_t endLow, endHigh;
   };
   const Case cases[] = {
-      {1, 0x00, 0x00},       // one byte at 0000
-      {65536, 0xFF, 0xFF},   // fills the whole address space
+      {1, 0x00, 0x00},      // one byte at 0000
+      {65536, 0xFF, 0xFF},  // fills the whole address space
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
@@ -297,7 +299,8 @@ TEST_F(CassetteLayout, NameFieldIsTheFirstSixBytesOfTheBaseName) {
     const std::vector<TapeEvent> units = Units();
     ASSERT_GT(units.size(), LongUnits + 16);
     std::string field;
-    for (size_t i = LongUnits + 10; i < LongUnits + 16; ++i) field += static_cast<char>(units[i].value);
+    for (size_t i = LongUnits + 10; i < LongUnits + 16; ++i)
+      field += static_cast<char>(units[i].value);
     EXPECT_EQ(field, c.field);
   }
 }
@@ -308,11 +311,8 @@ TEST(UnitCount, FollowsTheBaudRate) {
     uint64_t longTone, shortTone, silence;
   };
   const Case cases[] = {
-      {1200, 801, 201, 101},   // one more than 800/200/100: the scale exceeds 1/1200
-      {2400, 1601, 401, 201},
-      {150, 101, 26, 13},
-      {1000, 667, 167, 84},
-      {9600, 6401, 1601, 801},
+      {1200, 801, 201, 101},  // one more than 800/200/100: the scale exceeds 1/1200
+      {2400, 1601, 401, 201}, {150, 101, 26, 13}, {1000, 667, 167, 84}, {9600, 6401, 1601, 801},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(UnitCount(LongTone, c.baud), c.longTone) << c.baud;
@@ -330,12 +330,9 @@ TEST_F(CassetteLayout, WholeRecordingUnitTotals) {
   };
   // H = 817 and G = 302 at 1200 baud, 1617 and 602 at 2400.
   const Case cases[] = {
-      {Save, 1200, 0, 817 + 1 * (302 + 256)},
-      {Save, 1200, 600, 817 + 3 * (302 + 256)},
-      {Save, 2400, 256, 1617 + 2 * (602 + 256)},
-      {BSave, 1200, 600, 817 + 302 + 6 + 600},
-      {BSave, 2400, 0, 1617 + 602 + 6},
-      {CSave, 1200, 600, 817 + 302 + 600 + 7},
+      {Save, 1200, 0, 817 + 1 * (302 + 256)},    {Save, 1200, 600, 817 + 3 * (302 + 256)},
+      {Save, 2400, 256, 1617 + 2 * (602 + 256)}, {BSave, 1200, 600, 817 + 302 + 6 + 600},
+      {BSave, 2400, 0, 1617 + 602 + 6},          {CSave, 1200, 600, 817 + 302 + 600 + 7},
       {CSave, 2400, 5, 1617 + 602 + 5 + 7},
   };
   for (const Case& c : cases) {

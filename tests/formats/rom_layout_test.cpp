@@ -34,12 +34,12 @@ TEST(RomLayout, RefusesWhatNoCassetteMsxCanRun) {
     std::optional<LayoutNote> note;
   };
   const Case cases[] = {
-      {Rom(8 * KiB), std::nullopt},              // the three sizes a plain cartridge has
+      {Rom(8 * KiB), std::nullopt},  // the three sizes a plain cartridge has
       {Rom(16 * KiB), std::nullopt},
       {Rom(32 * KiB), std::nullopt},
-      {Rom(48 * KiB), LayoutNote::RomMapper},    // over 32 KiB: banks switched by a mapper
+      {Rom(48 * KiB), LayoutNote::RomMapper},  // over 32 KiB: banks switched by a mapper
       {Rom(32 * KiB + 1), LayoutNote::RomMapper},
-      {Rom(12 * KiB), LayoutNote::RomSize},      // no cartridge size
+      {Rom(12 * KiB), LayoutNote::RomSize},  // no cartridge size
       {Rom(0), LayoutNote::RomSize},
       {Rom(16 * KiB, 0x4010, false), LayoutNote::RomNoHeader},  // no "AB"
   };
@@ -64,10 +64,9 @@ TEST(RomLayout, GoesAt8000hOnlyWhenItsHeaderPointsThere) {
     uint16_t base;
   };
   const Case cases[] = {
-      {16 * KiB, 0x4010, 0x4000},  // the usual cartridge
-      {16 * KiB, 0x8010, 0x8000},  // a ROM built for page 2
-      {8 * KiB, 0xBFF0, 0x8000},
-      {16 * KiB, 0xC000, 0x4000},  // past page 2: not a page 2 ROM
+      {16 * KiB, 0x4010, 0x4000},                              // the usual cartridge
+      {16 * KiB, 0x8010, 0x8000},                              // a ROM built for page 2
+      {8 * KiB, 0xBFF0, 0x8000},  {16 * KiB, 0xC000, 0x4000},  // past page 2: not a page 2 ROM
       {32 * KiB, 0x8010, 0x4000},  // 32 KiB fill pages 1 and 2 whatever INIT says
       {16 * KiB, 0x0000, 0x4000},  // no entries at all
   };
@@ -84,9 +83,10 @@ TEST(RomLayout, LaysOutTheLoaderThenTheCheckedBlocks) {
   ASSERT_EQ(tape.files.size(), 2u);
   ASSERT_TRUE(tape.files[0].addresses);
   EXPECT_EQ(tape.files[0].kind, FileKind::Binary);
-  EXPECT_EQ(*tape.files[0].addresses,
-            (BinaryAddresses{loader.origin, static_cast<uint16_t>(loader.origin + loader.length - 1),
-                             loader.execute}));
+  EXPECT_EQ(
+      *tape.files[0].addresses,
+      (BinaryAddresses{loader.origin, static_cast<uint16_t>(loader.origin + loader.length - 1),
+                       loader.execute}));
   std::vector<std::vector<uint8_t>> blocks;  // the bytes after each tone
   for (const TapePiece& piece : tape.pieces) {
     if (piece.kind == PieceKind::Tone) blocks.emplace_back();
@@ -110,7 +110,8 @@ TEST(RomLayout, LaysOutTheLoaderThenTheCheckedBlocks) {
     const auto first = rom.begin() + (n - 1) * loader.blockLength;
     std::vector<uint8_t> expected = {static_cast<uint8_t>(n)};
     expected.insert(expected.end(), first, first + loader.blockLength);
-    const uint16_t sum = static_cast<uint16_t>(std::accumulate(expected.begin(), expected.end(), 0));
+    const uint16_t sum =
+        static_cast<uint16_t>(std::accumulate(expected.begin(), expected.end(), 0));
     expected.push_back(static_cast<uint8_t>(sum));
     expected.push_back(static_cast<uint8_t>(sum >> 8));
     EXPECT_EQ(blocks[1 + n], expected) << n;

@@ -21,7 +21,8 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using Opener = std::function<std::unique_ptr<SoundFile>(const std::string&, SoundFileFault&, std::string&)>;
+using Opener =
+    std::function<std::unique_ptr<SoundFile>(const std::string&, SoundFileFault&, std::string&)>;
 
 constexpr size_t Frames = 12000;  // over a 64 KiB piece for the widest rows
 // Read in pieces of an odd size, so that pieces end in the middle of the
@@ -59,7 +60,9 @@ Samples MakeSamples(const Encoding& e, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     state = state * LcgMultiplier + LcgIncrement;
     if (e.isFloat) {
-      const float value = i == 0 ? -1.0f : i == 1 ? 1.0f : static_cast<float>(state) / 4294967296.0f * 2 - 1;
+      const float value = i == 0   ? -1.0f
+                          : i == 1 ? 1.0f
+                                   : static_cast<float>(state) / 4294967296.0f * 2 - 1;
       uint32_t bits = 0;
       std::memcpy(&bits, &value, sizeof(bits));
       for (int b = 0; b < 4; ++b) s.raw.push_back(static_cast<uint8_t>(bits >> (8 * b)));
@@ -67,9 +70,12 @@ Samples MakeSamples(const Encoding& e, size_t count) {
       continue;
     }
     // The value as a signed integer of the width.
-    const int64_t value = i == 0 ? -scale : i == 1 ? scale - 1
-                                 : static_cast<int64_t>(static_cast<int32_t>(state)) >> (32 - e.bits);
-    const uint64_t stored = e.isUnsigned ? static_cast<uint64_t>(value + scale) : static_cast<uint64_t>(value);
+    const int64_t value = i == 0 ? -scale
+                          : i == 1
+                              ? scale - 1
+                              : static_cast<int64_t>(static_cast<int32_t>(state)) >> (32 - e.bits);
+    const uint64_t stored =
+        e.isUnsigned ? static_cast<uint64_t>(value + scale) : static_cast<uint64_t>(value);
     for (int b = 0; b < e.bits / 8; ++b) s.raw.push_back(static_cast<uint8_t>(stored >> (8 * b)));
     s.values.push_back(static_cast<float>(static_cast<double>(value) / static_cast<double>(scale)));
   }
@@ -83,7 +89,8 @@ Bytes ReadAll(const std::string& path) {
 
 void WriteAll(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string SoxInput(const Encoding& e, uint32_t rate, int channels) {
@@ -105,7 +112,8 @@ class SoundFiles : public ::testing::Test {
 };
 
 // Every sample of the file at path through the opener, read in pieces.
-std::vector<float> ReadThrough(const Opener& open, const std::string& path, SoundFileFormat& format) {
+std::vector<float> ReadThrough(const Opener& open, const std::string& path,
+                               SoundFileFormat& format) {
   SoundFileFault fault = SoundFileFault::CannotOpen;
   std::string detail;
   std::unique_ptr<SoundFile> file = open(path, fault, detail);
@@ -137,7 +145,7 @@ struct GoodCase {
   uint32_t rate;
   int channels;
   Written written;
-  bool oddChunk;      // an unknown chunk of odd size, and its pad byte, before the data
+  bool oddChunk;  // an unknown chunk of odd size, and its pad byte, before the data
 };
 
 const GoodCase GoodCases[] = {
@@ -172,14 +180,16 @@ TEST_F(SoundFiles, ReadBackAsWritten) {
     }
     if (c.oddChunk) {
       Bytes bytes = ReadAll(wav);
-      ASSERT_EQ(std::string(bytes.begin() + PlainFormatEnd, bytes.begin() + PlainFormatEnd + 4), "data");
+      ASSERT_EQ(std::string(bytes.begin() + PlainFormatEnd, bytes.begin() + PlainFormatEnd + 4),
+                "data");
       bytes.insert(bytes.begin() + PlainFormatEnd, OddChunk.begin(), OddChunk.end());
       WriteAll(wav, bytes);
     }
     for (const Readers& reader : Both) {
       SCOPED_TRACE(reader.name);
       // Bounded: a writer whose reader never came would wait for ever.
-      if (c.written == Written::IntoFifo) Run("(timeout " + std::to_string(FifoWriterSeconds) + " sh -c \"" + fromPipe + "\" &)");
+      if (c.written == Written::IntoFifo)
+        Run("(timeout " + std::to_string(FifoWriterSeconds) + " sh -c \"" + fromPipe + "\" &)");
       SoundFileFormat format;
       const std::vector<float> got = ReadThrough(reader.open, wav, format);
       EXPECT_EQ(format.sampleRate, c.rate);
@@ -188,7 +198,8 @@ TEST_F(SoundFiles, ReadBackAsWritten) {
       EXPECT_EQ(format.frames, c.written == Written::IntoFifo ? 0 : Frames);
       ASSERT_EQ(got.size(), samples.values.size());
       // Within half a step of the integer scale (floats as they are).
-      const double step = c.encoding.isFloat ? 0 : 0.5 / static_cast<double>(int64_t{1} << (c.encoding.bits - 1));
+      const double step =
+          c.encoding.isFloat ? 0 : 0.5 / static_cast<double>(int64_t{1} << (c.encoding.bits - 1));
       size_t wrong = 0;
       for (size_t i = 0; i < got.size(); ++i) {
         if (std::fabs(static_cast<double>(got[i]) - samples.values[i]) > step) ++wrong;
@@ -209,8 +220,8 @@ struct BadCase {
 // encoding of the sox options.
 void SmallWav(const std::string& dir, const std::string& path, const std::string& outputOptions) {
   WriteAll(dir + "small.raw", MakeSamples(S16, 1000).raw);
-  const std::string command =
-      "sox " + SoxInput(S16, 44100, 1) + " '" + dir + "small.raw' " + outputOptions + " '" + path + "' 2>/dev/null";
+  const std::string command = "sox " + SoxInput(S16, 44100, 1) + " '" + dir + "small.raw' " +
+                              outputOptions + " '" + path + "' 2>/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
@@ -230,37 +241,53 @@ constexpr size_t TruncatedHeader = 30;
 const BadCase BadCases[] = {
     {"no file", [](const std::string&, const std::string&) {}, SoundFileFault::CannotOpen,
      SoundFileFault::CannotOpen},
-    {"a text", [](const std::string&, const std::string& path) {
+    {"a text",
+     [](const std::string&, const std::string& path) {
        const std::string text = "10 PRINT \"HELLO\"\n20 GOTO 10\n";
        WriteAll(path, Bytes(text.begin(), text.end()));
-     }, SoundFileFault::NotSound, SoundFileFault::NotSound},
+     },
+     SoundFileFault::NotSound, SoundFileFault::NotSound},
     {"an empty file", [](const std::string&, const std::string& path) { WriteAll(path, {}); },
      SoundFileFault::NotSound, SoundFileFault::NotSound},
-    {"a header cut inside the fmt chunk", [](const std::string& dir, const std::string& path) {
+    {"a header cut inside the fmt chunk",
+     [](const std::string& dir, const std::string& path) {
        SmallWav(dir, path, "-t wav");
        Bytes bytes = ReadAll(path);
        bytes.resize(TruncatedHeader);
        WriteAll(path, bytes);
-     }, SoundFileFault::NotSound, SoundFileFault::NotSound},
+     },
+     SoundFileFault::NotSound, SoundFileFault::NotSound},
     // libsndfile reads FLAC; ours is WAV only.
-    {"a FLAC", [](const std::string& dir, const std::string& path) { SmallWav(dir, path, "-t flac"); },
+    {"a FLAC",
+     [](const std::string& dir, const std::string& path) { SmallWav(dir, path, "-t flac"); },
      SoundFileFault::NotSound, SoundFileFault::None},
     // libsndfile decodes these; ours takes PCM and float only.
-    {"u-law", [](const std::string& dir, const std::string& path) { SmallWav(dir, path, "-t wav -e u-law"); },
+    {"u-law",
+     [](const std::string& dir, const std::string& path) {
+       SmallWav(dir, path, "-t wav -e u-law");
+     },
      SoundFileFault::Unsupported, SoundFileFault::None},
-    {"IMA ADPCM", [](const std::string& dir, const std::string& path) { SmallWav(dir, path, "-t wav -e ima-adpcm"); },
+    {"IMA ADPCM",
+     [](const std::string& dir, const std::string& path) {
+       SmallWav(dir, path, "-t wav -e ima-adpcm");
+     },
      SoundFileFault::Unsupported, SoundFileFault::None},
-    {"0 channels", [](const std::string& dir, const std::string& path) { PatchedWav(dir, path, ChannelsField, 0); },
+    {"0 channels",
+     [](const std::string& dir, const std::string& path) {
+       PatchedWav(dir, path, ChannelsField, 0);
+     },
      SoundFileFault::Unsupported, SoundFileFault::NotSound},
-    {"a rate of 0", [](const std::string& dir, const std::string& path) { PatchedWav(dir, path, RateField, 0); },
+    {"a rate of 0",
+     [](const std::string& dir, const std::string& path) { PatchedWav(dir, path, RateField, 0); },
      SoundFileFault::Unsupported, SoundFileFault::NotSound},
     // A header's word for the memory every frame takes: more channels than
     // libsndfile takes are refused by both.
-    {"65535 channels", [](const std::string&, const std::string& path) { WriteAll(path, SilentWav8(65535, 4)); },
+    {"65535 channels",
+     [](const std::string&, const std::string& path) { WriteAll(path, SilentWav8(65535, 4)); },
      SoundFileFault::Unsupported, SoundFileFault::NotSound},
-    {"1024 channels, the most either takes", [](const std::string&, const std::string& path) {
-       WriteAll(path, SilentWav8(1024, 4));
-     }, SoundFileFault::None, SoundFileFault::None},
+    {"1024 channels, the most either takes",
+     [](const std::string&, const std::string& path) { WriteAll(path, SilentWav8(1024, 4)); },
+     SoundFileFault::None, SoundFileFault::None},
 };
 
 TEST_F(SoundFiles, RefusedForWhatTheyAre) {
@@ -269,7 +296,8 @@ TEST_F(SoundFiles, RefusedForWhatTheyAre) {
     const std::string path = dir_ + "bad";
     std::remove(path.c_str());
     c.make(dir_, path);
-    for (const auto& [reader, want] : {std::pair{Both[0], c.riff}, std::pair{Both[1], c.platform}}) {
+    for (const auto& [reader, want] :
+         {std::pair{Both[0], c.riff}, std::pair{Both[1], c.platform}}) {
       SCOPED_TRACE(reader.name);
       SoundFileFault fault = SoundFileFault::None;
       std::string detail;

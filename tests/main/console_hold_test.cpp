@@ -15,8 +15,8 @@ TEST(ConsoleHold, WaitsOnlyInItsOwnConsoleAfterARunThatDidNotPlay) {
   };
   const Case cases[] = {
       {"own console, a file that cannot be played", true, ExitStatus::Failed, true},
-      {"own console, no file given (the program opened by itself)", true, ExitStatus::BadCommandLine,
-       true},
+      {"own console, no file given (the program opened by itself)", true,
+       ExitStatus::BadCommandLine, true},
       {"own console, the tape played: it closes at once", true, ExitStatus::Done, false},
       {"own console, stopped with q on purpose", true, ExitStatus::Stopped, false},
       {"a console that outlives the program, a failure", false, ExitStatus::Failed, false},

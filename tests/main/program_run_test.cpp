@@ -31,7 +31,8 @@ std::string ReadAll(int descriptor) {
 // Starts program with argv[0] = startedAs, with these variables alone in
 // its environment (the C locale unless told).
 Finished RunAs(const std::string& program, const std::string& startedAs,
-               std::vector<std::string> words, std::vector<std::string> environment = {"LC_ALL=C"}) {
+               std::vector<std::string> words,
+               std::vector<std::string> environment = {"LC_ALL=C"}) {
   std::vector<std::string> all{startedAs};
   all.insert(all.end(), words.begin(), words.end());
   std::vector<char*> argv;
@@ -47,7 +48,10 @@ Finished RunAs(const std::string& program, const std::string& startedAs,
   if (child == 0) {
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
-    close(out[0]); close(out[1]); close(err[0]); close(err[1]);
+    close(out[0]);
+    close(out[1]);
+    close(err[0]);
+    close(err[1]);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
@@ -77,7 +81,8 @@ std::string BannerOf(const std::string& mode) {
 }
 // The usage names the command of the mode.
 std::string UsageOf(const std::string& mode) {
-  return "使用法:" + Command(mode) + " [オプション] <ファイル名> [転送速度 [音量]]\n"
+  return "使用法:" + Command(mode) +
+         " [オプション] <ファイル名> [転送速度 [音量]]\n"
          "転送速度:1...1200baud 2...2400baud 150...9600 (1200)  音量:0 ... 30 (10)\n"
          "オプションなどの説明は --help で表示します\n";
 }
@@ -112,32 +117,35 @@ struct WordsCase {
 
 // Each a wrong command line: status 2.
 const WordsCase WordsCases[] = {
-    {{}, After::Usage},                                // no argument
+    {{}, After::Usage},  // no argument
     {{Missing, "1200", "31"}, After::BadVolume},
     {{Missing, "1", "-1"}, After::BadVolume},
     {{Missing, "1200", "128"}, After::BadVolume},
-    {{Missing, "1", "256"}, After::BadVolume},         // not its low 8 bits, silence
-    {{Missing, "1", "266"}, After::BadVolume},         // nor volume 10
-    {{Missing, "1", "loud"}, After::BadVolume},        // not read as 0
+    {{Missing, "1", "256"}, After::BadVolume},   // not its low 8 bits, silence
+    {{Missing, "1", "266"}, After::BadVolume},   // nor volume 10
+    {{Missing, "1", "loud"}, After::BadVolume},  // not read as 0
     {{Missing, "3"}, After::BadRate},
     {{Missing, "-1200", "10"}, After::BadRate},
     {{Missing, "123456789012345678901234567890"}, After::BadRate},
-    {{Missing, "abc"}, After::BadRate},                // not read as 0
+    {{Missing, "abc"}, After::BadRate},  // not read as 0
     {{Missing, ""}, After::BadRate},
-    {{Missing, "2abc"}, After::BadRate},               // nor as its leading digits
+    {{Missing, "2abc"}, After::BadRate},  // nor as its leading digits
     {{Missing, "1e3"}, After::BadRate},
     {{Missing, "1.5"}, After::BadRate},
     {{Missing, " 2"}, After::BadRate},
-    {{Missing, "3", "31"}, After::BadVolume},          // volume wins
+    {{Missing, "3", "31"}, After::BadVolume},  // volume wins
     {{Missing, "x", "y"}, After::BadVolume},
 };
 
 // On standard error, after the banner on standard output.
 std::string Expected(const std::string& mode, After after) {
   switch (after) {
-    case After::Usage: return UsageOf(mode);
-    case After::BadVolume: return BadVolume;
-    case After::BadRate: return BadRate;
+    case After::Usage:
+      return UsageOf(mode);
+    case After::BadVolume:
+      return BadVolume;
+    case After::BadRate:
+      return BadRate;
   }
   return "";
 }
@@ -147,9 +155,8 @@ TEST(ProgramRun, PrintsBannerThenOneMessageUnderEachName) {
     const std::string path = BinDir + "/" + p.file;
     for (const WordsCase& c : WordsCases) {
       const Finished done = RunAs(path, path, c.words);
-      const std::string label = std::string(p.file) + " with " +
-                                std::to_string(c.words.size()) + " words" +
-                                (c.words.size() > 1 ? ", rate " + c.words[1] : "");
+      const std::string label = std::string(p.file) + " with " + std::to_string(c.words.size()) +
+                                " words" + (c.words.size() > 1 ? ", rate " + c.words[1] : "");
       EXPECT_EQ(done.out, BannerOf(p.mode)) << label;
       EXPECT_EQ(done.err, Expected(p.mode, c.after)) << label;
       EXPECT_EQ(done.status, BadCommandLine) << label;
@@ -160,7 +167,8 @@ TEST(ProgramRun, PrintsBannerThenOneMessageUnderEachName) {
 // ---- options before FILE ----
 
 std::string HelpOf(const std::string& mode) {
-  return "使用法:" + Command(mode) + " [オプション] <ファイル名> [転送速度 [音量]]\n"
+  return "使用法:" + Command(mode) +
+         " [オプション] <ファイル名> [転送速度 [音量]]\n"
          "転送速度:1...1200baud 2...2400baud 150...9600 (1200)\n"
          "音量:0 ... 30 (10)\n"
          "オプション:\n"
@@ -210,26 +218,30 @@ std::vector<OptionRun> OptionRuns() {
   return {
       {{"--help"}, HelpOf("CSAVE"), "", Done},
       {{"-h"}, HelpOf("CSAVE"), "", Done},
-      {{"--invert", "--help", "--bogus"}, HelpOf("CSAVE"), "", Done},    // the first that ends
+      {{"--invert", "--help", "--bogus"}, HelpOf("CSAVE"), "", Done},  // the first that ends
       {{"--bogus", Missing}, "", "不明なオプションです。[--bogus]\n" + usage, BadCommandLine},
       {{"-x"}, "", "不明なオプションです。[-x]\n" + usage, BadCommandLine},
       {{"--invert=1", Missing}, "", "オプションの指定が異常です。[--invert 1]\n", BadCommandLine},
       {{"--wav"}, "", "オプションの値がありません。[--wav]\n" + usage, BadCommandLine},
       {{"--invert", "-o"}, "", "オプションの値がありません。[-o]\n" + usage, BadCommandLine},
-      {{"--sample-rate", "22050", Missing}, "", "オプションの指定が異常です。[--sample-rate 22050]\n",
+      {{"--sample-rate", "22050", Missing},
+       "",
+       "オプションの指定が異常です。[--sample-rate 22050]\n",
        BadCommandLine},
       {{"--pause=-1", Missing}, "", "オプションの指定が異常です。[--pause -1]\n", BadCommandLine},
       {{"--device", "", Missing}, "", "オプションの指定が異常です。[--device ]\n", BadCommandLine},
       // good options, then FILE and its words as without them
       {{"--invert", "--pause", "0.5", "--device", "x", "--sample-rate", "8000", Missing, "3"},
-       "", BadRate, BadCommandLine},
+       "",
+       BadRate,
+       BadCommandLine},
       {{"--invert", Missing, "1200", "31"}, "", BadVolume, BadCommandLine},
-      {{"--invert"}, "", usage, BadCommandLine},                           // no FILE
+      {{"--invert"}, "", usage, BadCommandLine},  // no FILE
       // a file that cannot be opened is no fault of the command line
       {{"--", "-x"}, "", OpenFailed("-x", 2), Failed},
       {{"./-x"}, "", OpenFailed("./-x", 2), Failed},
-      {{"./-"}, "", OpenFailed("./-", 2), Failed},                         // "-" alone is standard input
-      {{Missing, "+2", "0010"}, "", OpenFailed(Missing, 2), Failed},       // a sign, leading zeros
+      {{"./-"}, "", OpenFailed("./-", 2), Failed},                    // "-" alone is standard input
+      {{Missing, "+2", "0010"}, "", OpenFailed(Missing, 2), Failed},  // a sign, leading zeros
       // after FILE an option is a positional word, and no number
       {{Missing, "--invert"}, "", BadRate, BadCommandLine},
       {{Missing, "2", "--help"}, "", BadVolume, BadCommandLine},
@@ -306,17 +318,17 @@ struct LanguageRun {
 
 // Whether the locale is installed does not matter: none but C is here.
 const LanguageRun LanguageRuns[] = {
-    {{}, false},                                      // nothing set: as the program always spoke
+    {{}, false},  // nothing set: as the program always spoke
     {{"LANG=C"}, false},
     {{"LANG=C.UTF-8"}, false},
     {{"LANG=POSIX"}, false},
     {{"LANG=ja_JP.UTF-8"}, false},
     {{"LANG=en_US.UTF-8"}, true},
-    {{"LANG=fr_FR.UTF-8"}, true},                     // any other language
-    {{"LANGUAGE=en", "LANG=ja_JP.UTF-8"}, true},      // LANGUAGE first
+    {{"LANG=fr_FR.UTF-8"}, true},                 // any other language
+    {{"LANGUAGE=en", "LANG=ja_JP.UTF-8"}, true},  // LANGUAGE first
     {{"LANGUAGE=ja:en", "LC_ALL=en_US.UTF-8"}, false},
     {{"LANGUAGE=", "LC_ALL=en_GB.UTF-8", "LANG=ja_JP.UTF-8"}, true},  // empty: passed over
-    {{"LC_ALL=C", "LANG=en_US.UTF-8"}, false},        // LC_ALL over LANG
+    {{"LC_ALL=C", "LANG=en_US.UTF-8"}, false},                        // LC_ALL over LANG
     {{"LC_MESSAGES=en_US.UTF-8", "LANG=ja_JP.UTF-8"}, true},
 };
 
@@ -385,10 +397,10 @@ struct LinkCase {
 };
 
 const LinkCase LinkCases[] = {
-    {"MyCSAVE.x", "qelsave", "CSAVE"},              // the link's name counts
-    {"QelBsave", "qelcsave", "BSAVE"},              // not the target's
-    {"play", "qelcsave", "SAVE"},                   // neither word
-    {"csave.bsave.d/player", "qelsave", "SAVE"},    // words in the folder only
+    {"MyCSAVE.x", "qelsave", "CSAVE"},            // the link's name counts
+    {"QelBsave", "qelcsave", "BSAVE"},            // not the target's
+    {"play", "qelcsave", "SAVE"},                 // neither word
+    {"csave.bsave.d/player", "qelsave", "SAVE"},  // words in the folder only
     {"csave.bsave.d/tape-bsave", "qelsave", "BSAVE"},
 };
 

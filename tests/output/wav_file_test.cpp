@@ -28,7 +28,9 @@ uint32_t Word32(const Bytes& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 uint16_t Word16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
-std::string Tag(const Bytes& b, size_t at) { return std::string(b.begin() + at, b.begin() + at + 4); }
+std::string Tag(const Bytes& b, size_t at) {
+  return std::string(b.begin() + at, b.begin() + at + 4);
+}
 
 Bytes ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -46,7 +48,9 @@ class WavFile : public ::testing::Test {
     PlayerControl control;
     return TapeRenderer(settings_, control).Play(tape, sink);
   }
-  uint64_t Count(const Tape& tape) const { return CountTapeSamples(tape, settings_, false).samples; }
+  uint64_t Count(const Tape& tape) const {
+    return CountTapeSamples(tape, settings_, false).samples;
+  }
   // A short tape: a tone, two bytes and a hold, which at 44100 Hz is an odd
   // number of samples.
   static Tape Short() {

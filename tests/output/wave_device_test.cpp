@@ -95,26 +95,46 @@ INSTANTIATE_TEST_SUITE_P(
         // 8000 attempt.
         FallbackCase{"none", 1200, AllRates, {}, 0, Pass(AllRates, true) + Pass(AllRates, false)},
         // 4 x 9600 = 38400: only 48000 and 44100 give four samples a bit.
-        FallbackCase{"fastBaudRefused", 9600, AllRates, {}, 0,
+        FallbackCase{"fastBaudRefused",
+                     9600,
+                     AllRates,
+                     {},
+                     0,
                      Pass({48000, 44100}, true) + Pass({48000, 44100}, false)},
         FallbackCase{"fastBaudSecond", 9600, {48000}, {}, 44100, Pass({48000, 44100}, true)},
         // 4 x 8000 = 32000: a candidate exactly at the bound is tried.
-        FallbackCase{"atBound", 8000, AllRates, {}, 0,
+        FallbackCase{"atBound",
+                     8000,
+                     AllRates,
+                     {},
+                     0,
                      Pass({48000, 44100, 32000}, true) + Pass({48000, 44100, 32000}, false)},
         // 4 x 2400 = 9600: 8000 is left out.
-        FallbackCase{"twoFourHundred", 2400, AllRates, {}, 0,
-                     Pass({48000, 44100, 32000, 16000}, true) +
-                         Pass({48000, 44100, 32000, 16000}, false)},
+        FallbackCase{
+            "twoFourHundred",
+            2400,
+            AllRates,
+            {},
+            0,
+            Pass({48000, 44100, 32000, 16000}, true) + Pass({48000, 44100, 32000, 16000}, false)},
         // A device fixed at another rate (96000 or 22050 Hz behind ALSA's
         // plug): nothing exact, then 48000 converted.
-        FallbackCase{"fixedRate", 1200, {}, AllRates, 48000,
-                     Pass(AllRates, true) + Pass({48000}, false)},
-        FallbackCase{"fixedRateFastBaud", 9600, {}, AllRates, 48000,
+        FallbackCase{
+            "fixedRate", 1200, {}, AllRates, 48000, Pass(AllRates, true) + Pass({48000}, false)},
+        FallbackCase{"fixedRateFastBaud",
+                     9600,
+                     {},
+                     AllRates,
+                     48000,
                      Pass({48000, 44100}, true) + Pass({48000}, false)},
         // An exact lower rate comes before a converted 48000.
         FallbackCase{"exactBeatsConverted", 1200, {}, {48000}, 44100, Pass({48000, 44100}, true)},
         // Converted too, the first candidate that opens wins.
-        FallbackCase{"secondConverted", 1200, {48000}, {44100, 32000, 16000, 8000}, 44100,
+        FallbackCase{"secondConverted",
+                     1200,
+                     {48000},
+                     {44100, 32000, 16000, 8000},
+                     44100,
                      Pass(AllRates, true) + Pass({48000, 44100}, false)}),
     [](const auto& info) { return std::string(info.param.name); });
 

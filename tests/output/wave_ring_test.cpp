@@ -15,9 +15,9 @@ namespace {
 
 constexpr uint32_t OpenedRate = 48000;     // the fake accepts the first candidate
 constexpr uint32_t ByteUnitSamples = 440;  // a byte at 48000 Hz and 1200 baud
-constexpr uint32_t GraceMs = 1000;            // how late the fake device may be
-constexpr uint32_t StartGraceMs = 5000;       // the same, before it has begun
-constexpr uint32_t SliceMs = 100;             // longest single wait on the event
+constexpr uint32_t GraceMs = 1000;         // how late the fake device may be
+constexpr uint32_t StartGraceMs = 5000;    // the same, before it has begun
+constexpr uint32_t SliceMs = 100;          // longest single wait on the event
 constexpr uint32_t PositionPollMs = 10;
 
 // The ring of the test that runs; the fixture releases the ring's blocks
@@ -170,8 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, SlotDestructorTest,
                              DestructorCase{BufferQueued | BufferDone, true},
                              DestructorCase{BufferQueued, true},
                              // Never queued, or already released.
-                             DestructorCase{0, false},
-                             DestructorCase{BufferDone, false}));
+                             DestructorCase{0, false}, DestructorCase{BufferDone, false}));
 
 // ---------------------------------------------------------------- the ring
 
@@ -319,8 +318,7 @@ struct PlayedOutCase {
 };
 void PrintTo(const PlayedOutCase& c, std::ostream* os) { *os << c.name; }
 
-class PlayedOutTest : public WaveRingTest,
-                      public ::testing::WithParamInterface<PlayedOutCase> {};
+class PlayedOutTest : public WaveRingTest, public ::testing::WithParamInterface<PlayedOutCase> {};
 
 TEST_P(PlayedOutTest, DrainWaitsForThePlayedPositionBeforeTheReset) {
   StartRun();
@@ -396,15 +394,14 @@ TEST_P(StuckPositionTest, DrainReportsAnEndThatIsNotConfirmedWithinTheBound) {
   EXPECT_LE(elapsed, bound + PositionPollMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StuckPositionTest,
-    ::testing::Values(StuckPositionCase{"stuck", 0, true},
-                      // The clock wraps during the wait.
-                      StuckPositionCase{"tickWrap", 0xFFFFFF00u, true},
-                      // A device that cannot report the position cannot
-                      // confirm the end: reported at once.
-                      StuckPositionCase{"noPosition", 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StuckPositionTest,
+                         ::testing::Values(StuckPositionCase{"stuck", 0, true},
+                                           // The clock wraps during the wait.
+                                           StuckPositionCase{"tickWrap", 0xFFFFFF00u, true},
+                                           // A device that cannot report the position cannot
+                                           // confirm the end: reported at once.
+                                           StuckPositionCase{"noPosition", 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct StoppedDeviceCase {
   const char* name;
@@ -466,16 +463,17 @@ TEST_P(PrimingTest, DevicePausedBeforeTheFirstWriteAndRestartedOnceRingIsFullOrA
     EXPECT_EQ(restart, drainStart);  // before the drain's first sleep
   }
   std::vector<std::vector<uint8_t>> expected;
-  for (uint32_t unit = 0; unit < units; ++unit) expected.push_back(UnitSamples(unit, ByteUnitSamples));
+  for (uint32_t unit = 0; unit < units; ++unit)
+    expected.push_back(UnitSamples(unit, ByteUnitSamples));
   EXPECT_EQ(Fake.written, expected);
   EXPECT_FALSE(ring().Failed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, PrimingTest,
-                         ::testing::Values(PrimingCase{1},    // shorter than the ring
-                                           PrimingCase{31},   // one short of full
-                                           PrimingCase{32},   // exactly full
-                                           PrimingCase{40})); // longer
+                         ::testing::Values(PrimingCase{1},     // shorter than the ring
+                                           PrimingCase{31},    // one short of full
+                                           PrimingCase{32},    // exactly full
+                                           PrimingCase{40}));  // longer
 
 // ---------------------------------------------------------------- failures
 
@@ -593,18 +591,17 @@ TEST_P(StallTest, StallAfterTheStartGetsOnlyTheShortGrace) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stalls, StallTest,
-    ::testing::Values(
-        // A timer-scheduled PulseAudio sink renders up to 2 s ahead and asks
-        // for nothing until then (measured up to 1.98 s); ALSA's layer
-        // allows it: no failure.
-        StallCase{"soundServerRenderingAhead", 2500, 1990, false},
-        // More than the layer allows: the start's five seconds are not
-        // given again.
-        StallCase{"stoppedServer", 2500, 3000, true},
-        StallCase{"stoppedDevice", 1000, 2000, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stalls, StallTest,
+                         ::testing::Values(
+                             // A timer-scheduled PulseAudio sink renders up to 2 s ahead and asks
+                             // for nothing until then (measured up to 1.98 s); ALSA's layer
+                             // allows it: no failure.
+                             StallCase{"soundServerRenderingAhead", 2500, 1990, false},
+                             // More than the layer allows: the start's five seconds are not
+                             // given again.
+                             StallCase{"stoppedServer", 2500, 3000, true},
+                             StallCase{"stoppedDevice", 1000, 2000, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- gaps
 

@@ -40,14 +40,10 @@ struct NameCase {
 };
 
 const NameCase NameCases[] = {
-    {"the same name", "a", true, true},
-    {"another spelling", "sub/../a", true, true},
-    {"a hard link", "hard", true, true},
-    {"a symbolic link", "link", true, true},
-    {"another file", "b", false, true},
-    {"a folder", "sub", false, false},
-    {"nothing there", "none", false, false},
-    {"a device of characters", "/dev/null", false, false},
+    {"the same name", "a", true, true},      {"another spelling", "sub/../a", true, true},
+    {"a hard link", "hard", true, true},     {"a symbolic link", "link", true, true},
+    {"another file", "b", false, true},      {"a folder", "sub", false, false},
+    {"nothing there", "none", false, false}, {"a device of characters", "/dev/null", false, false},
 };
 
 TEST_F(FileIdentity, OneFileUnderEveryNameAndNoStreams) {

@@ -23,16 +23,15 @@ struct NameStartCase {
 
 const NameStartCase NameStartCases[] = {
     {"/usr/bin/qelcsave", 9},
-    {"qelcsave", 0},    // no directory
+    {"qelcsave", 0},  // no directory
     {"./x", 2},
-    {"/a/", 3},         // ends in a separator: empty name
-    {"a\\b", 0},        // a backslash is an ordinary byte here
+    {"/a/", 3},   // ends in a separator: empty name
+    {"a\\b", 0},  // a backslash is an ordinary byte here
     {"", 0},
 };
 
 TEST(PosixPaths, FileNameStartsAfterTheLastSlash) {
-  for (const NameStartCase& c : NameStartCases)
-    EXPECT_EQ(FileNameStart(c.path), c.start) << c.path;
+  for (const NameStartCase& c : NameStartCases) EXPECT_EQ(FileNameStart(c.path), c.start) << c.path;
   EXPECT_TRUE(IsPathSeparator('/'));
   EXPECT_FALSE(IsPathSeparator('\\'));
 }
@@ -66,7 +65,9 @@ TEST(PosixFiles, ReadsAnOpenedFileToItsEnd) {
   char path[] = "/tmp/qel-os-test-XXXXXX";
   const int writer = mkstemp(path);
   ASSERT_GE(writer, 0);
-  const char content[] = "\x00\xff" "ABC";
+  const char content[] =
+      "\x00\xff"
+      "ABC";
   constexpr ssize_t ContentSize = sizeof content - 1;  // without the NUL
   ASSERT_EQ(write(writer, content, ContentSize), ContentSize);
   close(writer);

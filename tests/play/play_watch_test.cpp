@@ -59,17 +59,17 @@ Tape ThreeFileCas() {
 
 // What the child found, sent back whole.
 struct SkipReport {
-  bool keys;              // the terminal gave keys
-  uint32_t discards;      // the port's
-  uint64_t discarded;     // samples it dropped
-  uint64_t cut;           // the played position at the drop
-  uint32_t fileAtCut;     // the view at the cut: the file heard
-  uint64_t playedAtCut;   // and its place on the tape
-  uint32_t fileBefore;    // the view at the last sample played before the cut
+  bool keys;             // the terminal gave keys
+  uint32_t discards;     // the port's
+  uint64_t discarded;    // samples it dropped
+  uint64_t cut;          // the played position at the drop
+  uint32_t fileAtCut;    // the view at the cut: the file heard
+  uint64_t playedAtCut;  // and its place on the tape
+  uint32_t fileBefore;   // the view at the last sample played before the cut
   uint64_t playedBefore;
-  uint64_t leadInStart;   // where file 2's lead-in starts on the tape
-  bool tailAsFromThere;   // what was played after the cut is a play from that lead-in
-  bool whole;             // the play went to the tape's end
+  uint64_t leadInStart;  // where file 2's lead-in starts on the tape
+  bool tailAsFromThere;  // what was played after the cut is a play from that lead-in
+  bool whole;            // the play went to the tape's end
 };
 
 bool AwaitReadable(int descriptor, int limitMs) {

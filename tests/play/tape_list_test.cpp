@@ -101,24 +101,35 @@ struct RawCase {
 const RawCase RawCases[] = {
     // The program and CSAVE's seven zeros: 15 bytes. 6.667 + 0.147 + 0.833 +
     // 1.667 + 15 bytes 0.138 = 9.45 s.
-    {"qelcsave: a tokenized program", CSave, EndProgram, "hello.",
+    {"qelcsave: a tokenized program",
+     CSave,
+     EndProgram,
+     "hello.",
      {Heading, "  1  \"hello.\"  BASIC          15                            0:00    0:09",
       "     Type on the MSX: CLOAD, then RUN"}},
     // A raw binary loads at 0000 to size - 1 and runs from 0000; the data
     // block is its 6 address bytes and 100: 9.315 + 0.972 = 10.29 s.
-    {"qelbsave: a raw binary", BSave, Bytes(100, 0x00), "GAME.B",
+    {"qelbsave: a raw binary",
+     BSave,
+     Bytes(100, 0x00),
+     "GAME.B",
      {Heading, "  1  \"GAME.B\"  binary        100  &H0000  &H0063  &H0000    0:00    0:10",
       "     Type on the MSX: BLOAD\"CAS:\",R"}},
     // 300 bytes of text go in two blocks of 256, each after its gap and
     // short tone: 6.813 + 2 x 2.5 + 512 bytes 4.693 = 16.51 s.
-    {"qelsave: a text", Save, Bytes(300, 'A'), "list.t",
+    {"qelsave: a text",
+     Save,
+     Bytes(300, 'A'),
+     "list.t",
      {Heading, "  1  \"list.t\"  ASCII         512                            0:00    0:16",
       "     Type on the MSX: RUN\"CAS:\" (or LOAD\"CAS:\")"}},
     // A disk BSAVE file of C000 to C00F, saved with execution address 0000:
     // ,R would jump to 0000, so it is started at C000. 9.315 + 22 bytes
     // 0.202 = 9.52 s.
-    {"qelbsave: execution outside what it loads", BSave,
-     Join({{0xFE}, Addresses(0xC000, 0xC00F, 0x0000), Bytes(16, 0xC9)}), "prog.b",
+    {"qelbsave: execution outside what it loads",
+     BSave,
+     Join({{0xFE}, Addresses(0xC000, 0xC00F, 0x0000), Bytes(16, 0xC9)}),
+     "prog.b",
      {Heading, "  1  \"prog.b\"  binary         16  &HC000  &HC00F  &H0000    0:00    0:09",
       "     Type on the MSX: BLOAD\"CAS:\":DEFUSR=&HC000:A=USR(0)"}},
 };
@@ -158,8 +169,8 @@ TEST(TapeList, AThreeFileCasImage) {
 // Blocks before any file header: a file of the blank name that no header
 // announced, which only the tape's own loader reads.
 TEST(TapeList, BlocksOfNoHeader) {
-  const Bytes image = CasImage({Bytes(8, 0x55), Header(0xD3, "LOADER"),
-                                Join({EndProgram, Bytes(7, 0x00)})});
+  const Bytes image =
+      CasImage({Bytes(8, 0x55), Header(0xD3, "LOADER"), Join({EndProgram, Bytes(7, 0x00)})});
   // The stray block: its long tone and 8 bytes, 6.74 s. LOADER: 2 + 9.45.
   const Lines expected = {
       Heading,
@@ -227,14 +238,10 @@ TEST(TapeList, EachBlockOnceWithItsKind) {
   const Lines lines = ListOf(LayOutTsxImage(image, NameOf("blocks")));
   const Lines blocks(lines.begin() + 3, lines.end());
   const Lines expected = {
-      "     block 2: ID 12, tone",
-      "     block 4: ID 20, stop of the tape",
-      "     block 5: ID 14, pure data",
-      "     block 6: ID 13, pulse sequence",
-      "     block 7: ID 10, standard data",
-      "     block 8: ID 15, direct recording",
-      "     block 9: ID 11, turbo data",
-      "     block 10: ID 20, pause",
+      "     block 2: ID 12, tone",          "     block 4: ID 20, stop of the tape",
+      "     block 5: ID 14, pure data",     "     block 6: ID 13, pulse sequence",
+      "     block 7: ID 10, standard data", "     block 8: ID 15, direct recording",
+      "     block 9: ID 11, turbo data",    "     block 10: ID 20, pause",
   };
   EXPECT_EQ(blocks, expected);
 }
@@ -250,7 +257,8 @@ TEST(TapeList, NamesAreQuotedSafely) {
       {"trailing spaces show", NameOf("AB    "), "\"AB    \""},
       {"a quote and a backslash after a backslash", NameOf("a\"b\\c."), "\"a\\\"b\\\\c.\""},
       // Shift-JIS, a control byte and DEL as \xNN
-      {"bytes outside printable ASCII", {0x82, 0xA0, 'A', 0x07, 0x7F, ' '},
+      {"bytes outside printable ASCII",
+       {0x82, 0xA0, 'A', 0x07, 0x7F, ' '},
        "\"\\x82\\xA0A\\x07\\x7F \""},
   };
   for (const NameCase& c : cases) EXPECT_EQ(QuotedName(c.name), c.quoted) << c.what;
@@ -263,18 +271,26 @@ TEST(TapeList, NamesAreQuotedSafely) {
 // right-aligned one ends where its word does).
 Layout WidestLayout(std::vector<uint64_t>& starts) {
   Tape tape;
-  const TapeFile files[] = {{NameOf("LOADER"), FileKind::Basic},
-                            {NameOf("GAME  "), FileKind::Binary, 0, BinaryAddresses{0xC000, 0xFFFF, 0}},
-                            {NameOf("TEXT  "), FileKind::Ascii},
-                            {NameOf("BINARY"), FileKind::Binary}};
+  const TapeFile files[] = {
+      {NameOf("LOADER"), FileKind::Basic},
+      {NameOf("GAME  "), FileKind::Binary, 0, BinaryAddresses{0xC000, 0xFFFF, 0}},
+      {NameOf("TEXT  "), FileKind::Ascii},
+      {NameOf("BINARY"), FileKind::Binary}};
   for (const TapeFile& file : files) {
     AddFile(tape, file);
     AddTone(tape, LongTone, true);
     AddStoredBytes(tape, 0, 67108864, PieceRole::Data);
   }
   const uint64_t minutes100 = 6000ull * Rate;
-  starts = {0, 1, minutes100, minutes100 + 1, 2 * minutes100, 2 * minutes100 + 1, 3 * minutes100,
-            3 * minutes100 + 1, 4 * minutes100};
+  starts = {0,
+            1,
+            minutes100,
+            minutes100 + 1,
+            2 * minutes100,
+            2 * minutes100 + 1,
+            3 * minutes100,
+            3 * minutes100 + 1,
+            4 * minutes100};
   return LaidOut(std::move(tape));
 }
 
@@ -308,7 +324,8 @@ TEST(TapeList, RowsStayWithin79ColumnsUnderTheirHeadings) {
       if (end == std::string::npos) end = heading.size();
       ASSERT_LT(end - 1, binary.size()) << lines[0];
       EXPECT_NE(binary[at], ' ') << "column " << at << ": " << lines[0] << " / " << lines[3];
-      EXPECT_NE(binary[end - 1], ' ') << "column " << end - 1 << ": " << lines[0] << " / " << lines[3];
+      EXPECT_NE(binary[end - 1], ' ')
+          << "column " << end - 1 << ": " << lines[0] << " / " << lines[3];
       at = end;
     }
   }
@@ -329,13 +346,17 @@ struct TypingCase {
 TEST(MsxTyping, TheCommandForEachKind) {
   const TypingCase cases[] = {
       {"a program", {BlankName, FileKind::Basic}, "CLOAD, then RUN"},
-      {"a binary run from its start", {BlankName, FileKind::Binary, 0, BinaryAddresses{0xC000, 0xC0FF, 0xC000}},
+      {"a binary run from its start",
+       {BlankName, FileKind::Binary, 0, BinaryAddresses{0xC000, 0xC0FF, 0xC000}},
        "BLOAD\"CAS:\",R"},
-      {"run from its end", {BlankName, FileKind::Binary, 0, BinaryAddresses{0xC000, 0xC0FF, 0xC0FF}},
+      {"run from its end",
+       {BlankName, FileKind::Binary, 0, BinaryAddresses{0xC000, 0xC0FF, 0xC0FF}},
        "BLOAD\"CAS:\",R"},
-      {"execution below the start", {BlankName, FileKind::Binary, 0, BinaryAddresses{0x9000, 0xA000, 0x8FFF}},
+      {"execution below the start",
+       {BlankName, FileKind::Binary, 0, BinaryAddresses{0x9000, 0xA000, 0x8FFF}},
        "BLOAD\"CAS:\":DEFUSR=&H9000:A=USR(0)"},
-      {"execution beyond the end", {BlankName, FileKind::Binary, 0, BinaryAddresses{0x9000, 0xA000, 0xA001}},
+      {"execution beyond the end",
+       {BlankName, FileKind::Binary, 0, BinaryAddresses{0x9000, 0xA000, 0xA001}},
        "BLOAD\"CAS:\":DEFUSR=&H9000:A=USR(0)"},
       {"a binary of no address block", {BlankName, FileKind::Binary}, "BLOAD\"CAS:\",R"},
       {"a text", {BlankName, FileKind::Ascii}, "RUN\"CAS:\""},

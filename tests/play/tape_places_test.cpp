@@ -68,8 +68,14 @@ TEST(TapePlaces, ACasFileBeginsWithItsLongToneAfterThePause) {
 Tape GroupedTsx() {
   TsxBuilder image;
   image.Text("tape")
-      .GroupStart("a").PureTone(729, 400).Pause(100).GroupEnd()
-      .GroupStart("b").PureTone(729, 400).Pause(100).GroupEnd()
+      .GroupStart("a")
+      .PureTone(729, 400)
+      .Pause(100)
+      .GroupEnd()
+      .GroupStart("b")
+      .PureTone(729, 400)
+      .Pause(100)
+      .GroupEnd()
       .PureTone(729, 400);
   return LayOutTsxImage(image.bytes(), {}).tape;
 }

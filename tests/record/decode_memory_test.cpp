@@ -41,7 +41,8 @@ TEST(DecodeMemory, AHeaderOfManyChannelsTakesLittleMemory) {
   {
     const std::vector<uint8_t> bytes = SilentWav8(Channels, Frames);
     std::ofstream file(wav, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   const pid_t child = fork();
   ASSERT_GE(child, 0);

@@ -31,21 +31,24 @@ Bytes Header(uint8_t type, const std::string& name) {
 // 10 END from 8001h, and CSAVE's zeros after it.
 const Bytes Program = {0x07, 0x80, 0x0A, 0x00, 0x81, 0x00, 0x00, 0x00, 0x00, 0x00};
 const Bytes Code = {0x00, 0xC0, 0x01, 0xC0, 0x00, 0xC0, 0x3E, 0xC9};  // C000h to C001h
-const std::vector<Bytes> Blocks = {
-    Header(0xD3, "boot  "), Program, Header(0xD0, "game  "), Code,
-    Header(0xEA, "notes "), Bytes{'H', 'I', '\r', '\n', 0x1A, 0x1A},
-    Bytes{0x12, 0x34}, Bytes{0x56}};
+const std::vector<Bytes> Blocks = {Header(0xD3, "boot  "), Program,
+                                   Header(0xD0, "game  "), Code,
+                                   Header(0xEA, "notes "), Bytes{'H', 'I', '\r', '\n', 0x1A, 0x1A},
+                                   Bytes{0x12, 0x34},      Bytes{0x56}};
 
 Bytes Read(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void Write(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 std::vector<std::string> Listed(const fs::path& dir) {
   std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -53,8 +56,9 @@ std::vector<std::string> Listed(const fs::path& dir) {
 class ExtractFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("qel-extract-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() /
+            ("qel-extract-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_);
     dir_ = root_ / "out";
@@ -70,10 +74,11 @@ class ExtractFilesTest : public ::testing::Test {
 
 TEST_F(ExtractFilesTest, EachFileIsWrittenAsADiskKeepsItIntoAFolderMadeForIt) {
   const Extraction extraction = Extract(false);
-  ASSERT_EQ(extraction.outcome, Extraction::Outcome::Written) << extraction.path << ": " << extraction.error;
+  ASSERT_EQ(extraction.outcome, Extraction::Outcome::Written)
+      << extraction.path << ": " << extraction.error;
   const std::string dir = dir_.string() + "/";
-  EXPECT_EQ(extraction.written, (std::vector<std::string>{dir + "boot.BAS", dir + "game.BIN", dir + "notes.ASC",
-                                                          dir + "FILE1.DAT"}));
+  EXPECT_EQ(extraction.written, (std::vector<std::string>{dir + "boot.BAS", dir + "game.BIN",
+                                                          dir + "notes.ASC", dir + "FILE1.DAT"}));
   EXPECT_EQ(Read(dir_ / "boot.BAS"), (Bytes{0xFF, 0x07, 0x80, 0x0A, 0x00, 0x81, 0x00, 0x00, 0x00}));
   EXPECT_EQ(Read(dir_ / "game.BIN"), (Bytes{0xFE, 0x00, 0xC0, 0x01, 0xC0, 0x00, 0xC0, 0x3E, 0xC9}));
   EXPECT_EQ(Read(dir_ / "notes.ASC"), (Bytes{'H', 'I', '\r', '\n'}));
@@ -111,11 +116,14 @@ TEST_F(ExtractFilesTest, ForceReplacesAPlainFileOnlyAndWritesThroughNoLink) {
     std::function<void(const fs::path& at, const fs::path& victim)> plant;
     Extraction::Outcome outcome;
   } cases[] = {
-      {"a link to a file", [](const fs::path& at, const fs::path&) { fs::create_symlink("../victim", at); },
+      {"a link to a file",
+       [](const fs::path& at, const fs::path&) { fs::create_symlink("../victim", at); },
        Extraction::Outcome::NotPlain},
-      {"a link to nothing", [](const fs::path& at, const fs::path&) { fs::create_symlink("../none", at); },
+      {"a link to nothing",
+       [](const fs::path& at, const fs::path&) { fs::create_symlink("../none", at); },
        Extraction::Outcome::NotPlain},
-      {"a second name of the file", [](const fs::path& at, const fs::path& victim) { fs::create_hard_link(victim, at); },
+      {"a second name of the file",
+       [](const fs::path& at, const fs::path& victim) { fs::create_hard_link(victim, at); },
        Extraction::Outcome::Written},
   };
   for (const auto& c : cases) {
@@ -128,7 +136,8 @@ TEST_F(ExtractFilesTest, ForceReplacesAPlainFileOnlyAndWritesThroughNoLink) {
     EXPECT_EQ(extraction.outcome, c.outcome) << c.what;
     EXPECT_EQ(Read(victim), mine) << c.what;
     EXPECT_FALSE(fs::exists(root_ / "none")) << c.what;
-    EXPECT_EQ(Listed(dir_), std::vector<std::string>{"hello.BAS"}) << c.what;  // nothing made beside it
+    EXPECT_EQ(Listed(dir_), std::vector<std::string>{"hello.BAS"})
+        << c.what;  // nothing made beside it
     if (c.outcome == Extraction::Outcome::Written) {
       EXPECT_FALSE(fs::is_symlink(at)) << c.what;
       EXPECT_EQ(Read(at), (Bytes{0xFF, 0x07, 0x80, 0x0A, 0x00, 0x81, 0x00, 0x00, 0x00})) << c.what;
@@ -140,11 +149,17 @@ TEST_F(ExtractFilesTest, ForceReplacesAPlainFileOnlyAndWritesThroughNoLink) {
 }
 
 TEST_F(ExtractFilesTest, RepeatedAndBlankNamesAreWrittenApart) {
-  const std::vector<Bytes> blocks = {Header(0xD0, "game  "), Code, Header(0xD0, "GAME  "), Code,
-                                     Header(0xD3, "      "), Program, Bytes{0x01}};
+  const std::vector<Bytes> blocks = {Header(0xD0, "game  "),
+                                     Code,
+                                     Header(0xD0, "GAME  "),
+                                     Code,
+                                     Header(0xD3, "      "),
+                                     Program,
+                                     Bytes{0x01}};
   const Extraction extraction = Extract(false, blocks);
   ASSERT_EQ(extraction.outcome, Extraction::Outcome::Written) << extraction.error;
-  EXPECT_EQ(Listed(dir_), (std::vector<std::string>{"FILE1.BAS", "FILE2.DAT", "GAME-2.BIN", "game.BIN"}));
+  EXPECT_EQ(Listed(dir_),
+            (std::vector<std::string>{"FILE1.BAS", "FILE2.DAT", "GAME-2.BIN", "game.BIN"}));
   EXPECT_EQ(Read(dir_ / "GAME-2.BIN"), Read(dir_ / "game.BIN"));
 }
 
@@ -166,11 +181,13 @@ TEST_F(ExtractFilesTest, AFailureRemovesTheFilesThisRunCreatedAndNothingElse) {
 
 TEST_F(ExtractFilesTest, AFolderThatCannotBeMadeIsTheFailure) {
   Write(root_ / "file", "");
-  const Extraction underFile = ExtractFiles((root_ / "file").string(), FindFiles(Blocks), Blocks, false);
+  const Extraction underFile =
+      ExtractFiles((root_ / "file").string(), FindFiles(Blocks), Blocks, false);
   EXPECT_EQ(underFile.outcome, Extraction::Outcome::Failed);
   EXPECT_EQ(underFile.path, (root_ / "file").string());
   EXPECT_EQ(underFile.error, std::strerror(ENOTDIR));
-  const Extraction noParent = ExtractFiles((root_ / "none" / "out").string(), FindFiles(Blocks), Blocks, false);
+  const Extraction noParent =
+      ExtractFiles((root_ / "none" / "out").string(), FindFiles(Blocks), Blocks, false);
   EXPECT_EQ(noParent.outcome, Extraction::Outcome::Failed);
   EXPECT_EQ(noParent.error, std::strerror(ENOENT));
   EXPECT_EQ(Listed(root_), std::vector<std::string>{"file"});

@@ -32,7 +32,7 @@ constexpr uint32_t Rate = 48000;
 
 TEST(FoundTable, PutsEachBlockAndDoubtUnderItsFile) {
   std::vector<ReadBlock> blocks = {
-      Block(0, 1199.6, false, 97),         // a measured rate is given whole
+      Block(0, 1199.6, false, 97),  // a measured rate is given whole
       Block(8 * Rate, 1200.4, false, 96),
       Block(75 * Rate, 2412.0, true, 41),  // 1:15 into the recording
       Block(83 * Rate, 2400.0, true, 12),

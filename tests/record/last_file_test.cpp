@@ -26,7 +26,8 @@ Bytes Header(uint8_t type, const std::string& name) {
   return bytes;
 }
 const Bytes Program = {0x00, 0x00, 0x00};
-const Bytes BinaryData = {0x00, 0xC0, 0x02, 0xC0, 0x00, 0xC0, 0x3E, 0x41, 0xC9};  // start, end, execute
+const Bytes BinaryData = {0x00, 0xC0, 0x02, 0xC0, 0x00,
+                          0xC0, 0x3E, 0x41, 0xC9};  // start, end, execute
 const Bytes FullText(TextBlockLength, 'A');
 const Bytes LastText = {'1', '0', ' ', 'E', 'N', 'D', '\r', '\n', EndOfText};
 const Bytes Unannounced = {0x01, 0x02, 0x03};
@@ -66,13 +67,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ProgramWithItsData", {Prog, Program}, {"\"PROG01\" BASIC", false}},
         Case{"TextWaitsForItsEnd", {Notes, FullText}, {"\"NOTES1\" ASCII", true}},
         Case{"TextEnded", {Notes, FullText, FullText, LastText}, {"\"NOTES1\" ASCII", false}},
-        Case{"BinaryHeaderAfterText", {Notes, FullText, LastText, Game}, {"\"GAME01\" binary", true}},
+        Case{"BinaryHeaderAfterText",
+             {Notes, FullText, LastText, Game},
+             {"\"GAME01\" binary", true}},
         Case{"HeaderCutsTextShort", {Notes, FullText, Prog, Program}, {"\"PROG01\" BASIC", false}},
-        Case{"UnannouncedBlocksAfterFile", {Prog, Program, Unannounced, Unannounced, Unannounced},
+        Case{"UnannouncedBlocksAfterFile",
+             {Prog, Program, Unannounced, Unannounced, Unannounced},
              {"\"      \" custom", false}},
-        Case{"HeaderAfterUnannouncedBlocks", {Unannounced, Unannounced, Game, BinaryData},
+        Case{"HeaderAfterUnannouncedBlocks",
+             {Unannounced, Unannounced, Game, BinaryData},
              {"\"GAME01\" binary", false}},
-        Case{"FilesOneAfterAnother", {Prog, Program, Game, BinaryData, Notes, LastText, Prog},
+        Case{"FilesOneAfterAnother",
+             {Prog, Program, Game, BinaryData, Notes, LastText, Prog},
              {"\"PROG01\" BASIC", true}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

@@ -83,8 +83,8 @@ class RecordRunTest : public ::testing::Test {
   }
 
   int Record(uint32_t silenceSeconds = SilenceSeconds) {
-    const InProcessRun run =
-        RunInProcess({"qelsave", "--record", cas_, "--record-silence", std::to_string(silenceSeconds)});
+    const InProcessRun run = RunInProcess(
+        {"qelsave", "--record", cas_, "--record-silence", std::to_string(silenceSeconds)});
     printed_ = run.printed;
     return run.status;
   }
@@ -149,7 +149,8 @@ TEST_F(RecordRunTest, FlagsTheBlockWhereSamplesWereLost) {
   // The files after it are read whole.
   const std::vector<Bytes> kept = BlocksOf(Kept());
   ASSERT_EQ(kept.size(), made_.blocks.size());
-  for (size_t i = 2; i < kept.size(); ++i) EXPECT_TRUE(IsBlockAligned(kept[i], made_.blocks[i])) << i;
+  for (size_t i = 2; i < kept.size(); ++i)
+    EXPECT_TRUE(IsBlockAligned(kept[i], made_.blocks[i])) << i;
   EXPECT_NE(printed_.find("\"bytes \"  binary"), std::string::npos) << printed_;
 }
 
@@ -161,11 +162,13 @@ TEST_F(RecordRunTest, GoesOnThroughABlockBrokenByADropout) {
   const std::vector<ReadBlock> whole = ReadSignal(signal_, Rate, Rate / 50);
   ASSERT_EQ(whole.size(), made_.blocks.size());
   Scripted.samples = signal_;
-  Dropout(Scripted.samples, whole[3].dataStart + (whole[3].end - whole[3].dataStart) / 10, DropoutSamples);
+  Dropout(Scripted.samples, whole[3].dataStart + (whole[3].end - whole[3].dataStart) / 10,
+          DropoutSamples);
   EXPECT_EQ(Record(), Failed);  // the binary is in doubt
   const std::vector<Bytes> kept = BlocksOf(Kept());
   ASSERT_EQ(kept.size(), made_.blocks.size()) << printed_;
-  for (size_t i = 4; i < kept.size(); ++i) EXPECT_TRUE(IsBlockAligned(kept[i], made_.blocks[i])) << i;
+  for (size_t i = 4; i < kept.size(); ++i)
+    EXPECT_TRUE(IsBlockAligned(kept[i], made_.blocks[i])) << i;
   EXPECT_NE(printed_.find("\"fox   \"  ASCII"), std::string::npos) << printed_;
 }
 
@@ -185,7 +188,8 @@ TEST_F(RecordRunTest, GoesOnWhereAReadEndsJustAfterABreak) {
   EXPECT_EQ(Record(), Failed);  // the binary is in doubt
   const std::vector<Bytes> kept = BlocksOf(Kept());
   ASSERT_EQ(kept.size(), made_.blocks.size()) << printed_;
-  for (size_t i = 4; i < kept.size(); ++i) EXPECT_TRUE(IsBlockAligned(kept[i], made_.blocks[i])) << i;
+  for (size_t i = 4; i < kept.size(); ++i)
+    EXPECT_TRUE(IsBlockAligned(kept[i], made_.blocks[i])) << i;
 }
 
 // An input that opens at the first rate and gives nothing at it is opened
@@ -232,9 +236,14 @@ TEST_F(RecordRunTest, RefusesBeforeRecordingWhatCannotBeWritten) {
     std::vector<std::string> options;
     std::string said;
   } cases[] = {
-      {"a CAS image in no folder", {"--record", nowhere + "out.cas"}, "Cannot write the CAS image " + nowhere},
-      {"a folder to extract into that is a file", {"--record", cas_, "--extract", file}, "Cannot write " + file},
-      {"a folder to extract into in no folder", {"--record", cas_, "--extract", nowhere + "games"},
+      {"a CAS image in no folder",
+       {"--record", nowhere + "out.cas"},
+       "Cannot write the CAS image " + nowhere},
+      {"a folder to extract into that is a file",
+       {"--record", cas_, "--extract", file},
+       "Cannot write " + file},
+      {"a folder to extract into in no folder",
+       {"--record", cas_, "--extract", nowhere + "games"},
        "Cannot write " + nowhere + "games"},
   };
   for (const auto& c : cases) {

@@ -30,8 +30,9 @@ Bytes Read(const fs::path& path) {
 }
 
 void Write(const fs::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 const Bytes Mine = {'m', 'i', 'n', 'e'};
@@ -75,11 +76,13 @@ TEST_F(RecordingOutputsTest, TheImageIsNeverTheRecordingHoweverNamed) {
   } cases[] = {
       {"the same path", [](const fs::path&, const fs::path& wav) { return wav; }},
       {"another path", [](const fs::path& dir, const fs::path&) { return dir / "." / "tape.wav"; }},
-      {"a link", [](const fs::path& dir, const fs::path& wav) {
+      {"a link",
+       [](const fs::path& dir, const fs::path& wav) {
          fs::create_symlink(wav, dir / "link.cas");
          return dir / "link.cas";
        }},
-      {"a second name", [](const fs::path& dir, const fs::path& wav) {
+      {"a second name",
+       [](const fs::path& dir, const fs::path& wav) {
          fs::create_hard_link(wav, dir / "second.cas");
          return dir / "second.cas";
        }},
@@ -91,7 +94,8 @@ TEST_F(RecordingOutputsTest, TheImageIsNeverTheRecordingHoweverNamed) {
       if (force) words.insert(words.begin() + 1, "--force");
       const std::string label = std::string(c.what) + (force ? ", --force" : "");
       EXPECT_EQ(Run(words), Failed) << label << ": " << printed_;
-      EXPECT_NE(printed_.find("would be the recording itself"), std::string::npos) << label << ": " << printed_;
+      EXPECT_NE(printed_.find("would be the recording itself"), std::string::npos)
+          << label << ": " << printed_;
       EXPECT_EQ(Read(wav_), recording_) << label;
     }
     fs::remove(dir_ / "link.cas");
@@ -104,7 +108,8 @@ TEST_F(RecordingOutputsTest, WithForceTheImageReplacesAPlainFileOnly) {
   Write(victim, Mine);
   const fs::path link = dir_ / "link.cas";
   fs::create_symlink(victim, link);
-  EXPECT_EQ(Run({"qelsave", "--force", "--decode", wav_.string(), link.string()}), Failed) << printed_;
+  EXPECT_EQ(Run({"qelsave", "--force", "--decode", wav_.string(), link.string()}), Failed)
+      << printed_;
   EXPECT_NE(printed_.find("is no plain file"), std::string::npos) << printed_;
   EXPECT_EQ(Read(victim), Mine);
   EXPECT_TRUE(fs::is_symlink(link));
@@ -117,7 +122,8 @@ TEST_F(RecordingOutputsTest, WithForceTheImageReplacesAPlainFileOnly) {
   // A plain file is replaced.
   const fs::path plain = dir_ / "plain.cas";
   Write(plain, Mine);
-  EXPECT_EQ(Run({"qelsave", "--force", "--decode", wav_.string(), plain.string()}), Done) << printed_;
+  EXPECT_EQ(Run({"qelsave", "--force", "--decode", wav_.string(), plain.string()}), Done)
+      << printed_;
   EXPECT_EQ(Read(plain), Read(dir_ / "tape.cas"));
 }
 

@@ -19,7 +19,8 @@ constexpr float ToneLevel = 0.5f;
 // A square wave of ToneHz, seconds long.
 Signal Square(double seconds, float level) {
   Signal square(static_cast<size_t>(seconds * Rate));
-  for (size_t i = 0; i < square.size(); ++i) square[i] = (i * 2 * ToneHz / Rate) % 2 == 0 ? level : -level;
+  for (size_t i = 0; i < square.size(); ++i)
+    square[i] = (i * 2 * ToneHz / Rate) % 2 == 0 ? level : -level;
   return square;
 }
 
@@ -32,15 +33,29 @@ TEST(SilenceWatch, TellsTheNoiseAfterTheTapeFromASignal) {
     bool silent;
   } cases[] = {
       {"nothing", [&] { return Signal(after, 0.0f); }, true},
-      {"noise 40 dB down", [&] { Signal s(after, 0.0f); Noise(s, ToneLevel / 100, 1); return s; }, true},
-      {"hum at 50 Hz, 20 dB down", [&] { Signal s(after, 0.0f); Hum(s, Rate, 50, ToneLevel / 10); return s; }, true},
+      {"noise 40 dB down",
+       [&] {
+         Signal s(after, 0.0f);
+         Noise(s, ToneLevel / 100, 1);
+         return s;
+       },
+       true},
+      {"hum at 50 Hz, 20 dB down",
+       [&] {
+         Signal s(after, 0.0f);
+         Hum(s, Rate, 50, ToneLevel / 10);
+         return s;
+       },
+       true},
       {"an offset", [&] { return Signal(after, ToneLevel / 2); }, true},
       {"the tone 12 dB down", [] { return Square(AfterSeconds, ToneLevel / 4); }, false},
-      {"the tone with a dropout near its end", [] {
+      {"the tone with a dropout near its end",
+       [] {
          Signal s = Square(AfterSeconds, ToneLevel);
          Dropout(s, s.size() - Rate / 100, Rate / 500);
          return s;
-       }, false},
+       },
+       false},
   };
   for (const auto& c : cases) {
     SilenceWatch watch(Rate);

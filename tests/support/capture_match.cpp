@@ -36,14 +36,15 @@ CaptureMatch MatchCapture(const std::vector<uint8_t>& capture, const std::vector
       continue;
     }
     if (capture[at] != CaptureSilence) {
-      return differs(Line("sample %zu of %zu (capture %zu) is 0x%02x, not 0x%02x", i,
-                          stream.size(), at, capture[at], stream[i]));
+      return differs(Line("sample %zu of %zu (capture %zu) is 0x%02x, not 0x%02x", i, stream.size(),
+                          at, capture[at], stream[i]));
     }
     // Silence where the stream has a level: a gap if the stream goes on
     // after it where it left off, which the next steps check.
     size_t resumed = at;
     while (resumed < capture.size() && capture[resumed] == CaptureSilence) ++resumed;
-    match.text += Line("%zu samples of silence before sample %zu (capture %zu)", resumed - at, i, at);
+    match.text +=
+        Line("%zu samples of silence before sample %zu (capture %zu)", resumed - at, i, at);
     ++match.gaps;
     at = resumed;
   }

@@ -23,7 +23,10 @@ struct Case {
 
 TEST(CaptureMatchTest, JudgesEachCapture) {
   const Case cases[] = {
-      {"silence around the stream", {S, S, S, H, L, H, H, L, L, H, L, S, S}, CaptureMatch::Exact, 0},
+      {"silence around the stream",
+       {S, S, S, H, L, H, H, L, L, H, L, S, S},
+       CaptureMatch::Exact,
+       0},
       {"nothing around it", {H, L, H, H, L, L, H, L}, CaptureMatch::Exact, 0},
       {"a gap, then the rest", {S, H, L, H, S, S, S, H, L, L, H, L, S}, CaptureMatch::OnlyGaps, 1},
       {"two gaps", {H, S, L, H, H, L, S, S, L, H, L}, CaptureMatch::OnlyGaps, 2},

@@ -7,7 +7,9 @@ namespace {
 // Tone and silence lengths in 1/1200 s; each sends one unit more than
 // baud x L / 1200 whole units.
 constexpr uint64_t LongToneLength = 800, ShortToneLength = 200, SilenceLength = 100;
-uint64_t Units(uint64_t length, int32_t baud) { return static_cast<uint64_t>(baud) * length / 1200 + 1; }
+uint64_t Units(uint64_t length, int32_t baud) {
+  return static_cast<uint64_t>(baud) * length / 1200 + 1;
+}
 
 constexpr uint8_t TypeIds[] = {0xEA, 0xD0, 0xD3};  // Save, BSave, CSave
 constexpr size_t SaveBlock = 256;

@@ -26,8 +26,8 @@ Bytes Header(uint8_t type, const std::string& name) {
 // its link to the next, its number, its tokens and a zero; the zero link
 // ends the program, and CSAVE writes seven zeros after it.
 Bytes Program() {
-  Bytes program = {0x0F, 0x80, 0x0A, 0x00, 0x91, 0x20, 0x22, 0x48, 0x45, 0x4C, 0x4C, 0x4F, 0x22, 0x00,
-                   0x19, 0x80, 0x14, 0x00, 0x89, 0x20, 0x0E, 0x0A, 0x00, 0x00, 0x00, 0x00};
+  Bytes program = {0x0F, 0x80, 0x0A, 0x00, 0x91, 0x20, 0x22, 0x48, 0x45, 0x4C, 0x4C, 0x4F, 0x22,
+                   0x00, 0x19, 0x80, 0x14, 0x00, 0x89, 0x20, 0x0E, 0x0A, 0x00, 0x00, 0x00, 0x00};
   program.resize(program.size() + 7, 0x00);
   return program;
 }
@@ -58,7 +58,8 @@ TestImage ThreeFiles(bool padded) {
   for (const Bytes& block : TextBlocks()) made.blocks.push_back(block);
   for (const Bytes& block : made.blocks) {
     if (padded && !made.held.empty()) {
-      const size_t aligned = (made.image.size() + MarkAlignment - 1) / MarkAlignment * MarkAlignment;
+      const size_t aligned =
+          (made.image.size() + MarkAlignment - 1) / MarkAlignment * MarkAlignment;
       made.held.back().resize(made.held.back().size() + aligned - made.image.size(), 0x00);
       made.image.resize(aligned, 0x00);
     }

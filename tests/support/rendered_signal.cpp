@@ -20,7 +20,8 @@ class FloatSink : public UnitSink {
     return true;
   }
   void finish(const AppendTarget& target) override {
-    for (uint32_t i = 0; i < target.length; ++i) out_.push_back((area_[i] - CentreLevel) / FullScale);
+    for (uint32_t i = 0; i < target.length; ++i)
+      out_.push_back((area_[i] - CentreLevel) / FullScale);
   }
 
  private:
@@ -30,7 +31,8 @@ class FloatSink : public UnitSink {
 
 }  // namespace
 
-std::vector<float> RenderedImage(const std::vector<uint8_t>& image, const SignalSettings& settings) {
+std::vector<float> RenderedImage(const std::vector<uint8_t>& image,
+                                 const SignalSettings& settings) {
   const Tape tape = LayOutCasImage(image, settings.pauseMs).tape;
   std::vector<float> samples;
   FloatSink sink(samples);

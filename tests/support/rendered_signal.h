@@ -8,4 +8,3 @@
 #include "synth/signal_settings.h"
 
 std::vector<float> RenderedImage(const std::vector<uint8_t>& image, const SignalSettings& settings);
-

@@ -19,9 +19,7 @@ float At(const Signal& signal, double position) {
   return static_cast<float>(signal[index] + fraction * (signal[index + 1] - signal[index]));
 }
 
-double SmoothingOf(uint32_t rate, double cornerHz) {
-  return 1.0 / (1.0 + rate / (Tau * cornerHz));
-}
+double SmoothingOf(uint32_t rate, double cornerHz) { return 1.0 / (1.0 + rate / (Tau * cornerHz)); }
 
 }  // namespace
 

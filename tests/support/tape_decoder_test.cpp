@@ -89,11 +89,14 @@ TEST(TapeDecoder, ReadsBitsOfAnyLengthEndedByTheirFinishingRun) {
   const double bit = 2916.0 * 48000 / 3500000;  // 39.991
   // 2000 bits: at 40 samples a bit they would be 18 samples out at the end.
   std::string ones(1989, '1');
-  Bytes s = TimedStretch(ones + "0" "01011010" "11", bit, 48);
+  Bytes s = TimedStretch(ones +
+                             "0"
+                             "01011010"
+                             "11",
+                         bit, 48);
   Level(s, 128, 500);
-  const std::vector<TapeEvent> expected = {{TapeEvent::Ones, 1989, 0},
-                                           {TapeEvent::Byte, 1, 0x5A},
-                                           {TapeEvent::Silence, 500, 0}};
+  const std::vector<TapeEvent> expected = {
+      {TapeEvent::Ones, 1989, 0}, {TapeEvent::Byte, 1, 0x5A}, {TapeEvent::Silence, 500, 0}};
   EXPECT_EQ(DescribeTape(DecodeTimedTape(s, bit, 48)), DescribeTape(expected));
   // Without its finishing run, or with one of another length, it is refused.
   for (size_t finish : {0u, 30u, 50u}) {

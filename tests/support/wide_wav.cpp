@@ -3,7 +3,7 @@
 namespace {
 
 constexpr uint32_t Rate = 48000;
-constexpr uint8_t Silence8 = 0x80;  // unsigned 8-bit: the centre line
+constexpr uint8_t Silence8 = 0x80;        // unsigned 8-bit: the centre line
 constexpr uint32_t HeaderAfterSize = 36;  // "WAVE", the fmt chunk and the data chunk's header
 constexpr uint32_t FormatSize = 16;
 constexpr uint16_t FormatPcm = 1;
@@ -17,7 +17,8 @@ constexpr int LongBytes = 4;
 std::vector<uint8_t> SilentWav8(uint16_t channels, size_t frames) {
   std::vector<uint8_t> bytes;
   auto put = [&bytes](uint32_t value, int size) {
-    for (int b = 0; b < size; ++b) bytes.push_back(static_cast<uint8_t>(value >> (BitsPerByte * b)));
+    for (int b = 0; b < size; ++b)
+      bytes.push_back(static_cast<uint8_t>(value >> (BitsPerByte * b)));
   };
   auto tag = [&bytes](const char* text) {
     for (int i = 0; i < LongBytes; ++i) bytes.push_back(static_cast<uint8_t>(text[i]));

@@ -54,8 +54,7 @@ struct WholeBitCase {
   const char* values;
 };
 
-class WholeSegmentBits : public BitWriterTest,
-                         public testing::WithParamInterface<WholeBitCase> {};
+class WholeSegmentBits : public BitWriterTest, public testing::WithParamInterface<WholeBitCase> {};
 
 TEST_P(WholeSegmentBits, MatchSampleForSampleAndKeepNoCarry) {
   const WholeBitCase& c = GetParam();
@@ -119,40 +118,64 @@ INSTANTIATE_TEST_SUITE_P(
     Tables, CarriedRuns,
     testing::Values(
         // 44100 Hz, 1200 baud: quarter segments of 9.1875 samples
-        RunCase{"FourOneBitsAt44100", 44100, 1200, 10,
+        RunCase{"FourOneBitsAt44100",
+                44100,
+                1200,
+                10,
                 {{1, 36, "8 × 138, 121, 8 × 118, 131, 8 × 138, 129, 8 × 118, 123", 0.75f},
                  {1, 37, "8 × 138, 136, 9 × 118, 136, 8 × 138, 124, 8 × 118, 128", 0.5f},
                  {1, 37, "8 × 138, 131, 8 × 118, 121, 9 × 138, 119, 8 × 118, 133", 0.25f},
                  {1, 37, "8 × 138, 126, 8 × 118, 126, 8 × 138, 134, 9 × 118, 138", 0.0f}}},
         // half segments of 18.375 samples
-        RunCase{"ThreeZeroBitsAt44100", 44100, 1200, 10,
+        RunCase{"ThreeZeroBitsAt44100",
+                44100,
+                1200,
+                10,
                 {{0, 36, "17 × 138, 125, 17 × 118, 123", 0.75f},
                  {0, 37, "18 × 138, 120, 17 × 118, 128", 0.5f},
                  {0, 37, "17 × 138, 135, 18 × 118, 133", 0.25f}}},
         // the counts do not depend on the bits' values
-        RunCase{"MixedBitsAt44100", 44100, 1200, 10,
+        RunCase{"MixedBitsAt44100",
+                44100,
+                1200,
+                10,
                 {{1, 36, nullptr, {}},
                  {0, 37, nullptr, {}},
                  {1, 37, nullptr, {}},
                  {0, 37, "17 × 138, 130, 18 × 118, 138", 0.0f}}},
         // the loudest volume
-        RunCase{"LoudOneBitAt44100", 44100, 1200, 30,
+        RunCase{"LoudOneBitAt44100",
+                44100,
+                1200,
+                30,
                 {{1, 36, "8 × 158, 109, 8 × 98, 136, 8 × 158, 131, 8 × 98, 113", 0.75f}}},
         // silence in the levels, the same counts and carries
-        RunCase{"VolumeZeroAt44100", 44100, 1200, 0,
+        RunCase{"VolumeZeroAt44100",
+                44100,
+                1200,
+                0,
                 {{1, 36, "36 × 128", 0.75f}, {0, 37, "37 × 128", 0.5f}}},
         // 26.666... samples per bit: single precision makes the third bit 26
-        RunCase{"OneBitsAt32000", 32000, 1200, 10,
+        RunCase{"OneBitsAt32000",
+                32000,
+                1200,
+                10,
                 {{1, 26, nullptr, 0.666666031f},
                  {1, 27, nullptr, 0.333332062f},
                  {1, 26, nullptr, 0.999998093f}}},
-        RunCase{"ZeroBitsAt32000", 32000, 1200, 10,
+        RunCase{"ZeroBitsAt32000",
+                32000,
+                1200,
+                10,
                 {{0, 26, nullptr, 0.666666031f},
                  {0, 27, nullptr, 0.333332062f},
                  {0, 26, nullptr, 0.999998093f}}},
         // quarter segments of 1.666... samples; the 1-bit's second segment
         // stores 1.99999988 and is its transition sample alone
-        RunCase{"ShortSegmentsAt8000", 8000, 1200, 10,
+        RunCase{"ShortSegmentsAt8000",
+                8000,
+                1200,
+                10,
                 {{0, 6, "138, 138, 124, 118, 118, 125", 0.666666508f},
                  {1, 7, "138, 124, 119, 138, 131, 118, 132", 0.333333254f}}}),
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
@@ -180,7 +203,8 @@ TEST_F(BitWriterTest, FrameOfD3At48000) {
   Use(48000, 1200);
   const std::string zero = "19 × 138, 20 × 118, 1 × 138, ";
   const std::string one = "9 × 138, 10 × 118, 10 × 138, 10 × 118, 1 × 138, ";
-  EXPECT_EQ(Frame(0xD3), Expand(zero + one + one + zero + zero + one + zero + one + one + one + one));
+  EXPECT_EQ(Frame(0xD3),
+            Expand(zero + one + one + zero + zero + one + zero + one + one + one + one));
   EXPECT_EQ(carry_, 0.0f);
 }
 
@@ -340,11 +364,11 @@ std::vector<SweepCase> Sweep() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RatesAndBauds, EverySetting, testing::ValuesIn(Sweep()),
-    [](const testing::TestParamInfo<SweepCase>& info) {
-      return std::to_string(info.param.rate) + "Hz_" + std::to_string(info.param.baud) +
-             "baud_carry" + std::to_string(static_cast<int>(info.param.startCarry * 1000));
-    });
+INSTANTIATE_TEST_SUITE_P(RatesAndBauds, EverySetting, testing::ValuesIn(Sweep()),
+                         [](const testing::TestParamInfo<SweepCase>& info) {
+                           return std::to_string(info.param.rate) + "Hz_" +
+                                  std::to_string(info.param.baud) + "baud_carry" +
+                                  std::to_string(static_cast<int>(info.param.startCarry * 1000));
+                         });
 
 }  // namespace

@@ -46,8 +46,8 @@ Tape TwoFileCas() {
   const Bytes binary = Join({{0x00, 0xC0, 0x1F, 0xC0, 0x00, 0xC0}, Sequence(32)});
   // 10 END as MSX BASIC holds it, then the seven zeros CSAVE writes after it.
   const Bytes program = Join({{0x07, 0x80, 0x0A, 0x00, 0x81, 0x00, 0x00, 0x00}, Bytes(7, 0)});
-  return LayOutCasImage(Join({mark, Bytes(10, 0xD0), name1, mark, binary, mark, Bytes(10, 0xD3), name2,
-                       mark, program}),
+  return LayOutCasImage(Join({mark, Bytes(10, 0xD0), name1, mark, binary, mark, Bytes(10, 0xD3),
+                              name2, mark, program}),
                         DefaultFilePauseMs)
       .tape;
 }
@@ -116,9 +116,9 @@ struct JumpCase {
   const char* what;
   Tape tape;
   SignalSettings settings;
-  size_t askedAfter;   // units sent when the jump is asked for
-  size_t piece;        // the jump's
-  bool pauseWanted;    // a pause held when it is asked for
+  size_t askedAfter;  // units sent when the jump is asked for
+  size_t piece;       // the jump's
+  bool pauseWanted;   // a pause held when it is asked for
 };
 
 Samples RenderWithJump(const JumpCase& c, const TapeCount& count, bool keysAvailable,
@@ -167,7 +167,8 @@ TEST(PieceStart, AJumpGoesOnWithThePiecesOwnStart) {
     ASSERT_GT(before, 0u);
     ASSERT_EQ(played.size(), before + tail.size());
     if (!c.pauseWanted) {
-      EXPECT_TRUE(std::equal(played.begin(), played.begin() + static_cast<long>(before), whole.begin()));
+      EXPECT_TRUE(
+          std::equal(played.begin(), played.begin() + static_cast<long>(before), whole.begin()));
     }
     EXPECT_TRUE(std::equal(played.begin() + static_cast<long>(before), played.end(), tail.begin()));
   }
@@ -199,7 +200,8 @@ TEST(PieceStart, AJumpLeavesAStopThatWaitsForAKey) {
   const Samples played = KeptSamples();
   const Samples tail = Render(tape, settings, after, count.starts[after]);
   ASSERT_EQ(played.size(), keptBefore + tail.size());
-  EXPECT_TRUE(std::equal(played.begin() + static_cast<long>(keptBefore), played.end(), tail.begin()));
+  EXPECT_TRUE(
+      std::equal(played.begin() + static_cast<long>(keptBefore), played.end(), tail.begin()));
 }
 
 }  // namespace

@@ -142,7 +142,8 @@ TEST_F(Polarity, KeptFramesFollowThePolarity) {
   const Samples normal = Written(false, 0.0f, kept, carry);
   const Samples inverted = Written(true, 0.0f, kept, carry);
   const size_t frame = normal.size() / 2;
-  EXPECT_EQ(Samples(normal.begin(), normal.begin() + frame), Samples(normal.begin() + frame, normal.end()));
+  EXPECT_EQ(Samples(normal.begin(), normal.begin() + frame),
+            Samples(normal.begin() + frame, normal.end()));
   EXPECT_EQ(inverted, Mirrored(normal));
 }
 

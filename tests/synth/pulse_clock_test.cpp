@@ -78,7 +78,8 @@ TEST_F(PulseClock, PulsesGiveTheSamplesWorkedOutByHand) {
     rate_ = c.rate;
     uint64_t spanCarry = 0, stepCarry = 0;
     for (size_t i = 0; i < c.steps.size(); ++i) {
-      EXPECT_EQ(SpanSamples(c.steps[i].tstates, rate_, spanCarry), c.steps[i].samples) << "pulse " << i;
+      EXPECT_EQ(SpanSamples(c.steps[i].tstates, rate_, spanCarry), c.steps[i].samples)
+          << "pulse " << i;
       EXPECT_EQ(spanCarry, c.steps[i].carry) << "pulse " << i;
       const PulseStep step(static_cast<uint32_t>(c.steps[i].tstates), rate_);
       EXPECT_EQ(step.samples(stepCarry), c.steps[i].samples) << "pulse " << i;

@@ -69,7 +69,8 @@ std::vector<ShortPulseCase> ShortPulseCases() {
   // Pulse i of 30 covers (30i, 30i + 30]: the ends of samples 1 to 6, at
   // 100 to 600, fall in pulses 3, 6, 9 (which ends at 300), 13, 16 and 19;
   // then a pulse of a sample at the level after 20 pulses, Low.
-  cases.push_back({"from no carry", TsxBuilder().PureTone(30, 20).PureTone(100, 1),
+  cases.push_back({"from no carry",
+                   TsxBuilder().PureTone(30, 20).PureTone(100, 1),
                    {High, Low, High, High, Low, High, Low}});
   // A pulse of half a sample first gives none: pulse i of 30 then covers
   // (50 + 30i, 80 + 30i], and the ends fall in pulses 1, 4 (which ends at
@@ -264,7 +265,7 @@ TEST_F(PulsePlay, AStopWaitsForTheKeysOrHoldsTwoSeconds) {
   std::vector<uint64_t> starts;
   EXPECT_EQ(Count(tape, &starts), 4u * 48);
   EXPECT_EQ(KeptSamples().size() - 5 * 960, 4u * 48);  // what was played but the pause
-  ASSERT_EQ(tape.pieces.size(), 4u);  // the tone, its edge, the stop, the pulse
+  ASSERT_EQ(tape.pieces.size(), 4u);                   // the tone, its edge, the stop, the pulse
   ASSERT_EQ(tape.pieces[2].kind, PieceKind::Stop);
   EXPECT_EQ(starts[2], 3u * 48);
   EXPECT_EQ(starts[3], 3u * 48);

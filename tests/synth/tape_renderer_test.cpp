@@ -54,8 +54,9 @@ TEST_F(TapePlayer, CountingGivesTheLengthAndPieceStartsOfThePlay) {
   // Tone units of 201 at 1200 baud, then three bytes: the gap begins after
   // those units, as the play made them.
   const uint64_t toneUnits = UnitCount(ShortTone, settings_.baud);
-  const uint64_t beforeGap = std::accumulate(KeptUnits.begin(), KeptUnits.begin() + static_cast<long>(toneUnits + 3),
-                                             uint64_t{0}, [](uint64_t n, const Bytes& u) { return n + u.size(); });
+  const uint64_t beforeGap =
+      std::accumulate(KeptUnits.begin(), KeptUnits.begin() + static_cast<long>(toneUnits + 3),
+                      uint64_t{0}, [](uint64_t n, const Bytes& u) { return n + u.size(); });
   EXPECT_EQ(starts[2], beforeGap);
   EXPECT_EQ(starts.back(), total);
 }
@@ -83,7 +84,7 @@ TEST_F(TapePlayer, HoldIsExactInSamplesWithoutRoundingUp) {
   const Case cases[] = {
       {44100, 1234, 54419},  // 54419.4: the tenths do not pile up per unit
       {48000, 2000, 96000},
-      {8000, 5, 40},         // shorter than one unit
+      {8000, 5, 40},  // shorter than one unit
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rate);
@@ -115,7 +116,8 @@ TEST_F(TapePlayer, PauseWaitsForTheNextBlockAndHoldsTheCentreLevel) {
   const Tape tape = TwoBlocks();
   ASSERT_TRUE(Play(tape));
   const std::vector<Bytes> straight = KeptUnits;
-  const size_t gapUnit = UnitCount(ShortTone, settings_.baud) + 3;  // the first unit of the second block
+  const size_t gapUnit =
+      UnitCount(ShortTone, settings_.baud) + 3;  // the first unit of the second block
 
   KeptUnits.clear();
   const size_t PauseUnits = 7;
@@ -126,8 +128,10 @@ TEST_F(TapePlayer, PauseWaitsForTheNextBlockAndHoldsTheCentreLevel) {
   ASSERT_EQ(KeptUnits.size(), straight.size() + PauseUnits);
   // Nothing changes before the block boundary; then 7 units of 20 ms hold.
   for (size_t i = 0; i < gapUnit; ++i) ASSERT_EQ(KeptUnits[i], straight[i]) << i;
-  for (size_t i = gapUnit; i < gapUnit + PauseUnits; ++i) EXPECT_EQ(KeptUnits[i], Bytes(882, 0x80)) << i;
-  for (size_t i = gapUnit; i < straight.size(); ++i) ASSERT_EQ(KeptUnits[i + PauseUnits], straight[i]) << i;
+  for (size_t i = gapUnit; i < gapUnit + PauseUnits; ++i)
+    EXPECT_EQ(KeptUnits[i], Bytes(882, 0x80)) << i;
+  for (size_t i = gapUnit; i < straight.size(); ++i)
+    ASSERT_EQ(KeptUnits[i + PauseUnits], straight[i]) << i;
 }
 
 TEST_F(TapePlayer, StopEndsThePlayAfterTheUnitThatAskedForIt) {

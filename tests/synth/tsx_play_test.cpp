@@ -84,8 +84,8 @@ TEST_F(TsxPlay, AnImageOfAFilesBlocksDecodesToTheFilesRecording) {
     // bits begin High as the decoder reads them. Every pause begins with a
     // millisecond of the last level.
     const std::vector<TapeEvent> decoded = DecodeTimedTape(
-        Mirrored(Played(tape)), static_cast<double>(MsxBitTStates * settings_.rate) / TStatesPerSecond,
-        SamplesPerMs);
+        Mirrored(Played(tape)),
+        static_cast<double>(MsxBitTStates * settings_.rate) / TStatesPerSecond, SamplesPerMs);
     // The same tones and bytes; each silence its pause but the first
     // millisecond, give or take a sample; one more after the last block.
     std::vector<TapeEvent> expected;

@@ -76,8 +76,7 @@ const LineCase LineCases[] = {
     {"stopped", View(3, 10, Heard::Stopped), 80,
      "hello.  0:03/0:10  [#########.....................]   30%  stopped"},
     // 49 columns leave 48: 48 - 17 - 14 - 4 - 11 = 2, under the 5 worth a bar.
-    {"too narrow for a bar", View(5, 10, Heard::Header), 49,
-     "hello.  0:05/0:10   50%  header"},
+    {"too narrow for a bar", View(5, 10, Heard::Header), 49, "hello.  0:05/0:10   50%  header"},
     // 52 columns leave 51 - 31 - 4 - 11 = 5: the shortest bar; one fewer, none.
     {"the shortest bar", View(5, 10, Heard::Header), 52,
      "hello.  0:05/0:10  [##...]   50%  header"},
@@ -106,14 +105,15 @@ const LineCase LineCases[] = {
 };
 
 TEST(ProgressLine, ReadsAsWorkedOut) {
-  for (const LineCase& c : LineCases) EXPECT_EQ(FormatProgressLine(c.view, c.columns), c.line) << c.what;
+  for (const LineCase& c : LineCases)
+    EXPECT_EQ(FormatProgressLine(c.view, c.columns), c.line) << c.what;
 }
 
 // Whatever the width, the line stops short of the last column.
 TEST(ProgressLine, NeverReachesTheLastColumn) {
-  const ProgressView widest =
-      Typing(Due(Files({Hello, 9, 12, 100, 1000 * 3600 * Rate, Rate, Heard::Silence, false}, 9, 12)),
-             "BLOAD\"CAS:\":DEFUSR=&HC000:A=USR(0)");
+  const ProgressView widest = Typing(
+      Due(Files({Hello, 9, 12, 100, 1000 * 3600 * Rate, Rate, Heard::Silence, false}, 9, 12)),
+      "BLOAD\"CAS:\":DEFUSR=&HC000:A=USR(0)");
   for (int columns = 1; columns <= 200; ++columns) {
     const size_t length = FormatProgressLine(widest, columns).size();
     EXPECT_LE(length, static_cast<size_t>(columns - 1)) << columns << " columns";
@@ -128,9 +128,8 @@ struct MinutesCase {
 
 TEST(ProgressLine, MinutesAndTwoFigureSeconds) {
   const MinutesCase cases[] = {
-      {0, "0:00"},      {9, "0:09"},  // seconds always two figures
-      {59, "0:59"},     {60, "1:00"}, {3599, "59:59"},
-      {6000, "100:00"},  // minutes are not cut at 99
+      {0, "0:00"},  {9, "0:09"},                                      // seconds always two figures
+      {59, "0:59"}, {60, "1:00"}, {3599, "59:59"}, {6000, "100:00"},  // minutes are not cut at 99
   };
   for (const MinutesCase& c : cases) EXPECT_EQ(FormatMinutes(c.seconds), c.text) << c.seconds;
 }

@@ -31,7 +31,8 @@ TEST(RecordLine, SaysTheSecondsAsGiven) {
   const struct {
     uint32_t milliseconds;
     const char* expected;
-  } cases[] = {{5000, "5"}, {500, "0.5"}, {1250, "1.25"}, {1, "0.001"}, {60010, "60.01"}, {3600000, "3600"}};
+  } cases[] = {{5000, "5"},  {500, "0.5"},     {1250, "1.25"},
+               {1, "0.001"}, {60010, "60.01"}, {3600000, "3600"}};
   for (const auto& c : cases) EXPECT_EQ(SecondsText(c.milliseconds), c.expected) << c.milliseconds;
 }
 

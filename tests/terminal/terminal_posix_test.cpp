@@ -102,8 +102,8 @@ TEST(TerminalKeys, AnEscapeSequenceSplitBetweenReadsIsOneKey) {
     }
     uint8_t count = 0;
     Keys keys(KeyRoom);
-    going = going && next(&count, 1) && count <= KeyRoom &&
-            (count == 0 || next(keys.data(), count));
+    going =
+        going && next(&count, 1) && count <= KeyRoom && (count == 0 || next(keys.data(), count));
     keys.resize(count);
     EXPECT_TRUE(going) << c.what << ": the child stopped";
     EXPECT_EQ(keys, c.keys) << c.what;

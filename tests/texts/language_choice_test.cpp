@@ -18,33 +18,33 @@ struct LocaleCase {
 };
 
 const LocaleCase LocaleCases[] = {
-    {{nullptr, nullptr, nullptr, nullptr}, Undecided},              // nothing set
-    {{"", "", "", ""}, Undecided},                                  // set, but empty
+    {{nullptr, nullptr, nullptr, nullptr}, Undecided},  // nothing set
+    {{"", "", "", ""}, Undecided},                      // set, but empty
     {{nullptr, nullptr, nullptr, "ja_JP.UTF-8"}, Japanese},
-    {{nullptr, nullptr, nullptr, "ja_JP.eucJP"}, Japanese},         // another codeset
-    {{nullptr, nullptr, nullptr, "ja"}, Japanese},                  // the language alone
+    {{nullptr, nullptr, nullptr, "ja_JP.eucJP"}, Japanese},  // another codeset
+    {{nullptr, nullptr, nullptr, "ja"}, Japanese},           // the language alone
     {{nullptr, nullptr, nullptr, "en_US.UTF-8"}, English},
-    {{nullptr, nullptr, nullptr, "de_DE@euro"}, English},           // any other language
-    {{nullptr, nullptr, nullptr, "C"}, Japanese},                   // a system not set up
+    {{nullptr, nullptr, nullptr, "de_DE@euro"}, English},  // any other language
+    {{nullptr, nullptr, nullptr, "C"}, Japanese},          // a system not set up
     {{nullptr, nullptr, nullptr, "C.UTF-8"}, Japanese},
     {{nullptr, nullptr, nullptr, "POSIX"}, Japanese},
-    {{nullptr, nullptr, nullptr, "Cy_GB"}, English},                // not C: begins with it
-    {{nullptr, nullptr, nullptr, "POSIX.x"}, English},              // not POSIX
-    {{nullptr, nullptr, nullptr, "JA_JP"}, English},                // the names are lower case
+    {{nullptr, nullptr, nullptr, "Cy_GB"}, English},    // not C: begins with it
+    {{nullptr, nullptr, nullptr, "POSIX.x"}, English},  // not POSIX
+    {{nullptr, nullptr, nullptr, "JA_JP"}, English},    // the names are lower case
     // The order: LANGUAGE, LC_ALL, LC_MESSAGES, LANG, the first that is set
     // and not empty.
     {{"en", nullptr, nullptr, "ja_JP.UTF-8"}, English},
     {{"ja", "en_US.UTF-8", "en_US.UTF-8", "en_US.UTF-8"}, Japanese},
-    {{"", "en_US.UTF-8", nullptr, "ja_JP.UTF-8"}, English},          // empty LANGUAGE passed over
-    {{nullptr, "C", "en_US.UTF-8", nullptr}, Japanese},              // LC_ALL over LC_MESSAGES
-    {{nullptr, nullptr, "en_GB.UTF-8", "ja_JP.UTF-8"}, English},     // LC_MESSAGES over LANG
+    {{"", "en_US.UTF-8", nullptr, "ja_JP.UTF-8"}, English},       // empty LANGUAGE passed over
+    {{nullptr, "C", "en_US.UTF-8", nullptr}, Japanese},           // LC_ALL over LC_MESSAGES
+    {{nullptr, nullptr, "en_GB.UTF-8", "ja_JP.UTF-8"}, English},  // LC_MESSAGES over LANG
     {{nullptr, "", "", "en_US.UTF-8"}, English},
-    {{"en", "C", nullptr, nullptr}, English},                        // LANGUAGE even over C
+    {{"en", "C", nullptr, nullptr}, English},  // LANGUAGE even over C
     // LANGUAGE's list: its first element.
     {{"en_GB:ja", nullptr, nullptr, nullptr}, English},
     {{"ja:en", nullptr, nullptr, "en_US.UTF-8"}, Japanese},
-    {{":en:ja", nullptr, nullptr, nullptr}, English},                // an empty first element
-    {{":", nullptr, nullptr, "ja_JP.UTF-8"}, Japanese},              // a list of none
+    {{":en:ja", nullptr, nullptr, nullptr}, English},    // an empty first element
+    {{":", nullptr, nullptr, "ja_JP.UTF-8"}, Japanese},  // a list of none
 };
 
 TEST(LanguageOfLocale, TakesTheFirstVariableSetInGettextsOrder) {

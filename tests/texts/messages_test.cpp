@@ -24,8 +24,7 @@ class CLocale : public ::testing::Environment {
     unsetenv("LANGUAGE");
   }
 };
-const ::testing::Environment* const ForcedLocale =
-    ::testing::AddGlobalTestEnvironment(new CLocale);
+const ::testing::Environment* const ForcedLocale = ::testing::AddGlobalTestEnvironment(new CLocale);
 
 // The code page of a Japanese Windows console, by its iconv name.
 const char ShiftJis[] = "CP932";
@@ -66,7 +65,8 @@ const ShiftJisCase ShiftJisCases[] = {
 TEST(Catalogue, GivesAJapaneseConsoleItsShiftJis) {
   const ConsoleEncoding encoding(ShiftJis);
   for (const ShiftJisCase& c : ShiftJisCases) {
-    EXPECT_EQ(encoding.Encode(TextIn(Language::Japanese, c.text)), c.bytes) << static_cast<int>(c.text);
+    EXPECT_EQ(encoding.Encode(TextIn(Language::Japanese, c.text)), c.bytes)
+        << static_cast<int>(c.text);
   }
 }
 
@@ -99,7 +99,7 @@ TEST(Catalogue, EveryLineEndsInLfAlone) {
 // What the user asked for goes to standard output, where a script reads it;
 // every error and warning to standard error.
 TEST(Catalogue, SendsOnlyWhatWasAskedForToTheOutput) {
-  const Text asked[] = {Text::Banner,     Text::Help,     Text::Version,  Text::DeviceList,
+  const Text asked[] = {Text::Banner,          Text::Help,       Text::Version,  Text::DeviceList,
                         Text::DeviceListEntry, Text::CasWritten, Text::AllClean, Text::Extracted};
   auto within = [](size_t index, Text first, Text last) {
     return index >= static_cast<size_t>(first) && index <= static_cast<size_t>(last);
@@ -108,8 +108,8 @@ TEST(Catalogue, SendsOnlyWhatWasAskedForToTheOutput) {
     // The pieces of --list's rows and of a recording's table are asked for too.
     const bool listPiece = within(index, Text::ListHeading, Text::BlockOther) ||
                            within(index, Text::FoundHeading, Text::ProblemTextEnd);
-    const bool isAsked =
-        listPiece || std::find(std::begin(asked), std::end(asked), TextAt(index)) != std::end(asked);
+    const bool isAsked = listPiece || std::find(std::begin(asked), std::end(asked),
+                                                TextAt(index)) != std::end(asked);
     EXPECT_EQ(StreamOf(TextAt(index)), isAsked ? Stream::Output : Stream::Failure) << index;
   }
 }
@@ -130,7 +130,8 @@ static std::string Conversions(const std::string& text) {
 TEST(Catalogue, EnglishTakesTheSameArgumentsInPlainAscii) {
   for (size_t index = 0; index < TextCount; ++index) {
     const std::string english = TextIn(Language::English, TextAt(index));
-    EXPECT_EQ(Conversions(english), Conversions(TextIn(Language::Japanese, TextAt(index)))) << index;
+    EXPECT_EQ(Conversions(english), Conversions(TextIn(Language::Japanese, TextAt(index))))
+        << index;
     for (const char c : english) EXPECT_LT(static_cast<unsigned char>(c), 0x80u) << index;
   }
 }
@@ -169,7 +170,9 @@ TEST(Catalogue, HelpFitsEightyColumnsAndLinesUp) {
 TEST(ConsoleEncoding, GivesUtf8InTheCLocale) {
   const ConsoleEncoding encoding;
   for (size_t i = 0; i < TextCount; ++i)
-    EXPECT_EQ(encoding.Encode(TextIn(Language::Japanese, TextAt(i))), TextIn(Language::Japanese, TextAt(i))) << i;
+    EXPECT_EQ(encoding.Encode(TextIn(Language::Japanese, TextAt(i))),
+              TextIn(Language::Japanese, TextAt(i)))
+        << i;
 }
 
 TEST(ConsoleEncoding, KeepsAsciiAsItIs) {
@@ -248,9 +251,9 @@ TEST(MessagePrinter, PrintsTheTextsWithoutArguments) {
             "転送速度の指定が異常です\n");
   EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::DeviceFailed); }),
             "サウンドデバイスへの出力が途中で止まりました\n");
-  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::BadRate); }, nullptr,
-                    Language::English),
-            "The rate is not valid\n");
+  EXPECT_EQ(
+      Printed([](const MessagePrinter& p) { p.Print(Text::BadRate); }, nullptr, Language::English),
+      "The rate is not valid\n");
 }
 
 // Each text goes to the stream of its kind: the banner to standard output,
@@ -324,22 +327,26 @@ TEST(MessagePrinter, PassesArgumentBytesThrough) {
             "サウンドデバイスを開けません.no device\n");
   // A gap at 0:07 and one at 12:34; seconds always in two digits; the file
   // and the --start that plays it again.
-  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::SoundGap, 0u, 7u, 1u, "hello.", 1u); }),
-            "音が途切れたので再生を止めました(0:07付近、ファイル1 [hello.])。"
-            "もう一度再生してください(--start 1 でこのファイルから)\n");
-  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::SoundGap, 12u, 34u, 2u, "AB    ", 9u); }),
-            "音が途切れたので再生を止めました(12:34付近、ファイル2 [AB    ])。"
-            "もう一度再生してください(--start 9 でこのファイルから)\n");
-  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::SoundGap, 12u, 34u, 2u, "AB    ", 9u); },
-                    nullptr, Language::English),
-            "The sound broke off near 12:34 in file 2 [AB    ], so playing was stopped. "
-            "Play it again from that file with --start 9\n");
+  EXPECT_EQ(
+      Printed([](const MessagePrinter& p) { p.Print(Text::SoundGap, 0u, 7u, 1u, "hello.", 1u); }),
+      "音が途切れたので再生を止めました(0:07付近、ファイル1 [hello.])。"
+      "もう一度再生してください(--start 1 でこのファイルから)\n");
+  EXPECT_EQ(
+      Printed([](const MessagePrinter& p) { p.Print(Text::SoundGap, 12u, 34u, 2u, "AB    ", 9u); }),
+      "音が途切れたので再生を止めました(12:34付近、ファイル2 [AB    ])。"
+      "もう一度再生してください(--start 9 でこのファイルから)\n");
+  EXPECT_EQ(
+      Printed([](const MessagePrinter& p) { p.Print(Text::SoundGap, 12u, 34u, 2u, "AB    ", 9u); },
+              nullptr, Language::English),
+      "The sound broke off near 12:34 in file 2 [AB    ], so playing was stopped. "
+      "Play it again from that file with --start 9\n");
   // The same to a Japanese console: the format in Shift-JIS, the name's
   // bytes as they came (here a UTF-8 name).
-  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::FileOpenFailed, "/m/日本.bin", 2); },
-                    ShiftJis),
-            "\x8e\x77\x92\xe8\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8a\x4a\x82\xaf\x82\xdc"
-            "\x82\xb9\x82\xf1\x81\x42[/m/日本.bin]\n(2):\n");
+  EXPECT_EQ(
+      Printed([](const MessagePrinter& p) { p.Print(Text::FileOpenFailed, "/m/日本.bin", 2); },
+              ShiftJis),
+      "\x8e\x77\x92\xe8\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x8a\x4a\x82\xaf\x82\xdc"
+      "\x82\xb9\x82\xf1\x81\x42[/m/日本.bin]\n(2):\n");
 }
 
 // The English that reads each argument in its place: a TSX image's limit
@@ -349,9 +356,10 @@ TEST(MessagePrinter, PutsEachArgumentInItsPlaceInEnglish) {
                     Language::English),
             "At block 12 the TSX image goes beyond what can be played (3 hours, loops included); "
             "playing the blocks before it\n");
-  EXPECT_EQ(Printed([](const MessagePrinter& p) { p.Print(Text::TsxSkipped, 3u, 2u, 0x19u); },
-                    nullptr, Language::English),
-            "Skipping 3 blocks of the TSX image that cannot be played (the first: block 2, ID 19)\n");
+  EXPECT_EQ(
+      Printed([](const MessagePrinter& p) { p.Print(Text::TsxSkipped, 3u, 2u, 0x19u); }, nullptr,
+              Language::English),
+      "Skipping 3 blocks of the TSX image that cannot be played (the first: block 2, ID 19)\n");
 }
 
 }  // namespace

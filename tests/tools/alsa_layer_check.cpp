@@ -43,8 +43,8 @@ constexpr bool Converted = false;
 // Write lengths, repeated: empty ones, one sample, a 1200-baud byte (440),
 // odd sizes, and a large one, so joins show wherever they fall.
 constexpr uint32_t WriteLengths[] = {0, 1, 440, 37, 3520, 440, 7326, 2, 440, 1100, 0, 880};
-constexpr uint32_t PlayCycles = 6;        // 72 writes, ~3.4 s of sound
-constexpr uint32_t FailureCycles = 150;   // ~44 s: far longer than the server is left running
+constexpr uint32_t PlayCycles = 6;       // 72 writes, ~3.4 s of sound
+constexpr uint32_t FailureCycles = 150;  // ~44 s: far longer than the server is left running
 // Where the writes pause: after this many, well past the start, with more
 // to come; for less than ALSA holds, so that a port that plays on does not
 // run dry.
@@ -92,7 +92,6 @@ const char* StateName(PortState state) {
   }
   return "?";
 }
-
 
 // A position that goes back, or past what was written, is wrong.
 bool LookAtPosition(SoundPort& port, uint64_t written, uint64_t& last) {
@@ -229,8 +228,8 @@ int Discard(const char* expectedPath) {
     return 1;
   }
   if (!WriteFile(expectedPath, stream.data() + half, rest - half)) return 1;
-  std::printf("written=%zu dropped=%llu played=%llu\n", rest, static_cast<unsigned long long>(dropped),
-              static_cast<unsigned long long>(played));
+  std::printf("written=%zu dropped=%llu played=%llu\n", rest,
+              static_cast<unsigned long long>(dropped), static_cast<unsigned long long>(played));
   return 0;
 }
 
@@ -280,7 +279,8 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "discard") == 0) return Discard(argv[2]);
   if (argc == 2 && std::strcmp(argv[1], "refuse") == 0) return Refuse();
   if (argc == 2 && std::strcmp(argv[1], "until-failure") == 0) return UntilFailure();
-  std::fprintf(stderr,
-               "usage: alsa_layer_check play EXPECTED | discard EXPECTED | refuse | until-failure\n");
+  std::fprintf(
+      stderr,
+      "usage: alsa_layer_check play EXPECTED | discard EXPECTED | refuse | until-failure\n");
   return 2;
 }

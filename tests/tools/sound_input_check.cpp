@@ -61,7 +61,9 @@ Measured Measure(const std::vector<float>& samples) {
   const auto first = std::find_if(samples.begin(), samples.end(), off);
   if (first == samples.end()) return m;
   m.first = static_cast<size_t>(first - samples.begin());
-  m.last = samples.size() - 1 - static_cast<size_t>(std::find_if(samples.rbegin(), samples.rend(), off) - samples.rbegin());
+  m.last =
+      samples.size() - 1 -
+      static_cast<size_t>(std::find_if(samples.rbegin(), samples.rend(), off) - samples.rbegin());
   bool high = samples[m.first] > 0;
   double energy = 0;
   for (size_t i = m.first; i <= m.last; ++i) {
@@ -92,7 +94,8 @@ bool Record(SoundInput& input, std::vector<float>& samples, size_t& lostReads, s
   const auto start = Clock::now();
   size_t got = 0;
   for (size_t reads = 0; got < samples.size(); ++reads) {
-    const InputRead read = input.Read(samples.data() + got, std::min(ReadSamples, samples.size() - got), ReadTimeoutMs);
+    const InputRead read = input.Read(samples.data() + got,
+                                      std::min(ReadSamples, samples.size() - got), ReadTimeoutMs);
     if (read.failed) {
       std::fprintf(stderr, "read: %s\n", read.error.c_str());
       return false;
@@ -107,7 +110,8 @@ bool Record(SoundInput& input, std::vector<float>& samples, size_t& lostReads, s
   return true;
 }
 
-int Tone(SoundInput& input, uint32_t rate, double seconds, double hz, double level, double toneSeconds) {
+int Tone(SoundInput& input, uint32_t rate, double seconds, double hz, double level,
+         double toneSeconds) {
   std::vector<float> samples(static_cast<size_t>(seconds * rate));
   size_t lost = 0, firstLost = 0;
   using Clock = std::chrono::steady_clock;
@@ -117,11 +121,13 @@ int Tone(SoundInput& input, uint32_t rate, double seconds, double hz, double lev
   const Measured m = Measure(samples);
   const double tone = static_cast<double>(m.last - m.first + 1) / rate;
   const double frequency = m.crossings / 2.0 / tone;
-  std::printf("samples=%zu elapsed_ms=%.0f lost=%zu tone_ms=%.0f frequency=%.1f rms=%.3f\n", samples.size(),
-              elapsed * MillisecondsPerSecond, lost, tone * MillisecondsPerSecond, frequency, m.rms);
+  std::printf("samples=%zu elapsed_ms=%.0f lost=%zu tone_ms=%.0f frequency=%.1f rms=%.3f\n",
+              samples.size(), elapsed * MillisecondsPerSecond, lost, tone * MillisecondsPerSecond,
+              frequency, m.rms);
   if (lost > 0) return Fail("the input reported lost samples");
   // At most the server's buffers recorded before the stream was read.
-  if (!Near(elapsed, seconds, CountSecondsTolerance)) return Fail("the samples came at another rate");
+  if (!Near(elapsed, seconds, CountSecondsTolerance))
+    return Fail("the samples came at another rate");
   if (!Near(tone, toneSeconds, ToneSecondsTolerance)) return Fail("the tone lasted another time");
   if (!Near(frequency, hz, hz * FrequencyTolerance)) return Fail("the tone has another frequency");
   if (!Near(m.rms, level, level * LevelTolerance)) return Fail("the tone has another level");
@@ -161,8 +167,10 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 2 ? argv[1] : "";
   const bool rateOnly = mode == "stall" || mode == "until-failure";
   if (!((mode == "tone" && argc == 7) || (rateOnly && argc == 3))) {
-    std::fprintf(stderr, "usage: %s tone RATE SECONDS HZ LEVEL TONE_SECONDS | stall RATE | until-failure RATE\n",
-                 argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s tone RATE SECONDS HZ LEVEL TONE_SECONDS | stall RATE | until-failure RATE\n",
+        argv[0]);
     return 2;
   }
   const auto rate = static_cast<uint32_t>(std::atoi(argv[2]));
@@ -173,5 +181,6 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   if (mode == "stall") return Stall(*input, rate);
   if (mode == "until-failure") return UntilFailure(*input);
-  return Tone(*input, rate, std::atof(argv[3]), std::atof(argv[4]), std::atof(argv[5]), std::atof(argv[6]));
+  return Tone(*input, rate, std::atof(argv[3]), std::atof(argv[4]), std::atof(argv[5]),
+              std::atof(argv[6]));
 }

@@ -61,10 +61,12 @@ std::vector<TapeEvent> DecodeImage(std::vector<uint8_t> samples, uint32_t sample
 }
 
 int Usage() {
-  std::fputs("usage: tape_tool decode RAW SAMPLE_RATE BAUD\n"
-             "       tape_tool decode-image RAW SAMPLE_RATE\n"
-             "       tape_tool expect MODE FILE NAME BAUD SAMPLE_RATE\n"
-             "       tape_tool find CAPTURE STREAM\n", stderr);
+  std::fputs(
+      "usage: tape_tool decode RAW SAMPLE_RATE BAUD\n"
+      "       tape_tool decode-image RAW SAMPLE_RATE\n"
+      "       tape_tool expect MODE FILE NAME BAUD SAMPLE_RATE\n"
+      "       tape_tool find CAPTURE STREAM\n",
+      stderr);
   return 2;
 }
 

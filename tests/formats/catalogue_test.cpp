@@ -8,7 +8,7 @@
 #include "formats/cas_image.h"
 #include "formats/lay_out.h"
 #include "formats/raw_layout.h"
-#include "formats/tsx_image.h"
+#include "tsx/tsx_image.h"
 #include "tests/support/tsx_builder.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include "formats/cas_image.h"
 #include "formats/raw_layout.h"
-#include "formats/tsx_image.h"
+#include "tsx/tsx_image.h"
 #include "play/msx_typing.h"
 #include "synth/tape_renderer.h"
 #include "tests/support/tsx_builder.h"

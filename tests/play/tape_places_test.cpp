@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/cas_image.h"
-#include "formats/tsx_image.h"
+#include "tsx/tsx_image.h"
 #include "synth/signal_settings.h"
 #include "tests/support/tsx_builder.h"
 

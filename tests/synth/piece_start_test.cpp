@@ -9,7 +9,7 @@
 
 #include "formats/cas_image.h"
 #include "formats/raw_layout.h"
-#include "formats/tsx_image.h"
+#include "tsx/tsx_image.h"
 #include "synth/tape_renderer.h"
 #include "tests/support/kept_units.h"
 #include "tests/support/tsx_builder.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "formats/msx_header.h"
+#include "tape/msx_header.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "formats/disk_formats.h"
 
-#include "formats/msx_header.h"
+#include "tape/msx_header.h"
 
 // Disk BASIC marks a tokenized program file with this first byte.
 constexpr uint8_t TokenizedMarker = 0xFF;

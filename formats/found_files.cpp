@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "formats/msx_header.h"
+#include "tape/msx_header.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "formats/cas_image.h"
 #include "formats/raw_layout.h"
-#include "formats/tsx_image.h"
+#include "tsx/tsx_image.h"
 
 // The name endings of the images, in small letters.
 constexpr std::string_view CasEnding = ".cas", TsxEnding = ".tsx";

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "formats/msx_header.h"
+#include "tape/msx_header.h"
 
 constexpr uint8_t CarriageReturn = 0x0D, LineFeed = 0x0A;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "formats/disk_formats.h"
-#include "formats/msx_header.h"
+#include "tape/msx_header.h"
 #include "formats/msx_text.h"
 
 constexpr int CSaveTrailerLength = 7;  // CLOAD stops after ten zeros: line end, end link, these

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "formats/tsx_image.h"
+#include "tsx/tsx_image.h"
 
 constexpr std::array<uint8_t, 6> Name = {'F', 'U', 'Z', 'Z', ' ', ' '};
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <map>
 
-#include "formats/msx_header.h"
+#include "tape/msx_header.h"
 #include "play/msx_typing.h"
 #include "terminal/progress_line.h"
 #include "texts/made_text.h"
@@ -53,7 +53,7 @@ std::string Row(Language language, uint32_t number, const CatalogueEntry& entry,
   return MadeText(language, Text::ListOwn, number, name.c_str(), bytes, at.c_str(), length.c_str());
 }
 
-// The kinds of the blocks of a TSX image that sound (formats/tsx_blocks.cpp).
+// The kinds of the blocks of a TSX image that sound (tsx/tsx_blocks.cpp).
 struct BlockKind {
   uint8_t id;
   Text text;

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Checks that the program's folders include one another one way only.
 # The core knows nothing of consoles or devices:
-#   formats -> tape <- synth, decode alone.
+#   formats -> tsx -> tape <- synth, formats -> tape, decode alone.
+# TSX images sit below the other formats because choosing among the images
+# (formats/lay_out) needs them; what both read of an MSX file's header is
+# the tape's own (tape/msx_header).
 # The sound and the files around it:
 #   output -> synth, platform; input -> platform.
 # The program over them, each room below the ones before it:
@@ -14,7 +17,8 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 declare -A may=(
   [tape]="tape"
-  [formats]="formats tape"
+  [tsx]="tsx tape"
+  [formats]="formats tsx tape"
   [synth]="synth tape"
   [decode]="decode"
   [platform]="platform"

@@ -16,6 +16,7 @@
 #include "tests/fakes/fake_buffer_device.h"
 #include "tests/fakes/program_in_process.h"
 #include "tests/fakes/recording_port.h"
+#include "tests/support/cas_bytes.h"
 #include "tests/support/tsx_builder.h"
 #include "texts/console_encoding.h"
 
@@ -245,17 +246,7 @@ TEST_F(ExitStatusTest, TellsAScriptThatTheListenerStoppedThePlay) {
 // The gap message names the file the gap is in, from where the play began,
 // and the --start that plays it again.
 TEST_F(ExitStatusTest, TheGapMessageNamesItsFileAndItsStart) {
-  const ImageBytes mark = {0x1F, 0xA6, 0xDE, 0xBA, 0xCC, 0x13, 0x7D, 0x74};
-  const ImageBytes program = {0x07, 0x80, 0x0A, 0x00, 0x81, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0};
-  ImageBytes image;
-  for (const char* name : {"one.  ", "two.  ", "three."}) {
-    image.insert(image.end(), mark.begin(), mark.end());
-    image.insert(image.end(), 10, 0xD3);
-    image.insert(image.end(), name, name + 6);
-    image.insert(image.end(), mark.begin(), mark.end());
-    image.insert(image.end(), program.begin(), program.end());
-  }
-  Write("three.cas", image);
+  Write("three.cas", ThreeFileCasImage());
   // A file is a long tone of 6.67 s, its header (0.15 s), 0.83 s of
   // silence, a short tone of 1.67 s and its program (0.14 s): 9.45 s; each
   // later file begins with 2 s of pause, so file 2 at 9.45 s and its long

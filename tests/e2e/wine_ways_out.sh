@@ -46,7 +46,11 @@ bad_volume_text='音量の指定が異常です\r\n'
 bad_rate_text='転送速度の指定が異常です\r\n'
 file_open_text='指定のファイルを開けません。[%s]\r\n(%d):\r\n'
 device_open_prefix='サウンドデバイスを開けません.'
-help_text='使用法:%s [オプション] <ファイル名> [転送速度 [音量]]\r\n転送速度:1...1200baud 2...2400baud 150...9600 (1200)\r\n音量:0 ... 30 (10)\r\nオプション:\r\n  -o, --wav 出力先      再生せずWAVファイルに書き出します (-:標準出力)\r\n  --sample-rate 周波数  WAVの周波数 48000,44100,32000,16000,8000 (48000)\r\n  --device 名前         出力先のサウンドデバイス\r\n                        (Linux:ALSAのPCM名 Windows:番号か名前の先頭)\r\n  --list                テープの中身とMSXで入力するコマンドを表示します\r\n  --list-devices        選べるサウンドデバイスの一覧を表示します\r\n  --invert              信号の極性を反転します\r\n  --rom                 ファイルをカートリッジのROMイメージとして再生します\r\n  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\r\n  --start 番号          その番号のファイル (TSXはブロック) から再生します\r\nMSXからのセーブ:\r\n  --record 出力.cas     サウンド入力から録音してCASイメージにします\r\n  --decode 録音         録音ファイル (WAVなど) を読みCASイメージにします\r\n  --extract フォルダ    見つけたファイルもフォルダに書き出します (.BASなど)\r\n  --force               すでにあるCASイメージやファイルを置き換えます\r\n  --record-silence 秒   最後のブロックのあとこの無音で録音を終えます (5)\r\n  --channel 番号        録音ファイルの読むチャンネル (全部読み一番よいもの)\r\n  -h, --help            この説明を表示します\r\n  -V, --version         バージョンを表示します\r\n  --                    オプションの終わり (-で始まるファイル名の前に)\r\n終了コード:\r\n  0                     再生を終えた (WAVの書き出し、--help なども)\r\n  1                     再生できなかった (ファイル、デバイス、音の途切れ、WAV)\r\n                        録音では疑いのあるブロックがあるか何も見つからなかった\r\n  2                     コマンドラインの誤り (ファイル名なし、オプション、値)\r\n  3                     q か Esc で中止した\r\n  130                   Ctrl-C で終了した\r\n'
+# The help, held once for this script and the program's own test with a line
+# feed ending each line and %s for the command's name: made a format here,
+# each line ended by CR LF as the Windows program prints it.
+help_text=$(< "$here/../support/help_japanese.txt")
+help_text=${help_text//$'\n'/\\r\\n}\\r\\n
 unknown_option_text='不明なオプションです。[%s]\r\n'
 missing_value_text='オプションの値がありません。[%s]\r\n'
 bad_option_value_text='オプションの指定が異常です。[%s %s]\r\n'

@@ -14,6 +14,7 @@
 #include "synth/tape_renderer.h"
 #include "tests/support/expected_tape.h"
 #include "tests/fakes/fake_buffer_device.h"
+#include "tests/support/cas_bytes.h"
 #include "tests/support/kept_units.h"
 #include "tests/support/tape_decoder.h"
 
@@ -22,19 +23,10 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Name = std::array<uint8_t, 6>;
 
-// The block mark, written out here rather than taken from the code.
-const Bytes Mark = {0x1F, 0xA6, 0xDE, 0xBA, 0xCC, 0x13, 0x7D, 0x74};
-
 // The first rate the fake device accepts.
 constexpr uint32_t DeviceRate = 48000;
 
 constexpr uint8_t Tokenized = 0xD3, Binary = 0xD0, Ascii = 0xEA;
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes joined;
-  for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
-  return joined;
-}
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -58,13 +50,6 @@ Bytes Letters(size_t size) {
   return bytes;
 }
 
-// A file header block: ten times the file-type byte, then the six-byte name.
-Bytes Header(uint8_t type, const std::string& name) { return Join({Bytes(10, type), Text(name)}); }
-
-// 10 END as MSX BASIC holds it from 8001: the link to 8007, line number 10,
-// END, the line's end, then the end link.
-const Bytes EndProgram = {0x07, 0x80, 0x0A, 0x00, 0x81, 0x00, 0x00, 0x00};
-
 // A tokenized program's block as CSAVE writes it: the program, seven zeros.
 Bytes ProgramBlock(const Bytes& program) { return Join({program, Bytes(7, 0x00)}); }
 
@@ -75,31 +60,6 @@ Bytes BinaryBlock(uint16_t start, const Bytes& body, uint16_t execute) {
   auto low = [](uint16_t word) { return static_cast<uint8_t>(word & 0xFF); };
   auto high = [](uint16_t word) { return static_cast<uint8_t>(word >> 8); };
   return Join({{low(start), high(start), low(end), high(end), low(execute), high(execute)}, body});
-}
-
-// A text's blocks as SAVE writes them: 256 bytes each, the last filled with
-// 0x1A (a block of fill alone when the text fills its last).
-std::vector<Bytes> TextBlocks(const Bytes& text) {
-  std::vector<Bytes> blocks;
-  for (size_t at = 0;; at += 256) {
-    const size_t take = std::min<size_t>(256, text.size() - at);
-    Bytes block(text.begin() + static_cast<long>(at), text.begin() + static_cast<long>(at + take));
-    block.resize(256, 0x1A);
-    blocks.push_back(block);
-    if (take < 256) return blocks;
-  }
-}
-
-// An image of the blocks as the tools write one; an aligned image has zeros
-// before every mark but the first, up to a multiple of 8.
-Bytes Image(const std::vector<Bytes>& blocks, bool aligned) {
-  Bytes image;
-  for (const Bytes& block : blocks) {
-    if (aligned) image.resize((image.size() + 7) / 8 * 8, 0x00);
-    image.insert(image.end(), Mark.begin(), Mark.end());
-    image.insert(image.end(), block.begin(), block.end());
-  }
-  return image;
 }
 
 // How a block must sound before its bytes: a file header after the pause
@@ -169,7 +129,7 @@ class CasImage : public FakeAudioTest {
 };
 
 TEST(CasImageRecognition, AnInputIsAnImageWhenItBeginsWithABlockMark) {
-  Bytes changed = Mark;
+  Bytes changed = BlockMark;
   changed[7] ^= 0x01;
   struct Case {
     const char* label;
@@ -177,10 +137,10 @@ TEST(CasImageRecognition, AnInputIsAnImageWhenItBeginsWithABlockMark) {
     bool image;
   };
   const Case cases[] = {
-      {"the mark alone", Mark, true},
-      {"a mark and a header", Join({Mark, Header(Binary, "game  ")}), true},
-      {"the mark less its last byte", Bytes(Mark.begin(), Mark.end() - 1), false},
-      {"a mark one byte in", Join({{0x00}, Mark}), false},
+      {"the mark alone", BlockMark, true},
+      {"a mark and a header", Join({BlockMark, Header(Binary, "game  ")}), true},
+      {"the mark less its last byte", Bytes(BlockMark.begin(), BlockMark.end() - 1), false},
+      {"a mark one byte in", Join({{0x00}, BlockMark}), false},
       {"a mark with its last bit changed", changed, false},
       {"nothing", {}, false},
   };
@@ -215,7 +175,7 @@ TEST_F(CasImage, OneFileImagePlaysSampleForSampleLikeTheRawFile) {
     blocks.insert(blocks.end(), c.data.begin(), c.data.end());
     const Layout raw = LayOutRawFile(c.mode, c.file, NameOf(name));
     ASSERT_TRUE(raw.messages.empty());
-    const Tape image = LayOutCasImage(Image(blocks, false), settings_.pauseMs).tape;
+    const Tape image = LayOutCasImage(CasImageOf(blocks, false), settings_.pauseMs).tape;
     const Bytes rawSamples = Play(raw.tape);
     const Bytes imageSamples = Play(image);
     ASSERT_EQ(imageSamples.size(), rawSamples.size());
@@ -272,7 +232,7 @@ TEST_F(CasImage, SeveralFilesPlayWithTheirTonesPausesAndBytesAlignedOrCompact) {
     settings_.pauseMs = c.pauseMs;
     std::vector<Bytes> blocks;
     for (const HeardBlock& block : c.blocks) blocks.push_back(block.bytes);
-    const Bytes aligned = Image(blocks, true), compact = Image(blocks, false);
+    const Bytes aligned = CasImageOf(blocks, true), compact = CasImageOf(blocks, false);
     ASSERT_EQ(aligned.size() - compact.size(), c.padding);
     EXPECT_EQ(PlayImage(aligned), Expected(c.blocks)) << "aligned";
     EXPECT_EQ(PlayImage(compact), Expected(c.blocks)) << "compact";
@@ -282,9 +242,9 @@ TEST_F(CasImage, SeveralFilesPlayWithTheirTonesPausesAndBytesAlignedOrCompact) {
 TEST_F(CasImage, EachFileIsNamedByItsHeaderAndEachPauseIsABlockStartOfTheFileItLeadsTo) {
   // A stray block first: a file with the blank name holds it.
   const Bytes image =
-      Image({Sequence(5), Header(Binary, "first "), BinaryBlock(0xC000, Sequence(3), 0xC000),
-             Header(Tokenized, "second"), ProgramBlock(EndProgram)},
-            true);
+      CasImageOf({Sequence(5), Header(Binary, "first "), BinaryBlock(0xC000, Sequence(3), 0xC000),
+                  Header(Tokenized, "second"), ProgramBlock(EndProgram)},
+                 true);
   const Tape tape = LayOutCasImage(image, settings_.pauseMs).tape;
   ASSERT_EQ(tape.files.size(), 3u);
   EXPECT_EQ(tape.files[0].name, BlankName);
@@ -343,7 +303,7 @@ TEST_F(CasImage, PaddingIsLeftOutOnlyWhereTheMsxReadsNoFurther) {
   const Bytes next = Header(Binary, "next  "), nextData = BinaryBlock(0xD000, Sequence(4), 0xD000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const Bytes image = Image({Header(c.type, "padded"), c.block, next, nextData}, false);
+    const Bytes image = CasImageOf({Header(c.type, "padded"), c.block, next, nextData}, false);
     const Bytes sent(c.block.begin(), c.block.begin() + static_cast<long>(c.sent));
     EXPECT_EQ(PlayImage(image), Expected({{Heard::Header, Header(c.type, "padded")},
                                           {Heard::Data, sent},
@@ -356,7 +316,7 @@ TEST_F(CasImage, EveryBlockOfABadImageIsPlayed) {
   settings_.baud = 2400;
   const Bytes head = Header(Binary, "game  "), data = BinaryBlock(0xC000, Sequence(4), 0xC000);
   const Bytes text = Header(Ascii, "notes "), program = ProgramBlock(EndProgram);
-  const Bytes cutMark(Mark.begin(), Mark.begin() + 5);
+  const Bytes cutMark(BlockMark.begin(), BlockMark.begin() + 5);
   struct Case {
     const char* label;
     Bytes image;
@@ -364,39 +324,39 @@ TEST_F(CasImage, EveryBlockOfABadImageIsPlayed) {
   };
   const Case cases[] = {
       {"ends inside a mark: its bytes are the last block's",
-       Join({Image({head, data}, false), cutMark}),
+       Join({CasImageOf({head, data}, false), cutMark}),
        {{Heard::Header, head}, {Heard::Data, Join({data, cutMark})}}},
       {"a header with no data block",
-       Image({Header(Tokenized, "alone ")}, true),
+       CasImageOf({Header(Tokenized, "alone ")}, true),
        {{Heard::Header, Header(Tokenized, "alone ")}}},
       {"a header with no data block before the next file",
-       Image({Header(Binary, "lost  "), head, data}, true),
+       CasImageOf({Header(Binary, "lost  "), head, data}, true),
        {{Heard::Header, Header(Binary, "lost  ")}, {Heard::Header, head}, {Heard::Data, data}}},
-      {"a data block with no header", Image({data}, true), {{Heard::Stray, data}}},
+      {"a data block with no header", CasImageOf({data}, true), {{Heard::Stray, data}}},
       {"a block after a binary's one data block",
-       Image({head, data, program}, true),
+       CasImageOf({head, data, program}, true),
        {{Heard::Header, head}, {Heard::Data, data}, {Heard::Stray, program}}},
       {"an empty data block",
-       Image({Header(Tokenized, "empty "), {}, program}, true),
+       CasImageOf({Header(Tokenized, "empty "), {}, program}, true),
        {{Heard::Header, Header(Tokenized, "empty ")}, {Heard::Data, {}}, {Heard::Stray, program}}},
       {"an empty text block does not end the text",
-       Image({text, {}, TextBlocks({})[0]}, true),
+       CasImageOf({text, {}, TextBlocks({})[0]}, true),
        {{Heard::Header, text}, {Heard::Data, {}}, {Heard::Data, TextBlocks({})[0]}}},
       {"a text with no 0x1A, then a file",
-       Image({text, Letters(256), head, data}, true),
+       CasImageOf({text, Letters(256), head, data}, true),
        {{Heard::Header, text},
         {Heard::Data, Letters(256)},
         {Heard::Header, head},
         {Heard::Data, data}}},
-      {"an image of a mark only", Mark, {{Heard::Stray, {}}}},
+      {"an image of a mark only", BlockMark, {{Heard::Stray, {}}}},
       {"marks only",
-       Join({Mark, Mark, Mark}),
+       Join({BlockMark, BlockMark, BlockMark}),
        {{Heard::Stray, {}}, {Heard::Stray, {}}, {Heard::Stray, {}}}},
       {"a header cut short",
-       Join({Mark, Bytes(10, Tokenized), Text("ab")}),
+       Join({BlockMark, Bytes(10, Tokenized), Text("ab")}),
        {{Heard::Stray, Join({Bytes(10, Tokenized), Text("ab")})}}},
       {"a stray block, then a file",
-       Image({Text("junk"), head, data}, true),
+       CasImageOf({Text("junk"), head, data}, true),
        {{Heard::Stray, Join({Text("junk"), Bytes(4, 0)})},
         {Heard::Header, head},
         {Heard::Data, data}}},
@@ -410,8 +370,8 @@ TEST_F(CasImage, EveryBlockOfABadImageIsPlayed) {
 TEST_F(CasImage, AHugeImageIsLaidOutWithoutCopyingItsBytes) {
   // 48 MiB in one data block: the pieces point into the image.
   {
-    Bytes image =
-        Image({Header(Binary, "huge  "), BinaryBlock(0x0000, Sequence(48u << 20), 0x0000)}, false);
+    Bytes image = CasImageOf(
+        {Header(Binary, "huge  "), BinaryBlock(0x0000, Sequence(48u << 20), 0x0000)}, false);
     const uint8_t* held = image.data();
     const Tape tape = LayOutCasImage(std::move(image), DefaultFilePauseMs).tape;
     EXPECT_EQ(tape.bytes.data(), held);
@@ -423,7 +383,7 @@ TEST_F(CasImage, AHugeImageIsLaidOutWithoutCopyingItsBytes) {
   constexpr size_t Blocks = 200'000;
   Bytes image;
   for (size_t i = 0; i < Blocks; ++i) {
-    image.insert(image.end(), Mark.begin(), Mark.end());
+    image.insert(image.end(), BlockMark.begin(), BlockMark.end());
     image.push_back(0x55);
   }
   const Tape tape = LayOutCasImage(std::move(image), DefaultFilePauseMs).tape;
@@ -438,7 +398,7 @@ TEST_F(CasImage, AHugeImageIsLaidOutWithoutCopyingItsBytes) {
 // not by the image's size (a 64 MiB image of such blocks has four million).
 TEST_F(CasImage, AnImageOfTinyBlocksHoldsNoMoreThanTheLimitAllows) {
   // Text blocks of 256 bytes, the most a 64 MiB image of a real tape holds.
-  EXPECT_LE((64u << 20) / (Mark.size() + 256), LargestCasBlocks);
+  EXPECT_LE((64u << 20) / (BlockMark.size() + 256), LargestCasBlocks);
   constexpr size_t AlignedBlock = 16;  // the mark, the byte, seven zeros
   const struct {
     const char* label;
@@ -457,9 +417,9 @@ TEST_F(CasImage, AnImageOfTinyBlocksHoldsNoMoreThanTheLimitAllows) {
     Bytes image;
     image.reserve(c.blocks * AlignedBlock);
     for (size_t i = 0; i < c.blocks; ++i) {
-      image.insert(image.end(), Mark.begin(), Mark.end());
+      image.insert(image.end(), BlockMark.begin(), BlockMark.end());
       image.push_back(0x55);
-      image.resize(image.size() + AlignedBlock - Mark.size() - 1);
+      image.resize(image.size() + AlignedBlock - BlockMark.size() - 1);
     }
     const Layout layout = LayOutCasImage(std::move(image), DefaultFilePauseMs);
     EXPECT_EQ(layout.messages, c.messages);
@@ -470,7 +430,7 @@ TEST_F(CasImage, AnImageOfTinyBlocksHoldsNoMoreThanTheLimitAllows) {
     EXPECT_EQ(tape.files.size(), 1u);
     const TapePiece& last = tape.pieces.back();
     EXPECT_EQ(last.kind, PieceKind::Bytes);
-    EXPECT_EQ(last.first, (LargestCasBlocks - 1) * AlignedBlock + Mark.size());
+    EXPECT_EQ(last.first, (LargestCasBlocks - 1) * AlignedBlock + BlockMark.size());
   }
 }
 

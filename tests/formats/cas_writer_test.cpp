@@ -7,19 +7,11 @@
 
 #include "formats/cas_image.h"
 #include "formats/cas_writer.h"
+#include "tests/support/cas_bytes.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// The block mark, written out here rather than taken from the code.
-const Bytes Mark = {0x1F, 0xA6, 0xDE, 0xBA, 0xCC, 0x13, 0x7D, 0x74};
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes joined;
-  for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
-  return joined;
-}
 
 const Bytes Head = Join({Bytes(10, 0xD0), {'g', 'a', 'm', 'e', ' ', ' '}});
 // C000h to C002h, run from C000h.
@@ -33,19 +25,19 @@ TEST(CasWriter, EachMarkBeginsAtAMultipleOfEightAfterZerosThatFillTheBlockBefore
   };
   const Case cases[] = {
       {"no blocks", {}, {}},
-      {"one block: nothing after it", {{0x01, 0x02, 0x03}}, Join({Mark, {0x01, 0x02, 0x03}})},
+      {"one block: nothing after it", {{0x01, 0x02, 0x03}}, Join({BlockMark, {0x01, 0x02, 0x03}})},
       // The header ends at 24, a multiple of 8: no zeros; the binary's block
       // ends at 41, filled up to 48.
       {"a header, a binary, a block of its own",
        {Head, Code, {0x55}},
-       Join({Mark, Head, Mark, Code, Bytes(7, 0x00), Mark, {0x55}})},
-      {"empty blocks", {{}, {}, {0x55}}, Join({Mark, Mark, Mark, {0x55}})},
+       Join({BlockMark, Head, BlockMark, Code, Bytes(7, 0x00), BlockMark, {0x55}})},
+      {"empty blocks", {{}, {}, {0x55}}, Join({BlockMark, BlockMark, BlockMark, {0x55}})},
       {"a block of one byte before the next",
        {{0xAA}, {0xBB}},
-       Join({Mark, {0xAA}, Bytes(7, 0x00), Mark, {0xBB}})},
+       Join({BlockMark, {0xAA}, Bytes(7, 0x00), BlockMark, {0xBB}})},
       {"a block that fills its eight",
        {Bytes(8, 0xAA), {0xBB}},
-       Join({Mark, Bytes(8, 0xAA), Mark, {0xBB}})},
+       Join({BlockMark, Bytes(8, 0xAA), BlockMark, {0xBB}})},
   };
   for (const Case& c : cases) EXPECT_EQ(CasImageOf(c.blocks), c.image) << c.label;
 }

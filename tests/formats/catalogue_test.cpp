@@ -8,7 +8,8 @@
 #include "formats/cas_image.h"
 #include "formats/lay_out.h"
 #include "formats/raw_layout.h"
-#include "formats/tsx_image.h"
+#include "tsx/tsx_image.h"
+#include "tests/support/cas_bytes.h"
 #include "tests/support/tsx_builder.h"
 
 namespace {
@@ -20,12 +21,6 @@ Name NameOf(const char (&text)[7]) {
   Name name;
   std::copy(text, text + 6, name.begin());
   return name;
-}
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes joined;
-  for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
-  return joined;
 }
 
 // An MSX file header: the type byte ten times, then the name.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "formats/found_files.h"
+#include "tests/support/cas_bytes.h"
 
 namespace {
 
@@ -14,12 +15,6 @@ using Bytes = std::vector<uint8_t>;
 using Blocks = std::vector<Bytes>;
 
 constexpr uint8_t Tokenized = 0xD3, Binary = 0xD0, Ascii = 0xEA;
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes joined;
-  for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
-  return joined;
-}
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 

@@ -19,6 +19,7 @@
 #include "synth/tape_renderer.h"
 #include "synth/tone_units.h"
 #include "tests/fakes/fake_buffer_device.h"
+#include "tests/support/cas_bytes.h"
 #include "tests/support/kept_units.h"
 #include "tests/support/tape_decoder.h"
 
@@ -205,20 +206,6 @@ std::vector<Bytes> DataBlocks(const Tape& tape) {
   return blocks;
 }
 
-// A text's blocks as LOAD "CAS:" reads them: 256 bytes each, the last
-// filled with 0x1A after the text, so a text of whole blocks gets one of
-// fill alone.
-std::vector<Bytes> SaveBlocks(const Bytes& text) {
-  std::vector<Bytes> blocks;
-  for (size_t at = 0;; at += 256) {
-    const size_t take = std::min<size_t>(256, text.size() - at);
-    Bytes block(text.begin() + static_cast<long>(at), text.begin() + static_cast<long>(at + take));
-    block.resize(256, 0x1A);
-    blocks.push_back(block);
-    if (take < 256) return blocks;
-  }
-}
-
 TEST(SaveLineEnds, EveryLfWithoutACrBeforeItGoesAsCrLf) {
   const std::string a254(254, 'A'), a255(255, 'A');
   struct Case {
@@ -245,7 +232,7 @@ TEST(SaveLineEnds, EveryLfWithoutACrBeforeItGoesAsCrLf) {
     SCOPED_TRACE(c.what);
     const Layout layout = LayOutRawFile(Save, Text(c.file), NameField("text"));
     ASSERT_TRUE(layout.messages.empty());
-    EXPECT_EQ(DataBlocks(layout.tape), SaveBlocks(Text(c.sent)));
+    EXPECT_EQ(DataBlocks(layout.tape), TextBlocks(Text(c.sent)));
   }
 }
 

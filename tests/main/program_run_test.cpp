@@ -6,12 +6,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
 const std::string BinDir = QEL_BIN_DIR;
+const std::string HelpText = QEL_HELP_TEXT;
+const std::string CommandMark = "%s";
 
 struct Finished {
   std::string out;
@@ -166,39 +170,16 @@ TEST(ProgramRun, PrintsBannerThenOneMessageUnderEachName) {
 
 // ---- options before FILE ----
 
+// The help as the program must print it, held once for this test and the
+// one under wine: %s stands for the command's name.
 std::string HelpOf(const std::string& mode) {
-  return "使用法:" + Command(mode) +
-         " [オプション] <ファイル名> [転送速度 [音量]]\n"
-         "転送速度:1...1200baud 2...2400baud 150...9600 (1200)\n"
-         "音量:0 ... 30 (10)\n"
-         "オプション:\n"
-         "  -o, --wav 出力先      再生せずWAVファイルに書き出します (-:標準出力)\n"
-         "  --sample-rate 周波数  WAVの周波数 48000,44100,32000,16000,8000 (48000)\n"
-         "  --device 名前         出力先のサウンドデバイス\n"
-         "                        (Linux:ALSAのPCM名 Windows:番号か名前の先頭)\n"
-         "  --list                テープの中身とMSXで入力するコマンドを表示します\n"
-         "  --list-devices        選べるサウンドデバイスの一覧を表示します\n"
-         "  --invert              信号の極性を反転します\n"
-         "  --rom                 ファイルをカートリッジのROMイメージとして再生します\n"
-         "  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\n"
-         "  --start 番号          その番号のファイル (TSXはブロック) から再生します\n"
-         "MSXからのセーブ:\n"
-         "  --record 出力.cas     サウンド入力から録音してCASイメージにします\n"
-         "  --decode 録音         録音ファイル (WAVなど) を読みCASイメージにします\n"
-         "  --extract フォルダ    見つけたファイルもフォルダに書き出します (.BASなど)\n"
-         "  --force               すでにあるCASイメージやファイルを置き換えます\n"
-         "  --record-silence 秒   最後のブロックのあとこの無音で録音を終えます (5)\n"
-         "  --channel 番号        録音ファイルの読むチャンネル (全部読み一番よいもの)\n"
-         "  -h, --help            この説明を表示します\n"
-         "  -V, --version         バージョンを表示します\n"
-         "  --                    オプションの終わり (-で始まるファイル名の前に)\n"
-         "終了コード:\n"
-         "  0                     再生を終えた (WAVの書き出し、--help なども)\n"
-         "  1                     再生できなかった (ファイル、デバイス、音の途切れ、WAV)\n"
-         "                        録音では疑いのあるブロックがあるか何も見つからなかった\n"
-         "  2                     コマンドラインの誤り (ファイル名なし、オプション、値)\n"
-         "  3                     q か Esc で中止した\n"
-         "  130                   Ctrl-C で終了した\n";
+  std::ifstream file(HelpText, std::ios::binary);
+  EXPECT_TRUE(file) << HelpText;
+  std::string help{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const size_t name = help.find(CommandMark);
+  EXPECT_NE(name, std::string::npos) << HelpText;
+  if (name != std::string::npos) help.replace(name, CommandMark.size(), Command(mode));
+  return help;
 }
 std::string OpenFailed(const std::string& path, int code) {
   return "指定のファイルを開けません。[" + path + "]\n(" + std::to_string(code) + "):\n";

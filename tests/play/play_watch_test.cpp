@@ -23,10 +23,9 @@
 #include "synth/signal_settings.h"
 #include "synth/tape_renderer.h"
 #include "tests/fakes/recording_port.h"
+#include "tests/support/cas_bytes.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 constexpr uint32_t Rate = 9600;
 // What the port holds unplayed: a device's half second.
@@ -40,22 +39,6 @@ constexpr std::chrono::milliseconds OverATick{150};
 constexpr int StepLimitMs = 5000;
 constexpr char Ready = 'r';
 const std::string RightArrow = "\x1b[C";
-
-// Three CSAVE files, each a header block (ten 0xD3 and the name) and the
-// program's block, after the block mark.
-Tape ThreeFileCas() {
-  const Bytes mark = {0x1F, 0xA6, 0xDE, 0xBA, 0xCC, 0x13, 0x7D, 0x74};
-  const Bytes program = {0x07, 0x80, 0x0A, 0x00, 0x81, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0};
-  Bytes image;
-  for (const char* name : {"one.  ", "two.  ", "three."}) {
-    image.insert(image.end(), mark.begin(), mark.end());
-    image.insert(image.end(), 10, 0xD3);
-    image.insert(image.end(), name, name + 6);
-    image.insert(image.end(), mark.begin(), mark.end());
-    image.insert(image.end(), program.begin(), program.end());
-  }
-  return LayOutCasImage(image, DefaultFilePauseMs).tape;
-}
 
 // What the child found, sent back whole.
 struct SkipReport {
@@ -103,7 +86,7 @@ std::vector<uint8_t> PlayFrom(const Tape& tape, SignalSettings settings, size_t 
       dup2(none, STDERR_FILENO) != STDERR_FILENO) {
     _exit(1);
   }
-  const Tape tape = ThreeFileCas();
+  const Tape tape = LayOutCasImage(ThreeFileCasImage(), DefaultFilePauseMs).tape;
   SignalSettings settings;
   settings.rate = Rate;
   ResetPortRecord();

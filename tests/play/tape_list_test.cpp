@@ -18,9 +18,10 @@
 
 #include "formats/cas_image.h"
 #include "formats/raw_layout.h"
-#include "formats/tsx_image.h"
+#include "tsx/tsx_image.h"
 #include "play/msx_typing.h"
 #include "synth/tape_renderer.h"
+#include "tests/support/cas_bytes.h"
 #include "tests/support/tsx_builder.h"
 
 namespace {
@@ -41,38 +42,13 @@ Name NameOf(const std::string& name) {
   return field;
 }
 
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes joined;
-  for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
-  return joined;
-}
-
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// 10 END as MSX BASIC holds it from 8001: the link to 8007, line number 10,
-// END, the line's end, then the end link; on tape seven zeros follow.
-const Bytes EndProgram = {0x07, 0x80, 0x0A, 0x00, 0x81, 0x00, 0x00, 0x00};
 
 // A binary's address block: start, end, execution address, low byte first.
 Bytes Addresses(uint16_t start, uint16_t end, uint16_t execute) {
   auto low = [](uint16_t word) { return static_cast<uint8_t>(word & 0xFF); };
   auto high = [](uint16_t word) { return static_cast<uint8_t>(word >> 8); };
   return {low(start), high(start), low(end), high(end), low(execute), high(execute)};
-}
-
-// A file header: ten times the type byte, then the name.
-Bytes Header(uint8_t type, const std::string& name) { return Join({Bytes(10, type), Text(name)}); }
-
-// A CAS image as the tools write one: each mark at a multiple of 8.
-Bytes CasImage(const std::vector<Bytes>& blocks) {
-  const Bytes mark = {0x1F, 0xA6, 0xDE, 0xBA, 0xCC, 0x13, 0x7D, 0x74};
-  Bytes image;
-  for (const Bytes& block : blocks) {
-    image.resize((image.size() + 7) / 8 * 8, 0x00);
-    image.insert(image.end(), mark.begin(), mark.end());
-    image.insert(image.end(), block.begin(), block.end());
-  }
-  return image;
 }
 
 // The list's lines at 1200 baud, without their line ends.
@@ -143,14 +119,16 @@ TEST(TapeList, ARawFileOfEachMode) {
 // LOADER loads GAME, which loads DATA: the three kinds, and the later two
 // say that the file before usually loads them.
 TEST(TapeList, AThreeFileCasImage) {
-  const Bytes image = CasImage({
-      Header(0xD3, "LOADER"),
-      Join({EndProgram, Bytes(7, 0x00)}),
-      Header(0xD0, "GAME  "),
-      Join({Addresses(0xC000, 0xC0FF, 0xC000), Bytes(256, 0x3E)}),
-      Header(0xEA, "DATA  "),
-      Join({Text("10 PRINT 1\r\n"), Bytes(244, 0x1A)}),
-  });
+  const Bytes image = CasImageOf(
+      {
+          Header(0xD3, "LOADER"),
+          Join({EndProgram, Bytes(7, 0x00)}),
+          Header(0xD0, "GAME  "),
+          Join({Addresses(0xC000, 0xC0FF, 0xC000), Bytes(256, 0x3E)}),
+          Header(0xEA, "DATA  "),
+          Join({Text("10 PRINT 1\r\n"), Bytes(244, 0x1A)}),
+      },
+      true);
   // LOADER: 9.45 s as above. GAME: the pause 2 + 6.667 + 0.147 + 2.5 + 262
   // bytes 2.402 = 13.72 s, from 9.45. DATA: 2 + 6.813 + 2.5 + 256 bytes
   // 2.347 = 13.66 s, from 23.17.
@@ -169,8 +147,8 @@ TEST(TapeList, AThreeFileCasImage) {
 // Blocks before any file header: a file of the blank name that no header
 // announced, which only the tape's own loader reads.
 TEST(TapeList, BlocksOfNoHeader) {
-  const Bytes image =
-      CasImage({Bytes(8, 0x55), Header(0xD3, "LOADER"), Join({EndProgram, Bytes(7, 0x00)})});
+  const Bytes image = CasImageOf(
+      {Bytes(8, 0x55), Header(0xD3, "LOADER"), Join({EndProgram, Bytes(7, 0x00)})}, true);
   // The stray block: its long tone and 8 bytes, 6.74 s. LOADER: 2 + 9.45.
   const Lines expected = {
       Heading,

@@ -8,29 +8,12 @@
 #include <vector>
 
 #include "formats/cas_image.h"
-#include "formats/tsx_image.h"
+#include "tsx/tsx_image.h"
 #include "synth/signal_settings.h"
+#include "tests/support/cas_bytes.h"
 #include "tests/support/tsx_builder.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-// Three CSAVE files, each a header block (ten 0xD3 and the name) and the
-// program's block, after the block mark.
-Tape ThreeFileCas() {
-  const Bytes mark = {0x1F, 0xA6, 0xDE, 0xBA, 0xCC, 0x13, 0x7D, 0x74};
-  const Bytes program = {0x07, 0x80, 0x0A, 0x00, 0x81, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0};
-  Bytes image;
-  for (const char* name : {"one.  ", "two.  ", "three."}) {
-    image.insert(image.end(), mark.begin(), mark.end());
-    image.insert(image.end(), 10, 0xD3);
-    image.insert(image.end(), name, name + 6);
-    image.insert(image.end(), mark.begin(), mark.end());
-    image.insert(image.end(), program.begin(), program.end());
-  }
-  return LayOutCasImage(image, DefaultFilePauseMs).tape;
-}
 
 size_t FirstOfBlock(const Tape& tape, uint32_t block) {
   for (size_t i = 0; i < tape.pieces.size(); ++i) {
@@ -41,7 +24,7 @@ size_t FirstOfBlock(const Tape& tape, uint32_t block) {
 }
 
 TEST(TapePlaces, ACasFileBeginsWithItsLongToneAfterThePause) {
-  const Tape tape = ThreeFileCas();
+  const Tape tape = LayOutCasImage(ThreeFileCasImage(), DefaultFilePauseMs).tape;
   ASSERT_EQ(tape.files.size(), 3u);
   const std::vector<size_t> places = LeadInPieces(tape);
   ASSERT_EQ(places.size(), 3u);

@@ -9,20 +9,15 @@
 
 #include "formats/cas_image.h"
 #include "formats/raw_layout.h"
-#include "formats/tsx_image.h"
+#include "tsx/tsx_image.h"
 #include "synth/tape_renderer.h"
+#include "tests/support/cas_bytes.h"
 #include "tests/support/kept_units.h"
 #include "tests/support/tsx_builder.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes joined;
-  for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
-  return joined;
-}
 
 // Every byte value in turn, from 0x00 (so that no disk header is seen).
 Bytes Sequence(size_t size) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/tsx_image.h"
+#include "tsx/tsx_image.h"
 #include "main/entry.h"
 #include "synth/bit_writer.h"
 #include "synth/kept_frames.h"

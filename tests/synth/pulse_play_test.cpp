@@ -9,7 +9,7 @@
 #include "synth/pulse_clock.h"
 #include "synth/signal_settings.h"
 #include "synth/tape_renderer.h"
-#include "formats/tsx_image.h"
+#include "tsx/tsx_image.h"
 #include "tests/support/kept_units.h"
 #include "tests/support/tsx_builder.h"
 

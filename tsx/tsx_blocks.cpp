@@ -1,10 +1,10 @@
-#include "formats/tsx_blocks.h"
+#include "tsx/tsx_blocks.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
-#include "formats/msx_header.h"
+#include "tape/msx_header.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "formats/msx_header.h"
+#include "tape/msx_header.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include "synth/signal_settings.h"
 #include "tape/tape.h"
 #include "synth/tape_renderer.h"
-#include "formats/tsx_image.h"
+#include "tsx/tsx_image.h"
 #include "tests/support/expected_tape.h"
 #include "tests/support/kept_units.h"
 #include "tests/support/tape_decoder.h"

@@ -1,10 +1,10 @@
-#include "formats/tsx_image.h"
+#include "tsx/tsx_image.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
-#include "formats/tsx_blocks.h"
+#include "tsx/tsx_blocks.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ enum class ImageEnd : uint8_t {
   Whole,       // at its end
   CutShort,    // block `block`, of a kind it knows, goes beyond the end of the file
   NoLength,    // block `block` is of a kind it does not know, and no length can be known
-  OverLimit,   // block `block` would lay out more than one image may (formats/pulse_layout.h)
+  OverLimit,   // block `block` would lay out more than one image may (tsx/pulse_layout.h)
   BadVersion,  // a major version other than 1: nothing is laid out
 };
 

@@ -1,4 +1,4 @@
-#include "formats/pulse_layout.h"
+#include "tsx/pulse_layout.h"
 
 #include <bit>
 #include <limits>

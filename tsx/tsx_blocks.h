@@ -1,10 +1,10 @@
 #pragma once
 // The blocks of a TSX image one by one: how long each is, and what it lays
-// out. Loops are the reader's (formats/tsx_image.cpp).
+// out. Loops are the reader's (tsx/tsx_image.cpp).
 #include <cstdint>
 #include <vector>
 
-#include "formats/pulse_layout.h"
+#include "tsx/pulse_layout.h"
 
 enum BlockId : uint8_t {
   LoopStart = 0x24,

@@ -1,14 +1,14 @@
 // The layout of TSX images: each block kind in a small image, laid out as
 // the format describes it (the pieces and runs written out by hand), and bad
 // images, of which the blocks that make sense are laid out.
-#include "formats/tsx_image.h"
+#include "tsx/tsx_image.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "formats/pulse_layout.h"
+#include "tsx/pulse_layout.h"
 #include "tests/support/tsx_builder.h"
 
 namespace {

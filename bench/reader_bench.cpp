@@ -6,7 +6,7 @@
 
 #include "decode/tape_reader.h"
 #include "synth/signal_settings.h"
-#include "tests/support/reader_images.h"
+#include "tests/images/reader_images.h"
 #include "tests/support/rendered_signal.h"
 
 namespace {

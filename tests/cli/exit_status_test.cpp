@@ -16,8 +16,8 @@
 #include "tests/fakes/fake_buffer_device.h"
 #include "tests/fakes/program_in_process.h"
 #include "tests/fakes/recording_port.h"
-#include "tests/support/cas_bytes.h"
-#include "tests/support/tsx_builder.h"
+#include "tests/images/cas_bytes.h"
+#include "tests/images/tsx_builder.h"
 #include "texts/console_encoding.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "synth/signal_settings.h"
 #include "tests/fakes/program_in_process.h"
-#include "tests/support/reader_images.h"
+#include "tests/images/reader_images.h"
 #include "tests/support/rendered_signal.h"
 
 namespace {

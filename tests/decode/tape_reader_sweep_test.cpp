@@ -12,7 +12,7 @@
 #include <tuple>
 
 #include "synth/signal_settings.h"
-#include "tests/support/reader_images.h"
+#include "tests/images/reader_images.h"
 #include "tests/support/rendered_signal.h"
 #include "tests/support/signal_damage.h"
 

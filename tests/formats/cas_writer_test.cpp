@@ -7,7 +7,7 @@
 
 #include "formats/cas_image.h"
 #include "formats/cas_writer.h"
-#include "tests/support/cas_bytes.h"
+#include "tests/images/cas_bytes.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "formats/lay_out.h"
 #include "formats/raw_layout.h"
 #include "tsx/tsx_image.h"
-#include "tests/support/cas_bytes.h"
-#include "tests/support/tsx_builder.h"
+#include "tests/images/cas_bytes.h"
+#include "tests/images/tsx_builder.h"
 
 namespace {
 

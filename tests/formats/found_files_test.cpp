@@ -7,7 +7,7 @@
 #include <string>
 
 #include "formats/found_files.h"
-#include "tests/support/cas_bytes.h"
+#include "tests/images/cas_bytes.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "synth/tape_renderer.h"
 #include "synth/tone_units.h"
 #include "tests/fakes/fake_buffer_device.h"
-#include "tests/support/cas_bytes.h"
+#include "tests/images/cas_bytes.h"
 #include "tests/support/kept_units.h"
 #include "tests/support/tape_decoder.h"
 

@@ -16,7 +16,7 @@
 
 #include "input/riff_reader.h"
 #include "input/sound_file.h"
-#include "tests/support/wide_wav.h"
+#include "tests/images/wide_wav.h"
 
 namespace {
 

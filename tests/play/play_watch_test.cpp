@@ -23,7 +23,7 @@
 #include "synth/signal_settings.h"
 #include "synth/tape_renderer.h"
 #include "tests/fakes/recording_port.h"
-#include "tests/support/cas_bytes.h"
+#include "tests/images/cas_bytes.h"
 
 namespace {
 

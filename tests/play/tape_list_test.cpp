@@ -21,8 +21,8 @@
 #include "tsx/tsx_image.h"
 #include "play/msx_typing.h"
 #include "synth/tape_renderer.h"
-#include "tests/support/cas_bytes.h"
-#include "tests/support/tsx_builder.h"
+#include "tests/images/cas_bytes.h"
+#include "tests/images/tsx_builder.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "formats/cas_image.h"
 #include "tsx/tsx_image.h"
 #include "synth/signal_settings.h"
-#include "tests/support/cas_bytes.h"
-#include "tests/support/tsx_builder.h"
+#include "tests/images/cas_bytes.h"
+#include "tests/images/tsx_builder.h"
 
 namespace {
 

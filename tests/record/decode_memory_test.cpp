@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "main/entry.h"
-#include "tests/support/wide_wav.h"
+#include "tests/images/wide_wav.h"
 
 namespace {
 

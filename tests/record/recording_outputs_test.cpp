@@ -14,7 +14,7 @@
 
 #include "record/recording_end.h"
 #include "tests/fakes/program_in_process.h"
-#include "tests/support/reader_images.h"
+#include "tests/images/reader_images.h"
 
 namespace {
 

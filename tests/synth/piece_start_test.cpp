@@ -11,9 +11,9 @@
 #include "formats/raw_layout.h"
 #include "tsx/tsx_image.h"
 #include "synth/tape_renderer.h"
-#include "tests/support/cas_bytes.h"
+#include "tests/images/cas_bytes.h"
 #include "tests/support/kept_units.h"
-#include "tests/support/tsx_builder.h"
+#include "tests/images/tsx_builder.h"
 
 namespace {
 

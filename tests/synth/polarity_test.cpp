@@ -21,7 +21,7 @@
 #include "tests/support/kept_units.h"
 #include "tests/fakes/recording_port.h"
 #include "tests/support/sample_list.h"
-#include "tests/support/tsx_builder.h"
+#include "tests/images/tsx_builder.h"
 
 namespace {
 

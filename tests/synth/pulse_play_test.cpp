@@ -11,7 +11,7 @@
 #include "synth/tape_renderer.h"
 #include "tsx/tsx_image.h"
 #include "tests/support/kept_units.h"
-#include "tests/support/tsx_builder.h"
+#include "tests/images/tsx_builder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tsx/pulse_layout.h"
-#include "tests/support/tsx_builder.h"
+#include "tests/images/tsx_builder.h"
 
 namespace {
 

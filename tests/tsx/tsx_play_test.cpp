@@ -17,7 +17,7 @@
 #include "tests/support/expected_tape.h"
 #include "tests/support/kept_units.h"
 #include "tests/support/tape_decoder.h"
-#include "tests/support/tsx_builder.h"
+#include "tests/images/tsx_builder.h"
 
 namespace {
 

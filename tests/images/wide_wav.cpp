@@ -1,4 +1,4 @@
-#include "tests/support/wide_wav.h"
+#include "tests/images/wide_wav.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/support/reader_images.h"
+#include "tests/images/reader_images.h"
 
 #include <algorithm>
 #include <span>

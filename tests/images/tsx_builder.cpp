@@ -1,4 +1,4 @@
-#include "tests/support/tsx_builder.h"
+#include "tests/images/tsx_builder.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "tests/support/cas_bytes.h"
+#include "tests/images/cas_bytes.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
-; Loads a cartridge ROM image from tape into the RAM behind pages 1 and 2 and
-; starts it as the BIOS starts a cartridge. BLOAD"CAS:",R loads and runs it;
+; Loads a cartridge ROM image from tape into the RAM behind pages 1 and 2
+; (each page's RAM may be in a slot of its own) and starts it as the BIOS
+; starts a cartridge. BLOAD"CAS:",R loads and runs it;
 ; the ROM follows on the same tape as blocks, each after its own header tone:
 ; the block's number, BLOCK_LENGTH bytes, then the 16-bit sum of the number
 ; and the bytes, low byte first.
@@ -26,6 +27,10 @@ EXPANDED equ 80h        ; slot byte: secondary slot in bits 2-3
 SECONDARY_STEP equ 4
 SECONDARY_PAST equ 10h  ; the bit a step past secondary slot 3 sets
 SLOT_FIELD equ 3
+NO_RAM  equ 70h         ; a page's RAM slot where none was found: no slot byte sets bits 4-6
+PAGE1_BIT equ 1         ; the pages find_slot tests
+PAGE2_BIT equ 2
+BOTH_PAGES equ PAGE1_BIT | PAGE2_BIT
 PRIMARY_SLOTS equ 4
 HEADER_INIT equ 2       ; INIT's offset in the ROM header
 CR      equ 13
@@ -48,6 +53,7 @@ main:   ld (entry_sp),sp
         call slot_of_page
         ld (old2),a
         call find_ram
+        call ram_enough
         jr z,found
         call restore
         ld hl,msg_no_ram
@@ -121,6 +127,13 @@ loaded: call select_ram
         ld a,h
         or l
         jr z,start_rom
+        ld a,(ram2)
+        bit 7,h                 ; the mirror in page 2
+        jr nz,mirror_ram
+        ld a,(ram1)
+mirror_ram:
+        cp NO_RAM
+        jr z,start_rom          ; a page without RAM shows no mirror
         ex de,hl
         ld hl,(base)
         ld bc,PAGE_SIZE
@@ -192,12 +205,60 @@ pf_count:
         and SLOT_FIELD
         ret
 
-; Every primary slot and, where expanded, each of its secondary slots, as
-; the BIOS looks for RAM at boot: Z with (ram) set when one has RAM in both
-; pages.
+; The RAM of pages 1 and 2 in (ram1) and (ram2), NO_RAM for a page with
+; none: one slot for both where one has both, else each page's own.
 find_ram:
+        ld a,BOTH_PAGES
+        call find_slot
+        ld (ram1),a
+        ld (ram2),a
+        ret z
+        ld a,PAGE1_BIT
+        call find_slot
+        jr z,fr_page1
+        ld a,NO_RAM
+fr_page1:
+        ld (ram1),a
+        ld a,PAGE2_BIT
+        call find_slot
+        jr z,fr_page2
+        ld a,NO_RAM
+fr_page2:
+        ld (ram2),a
+        ret
+
+; Z when each page the ROM's bytes go to has RAM: page 1 for a ROM at
+; 4000h, page 2 for one at 8000h or of 32 KiB.
+ram_enough:
+        ld a,(base+1)
+        cp PAGE2 / 100h
+        jr z,re_page2
+        ld a,(ram1)
+        cp NO_RAM
+        jr z,re_short
+        ld a,(blocks)
+        cp PAGE_SIZE / BLOCK_LENGTH + 1
+        jr nc,re_page2
+        xor a
+        ret
+re_page2:
+        ld a,(ram2)
+        cp NO_RAM
+        jr z,re_short
+        xor a
+        ret
+re_short:
+        or a
+        ret
+
+; A = the pages to test (PAGE1_BIT, PAGE2_BIT or both): Z and A = the first
+; slot with RAM in each of them, trying every primary slot and, where
+; expanded, each of its secondary slots, as the BIOS looks for RAM at boot;
+; NZ when none has.
+find_slot:
+        ld (wanted),a
         ld c,0
-fr_primary:
+fs_primary:
         ld e,c
         ld d,0
         ld hl,EXPTBL
@@ -205,35 +266,46 @@ fr_primary:
         ld a,(hl)
         and EXPANDED
         or c
-fr_try: ld (ram),a
+fs_try: ld (trying),a
         push bc
-        ld hl,PAGE1
-        call ram_at
-        jr nz,fr_not
-        ld hl,PAGE2
-        call ram_at
-fr_not: pop bc
+        call ram_in_wanted
+        pop bc
+        ld a,(trying)
         ret z
-        ld a,(ram)
         or a
-        jp p,fr_next
+        jp p,fs_next
         add a,SECONDARY_STEP
         ld b,a
         and SECONDARY_PAST
         ld a,b
-        jr z,fr_try
-fr_next:
+        jr z,fs_try
+fs_next:
         inc c
         ld a,c
         cp PRIMARY_SLOTS
-        jr nz,fr_primary
+        jr nz,fs_primary
         or a
         ret
 
-; HL = the first address of a page: Z when the slot (ram) holds RAM there.
+; Z when the slot (trying) holds RAM in every page of (wanted).
+ram_in_wanted:
+        ld a,(wanted)
+        and PAGE1_BIT
+        jr z,riw_page2
+        ld hl,PAGE1
+        call ram_at
+        ret nz
+riw_page2:
+        ld a,(wanted)
+        and PAGE2_BIT
+        ret z
+        ld hl,PAGE2
+        jp ram_at
+
+; HL = the first address of a page: Z when the slot (trying) holds RAM there.
 ; The byte tried is put back.
 ram_at: push hl
-        ld a,(ram)
+        ld a,(trying)
         call ENASLT
         pop hl
         ld a,(hl)
@@ -244,11 +316,20 @@ ram_at: push hl
         ld (hl),b
         ret
 
+; Each page's RAM, or the BIOS's slot where the page has none.
 select_ram:
-        ld a,(ram)
+        ld a,(ram1)
+        cp NO_RAM
+        jr nz,sr_page1
+        ld a,(old1)
+sr_page1:
         ld hl,PAGE1
         call ENASLT
-        ld a,(ram)
+        ld a,(ram2)
+        cp NO_RAM
+        jr nz,sr_page2
+        ld a,(old2)
+sr_page2:
         ld hl,PAGE2
         jp ENASLT
 
@@ -316,5 +397,8 @@ entry_sp: dw 0
 dest:   dw 0
 old1:   db 0
 old2:   db 0
-ram:    db 0
+ram1:   db 0
+ram2:   db 0
+wanted: db 0
+trying: db 0
 block:  db 0

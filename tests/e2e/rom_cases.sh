@@ -2,8 +2,9 @@
 # ROM images: the tape qelbsave makes of one, decoded from its WAV export and
 # checked byte by byte (tests/msx/rom_tape.py), then its blocks fed to the
 # loader in openMSX (tests/msx/load.tcl) on an MSX1 with RAM in primary
-# slot 3 and an MSX2 with RAM in secondary slot 3-2; the test ROMs are
-# assembled here and check themselves whole. And the ROMs refused.
+# slot 3, an MSX2 with RAM in secondary slot 3-2 and MSX1s of our own with
+# the RAM of pages 1 and 2 in different slots; the test ROMs are assembled
+# here and check themselves whole. And the ROMs refused.
 # The sink case plays an 8 KiB ROM at 2400 baud through a private null sink:
 # the capture must be the WAV's samples and decode to the same blocks.
 #   rom_cases.sh layout|emulator|refusals|sink BIN_DIR TAPE_TOOL PASMO LOADER_BIN LOADER_SYMBOLS
@@ -46,25 +47,35 @@ check() {
     "$work/feed.txt" || { fail "$1: the tape's layout"; return 1; }
 }
 
-# An MSX1 of C-BIOS with 16 KiB of RAM, in page 3 only: in the user's share
-# folder of the openMSX that HOME=$work gives.
-small_machine() {
+# own_machine NAME RAM_BASE RAM_SIZE [split]: an MSX1 of C-BIOS with the RAM
+# of slot 3 from RAM_BASE on; split puts that RAM in secondary slot 3-2 and
+# the RAM of page 1 in primary slot 1 alone. The XML goes to the user's
+# share folder of the openMSX that HOME=$work gives. (C-BIOS's ENASLT sets a
+# secondary slot register only in the primary slot of page 3, so page 1's
+# RAM is not in a secondary slot of slot 1.)
+own_machine() {
+  local xml=$work/.openMSX/share/machines/$1.xml
+  local page1_ram='<primary slot="1"><RAM id="Page 1 RAM"><mem base="0x4000" size="0x4000"/></RAM></primary>'
   mkdir -p "$work/.openMSX/share/machines"
-  sed 's|<mem base="0x0000" size="0x10000"/>|<mem base="0xC000" size="0x4000"/>|' \
-    /usr/share/openmsx/machines/C-BIOS_MSX1.xml > "$work/.openMSX/share/machines/Small_MSX1.xml"
-  grep -q 'base="0xC000" size="0x4000"' "$work/.openMSX/share/machines/Small_MSX1.xml" ||
-    fail "the small machine's RAM was not changed"
+  sed -e "s|<mem base=\"0x0000\" size=\"0x10000\"/>|<mem base=\"$2\" size=\"$3\"/>|" \
+    -e "${4:+s|<RAM id=\"Main RAM\">|<secondary slot=\"2\"><RAM id=\"Main RAM\">|}" \
+    -e "${4:+s|</RAM>|</RAM></secondary>|}" \
+    -e "${4:+s|<primary external=\"true\" slot=\"1\"/>|$page1_ram|}" \
+    /usr/share/openmsx/machines/C-BIOS_MSX1.xml > "$xml"
+  grep -q "base=\"$2\" size=\"$3\"" "$xml" || fail "$1: the RAM was not changed"
+  [[ -z ${4:-} ]] || [[ $(grep -cF -e "$page1_ram" -e '<secondary slot="2"><RAM id="Main RAM">' -e '</RAM></secondary>' "$xml") -eq 3 ]] ||
+    fail "$1: the RAM not put in slots 1 and 3-2"
 }
+
+# symbol NAME: the loader's symbol's value, in decimal.
+symbol() { echo $((16#$(awk -v name="$1" '$1 == name { sub(/H$/, "", $3); print $3 }' "$loader_symbols"))); }
 
 # emulate MACHINE [CORRUPT]: the loader run on the feed; the result in $work/result.txt.
 emulate() {
   set -- "$1" "${2:-}"
   rm -f "$work/result.txt"
-  local ram_hex
-  ram_hex=$(awk '$1 == "ram" { sub(/H$/, "", $3); print $3 }' "$loader_symbols")
-  ram_at=$((16#$ram_hex))
   HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QEL_FEED=$work/feed.txt \
-    QEL_RESULT=$work/result.txt QEL_CORRUPT=${2//_/ } QEL_RAM_AT=$ram_at \
+    QEL_RESULT=$work/result.txt QEL_CORRUPT=${2//_/ } QEL_RAM_AT="$(symbol ram1) $(symbol ram2)" \
     timeout -k 5 $emulator_limit openmsx -machine "$1" -script "$msx/load.tcl" \
     > "$work/openmsx.log" 2>&1 < /dev/null
   [[ -f $work/result.txt ]] || { fail "$1: openMSX gave no result"; cat "$work/openmsx.log" >&2; return 1; }
@@ -96,12 +107,19 @@ ROWS
       game.b 0x8000 0 "$work/feed.txt" 2> /dev/null && fail "a wrong base passed the layout check"
     ;;
   emulator)
-    small_machine
+    # Small: 16 KiB of RAM, in page 3 only. Split: page 1's RAM in slot 1,
+    # pages 2 and 3 in slot 3-2. Page1: page 1's RAM in slot 1, page 3's in
+    # slot 3-2, none for page 2.
+    own_machine Small_MSX1 0xC000 0x4000
+    own_machine Split_MSX1 0x8000 0x8000 split
+    own_machine Page1_MSX1 0xC000 0x4000 split
+    no_ram=$(printf %02X "$(symbol NO_RAM)")
     # Each row: the machine, the ROM's base and size, how it starts (init:
-    # from INIT; hook: INIT sets H.STKE, which starts it), the loader's RAM slot
-    # there (3: primary; 8B: 3-2, expanded; - where it finds none), a block and offset to corrupt
-    # (- for none; BLOCK_OFFSET, the offset 0 being the block's number) and the text the MSX must print at the end.
-    while read -r machine base size start slot corrupt expected; do
+    # from INIT; hook: INIT sets H.STKE, which starts it), the loader's RAM slots
+    # for pages 1 and 2 there (03: primary slot 3; 8B: 3-2, expanded; - where
+    # it finds none), a block and offset to corrupt (- for none; BLOCK_OFFSET, the
+    # offset 0 being the block's number) and the text the MSX must print at the end.
+    while read -r machine base size start slots corrupt expected; do
       [[ $corrupt == - ]] && corrupt=""
       what="$machine $base $size $start ${corrupt:-whole}"
       make_rom "$work/t.rom" $base $size $start
@@ -112,18 +130,20 @@ ROWS
       emulate "$machine" "$corrupt" || continue
       printed=$(sed -n 's/^printed //p' "$work/result.txt")
       [[ $printed == *"$expected"* ]] || fail "$what: printed \"$printed\", not \"$expected\""
-      [[ $slot == - ]] || grep -qx "slot $slot" "$work/result.txt" || fail "$what: $(grep slot "$work/result.txt"), not $slot"
-      # A 16 KiB ROM is seen at both pages; a 32 KiB one fills them.
-      if [[ $expected == *"ROM WHOLE" && $size != 0x2000 ]]; then
+      recorded=${slots//-/$no_ram}
+      grep -qx "slots ${recorded/\// }" "$work/result.txt" ||
+        fail "$what: $(grep slots "$work/result.txt"), not $slots"
+      # A 16 KiB ROM is seen at both pages where both have RAM; a 32 KiB one fills them.
+      if [[ $expected == *"ROM WHOLE" && $size != 0x2000 && $slots != *-* ]]; then
         alike=unlike
         [[ $size == 0x4000 ]] && alike=alike
         grep -qx "pages $alike" "$work/result.txt" || fail "$what: pages 1 and 2 not $alike"
       fi
-      # INIT of a ROM at 4000h runs with the RAM in page 1 (primary slot 3
-      # on both machines); of one at 8000h with the BIOS's slot 0 there, as
-      # the BIOS starts a cartridge of page 2.
+      # INIT of a ROM at 4000h runs with the RAM in page 1 (its primary slot);
+      # of one at 8000h with the BIOS's slot 0 there, as the BIOS starts a
+      # cartridge of page 2.
       if [[ $expected == *"ROM WHOLE" ]]; then
-        page1=3
+        page1=$((16#${slots%%/*} & 3))
         [[ $base == 0x8000 ]] && page1=0
         grep -qx "page1 $page1" "$work/result.txt" || fail "$what: INIT with page 1 not in slot $page1"
       fi
@@ -135,20 +155,27 @@ ROWS
         grep -qx 'verdict 0' "$work/result.txt" || fail "$what: the ROM was started"
       fi
     done <<'ROWS'
-C-BIOS_MSX1 0x4000 0x2000 init 03 - Block 2/2ROM WHOLE
-C-BIOS_MSX1 0x4000 0x4000 init 03 - Block 4/4ROM WHOLE
-C-BIOS_MSX1 0x4000 0x4000 hook 03 - Block 4/4ROM WHOLE
-C-BIOS_MSX1 0x4000 0x8000 init 03 - Block 8/8ROM WHOLE
-C-BIOS_MSX1 0x8000 0x4000 hook 03 - Block 4/4ROM WHOLE
-C-BIOS_MSX1 0x8000 0x4000 init 03 - Block 4/4ROM WHOLE
-C-BIOS_MSX2 0x4000 0x2000 init 8B - Block 2/2ROM WHOLE
-C-BIOS_MSX2 0x4000 0x4000 hook 8B - Block 4/4ROM WHOLE
-C-BIOS_MSX2 0x4000 0x4000 init 8B - Block 4/4ROM WHOLE
-C-BIOS_MSX2 0x4000 0x8000 init 8B - Block 8/8ROM WHOLE
-C-BIOS_MSX2 0x8000 0x4000 init 8B - Block 4/4ROM WHOLE
-Small_MSX1 0x4000 0x2000 init - - Not enough RAM for this ROM
-C-BIOS_MSX1 0x4000 0x4000 init 03 3_100 Block 3/4 Tape read error in block 3: rewind and try again
-C-BIOS_MSX2 0x4000 0x8000 init 8B 8_4097 Block 8/8 Tape read error in block 8: rewind and try again
+C-BIOS_MSX1 0x4000 0x2000 init 03/03 - Block 2/2ROM WHOLE
+C-BIOS_MSX1 0x4000 0x4000 init 03/03 - Block 4/4ROM WHOLE
+C-BIOS_MSX1 0x4000 0x4000 hook 03/03 - Block 4/4ROM WHOLE
+C-BIOS_MSX1 0x4000 0x8000 init 03/03 - Block 8/8ROM WHOLE
+C-BIOS_MSX1 0x8000 0x4000 hook 03/03 - Block 4/4ROM WHOLE
+C-BIOS_MSX1 0x8000 0x4000 init 03/03 - Block 4/4ROM WHOLE
+C-BIOS_MSX2 0x4000 0x2000 init 8B/8B - Block 2/2ROM WHOLE
+C-BIOS_MSX2 0x4000 0x4000 hook 8B/8B - Block 4/4ROM WHOLE
+C-BIOS_MSX2 0x4000 0x4000 init 8B/8B - Block 4/4ROM WHOLE
+C-BIOS_MSX2 0x4000 0x8000 init 8B/8B - Block 8/8ROM WHOLE
+C-BIOS_MSX2 0x8000 0x4000 init 8B/8B - Block 4/4ROM WHOLE
+Small_MSX1 0x4000 0x2000 init -/- - Not enough RAM for this ROM
+Split_MSX1 0x4000 0x8000 init 01/8B - Block 8/8ROM WHOLE
+Split_MSX1 0x4000 0x4000 init 01/8B - Block 4/4ROM WHOLE
+Split_MSX1 0x4000 0x4000 hook 01/8B - Block 4/4ROM WHOLE
+Split_MSX1 0x8000 0x4000 init 01/8B - Block 4/4ROM WHOLE
+Page1_MSX1 0x4000 0x4000 init 01/- - Block 4/4ROM WHOLE
+Page1_MSX1 0x4000 0x8000 init 01/- - Not enough RAM for this ROM
+Page1_MSX1 0x8000 0x4000 init 01/- - Not enough RAM for this ROM
+C-BIOS_MSX1 0x4000 0x4000 init 03/03 3_100 Block 3/4 Tape read error in block 3: rewind and try again
+C-BIOS_MSX2 0x4000 0x8000 init 8B/8B 8_4097 Block 8/8 Tape read error in block 8: rewind and try again
 ROWS
     ;;
   sink)

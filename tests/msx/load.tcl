@@ -4,12 +4,14 @@
 # program's own tape from the feed file (one line of hex per block: the
 # loader's block with its address block first, then the ROM's). CHPUT is
 # stood in for too, so that what the MSX prints is kept. At the end the
-# script writes the verdict byte, the loader's RAM slot, whether its pages 1
-# and 2 are alike, the primary slot of page 1 when INIT ran and the printed text to the result file, and quits.
+# script writes the verdict byte, the loader's RAM slots of pages 1 and 2,
+# whether those pages are alike, the primary slot of page 1 when INIT ran
+# and the printed text to the result file, and quits.
 #   QEL_FEED     the feed file
 #   QEL_RESULT   where to write "verdict N" and "printed TEXT"
 #   QEL_CORRUPT  "BLOCK OFFSET": a byte of the ROM's block BLOCK (from 1) to flip
-#   QEL_RAM_AT   the loader's byte that holds the RAM slot it chose, also written
+#   QEL_RAM_AT   the loader's two bytes that hold the RAM slots it chose for
+#                pages 1 and 2, also written
 
 set tapion 0x00E1
 set tapin 0x00E4
@@ -69,14 +71,17 @@ proc print_char {} {
   return_from_call 0
 }
 
-# Whether pages 1 and 2 of the RAM slot the loader chose hold the same bytes
-# (a 16 KiB ROM seen at both), read through the slots as they are in RAM.
-proc pages_alike {} {
-  set slot [peek $::env(QEL_RAM_AT)]
+# Page PAGE (1 or 2) of the RAM slot the loader chose for it, read through
+# the slots as they are in RAM.
+proc ram_page {page} {
+  set slot [peek [lindex $::env(QEL_RAM_AT) [expr {$page - 1}]]]
   set base [expr {(($slot & 3) << 18) | ((($slot >> 2) & 3) << 16)}]
-  set page1 [debug read_block {slotted memory} [expr {$base + 0x4000}] 0x4000]
-  set page2 [debug read_block {slotted memory} [expr {$base + 0x8000}] 0x4000]
-  expr {$page1 eq $page2 ? "alike" : "unlike"}
+  debug read_block {slotted memory} [expr {$base + $page * 0x4000}] 0x4000
+}
+
+# Whether pages 1 and 2 hold the same bytes (a 16 KiB ROM seen at both).
+proc pages_alike {} {
+  expr {[ram_page 1] eq [ram_page 2] ? "alike" : "unlike"}
 }
 
 # Whatever goes wrong in writing the result, openMSX quits.
@@ -84,7 +89,8 @@ proc finish {} {
   catch {
     set out [open $::env(QEL_RESULT) w]
     puts $out "verdict [peek $::verdict_at]"
-    puts $out [format "slot %02X" [peek $::env(QEL_RAM_AT)]]
+    lassign $::env(QEL_RAM_AT) page1_at page2_at
+    puts $out [format "slots %02X %02X" [peek $page1_at] [peek $page2_at]]
     puts $out "pages [pages_alike]"
     puts $out [format "page1 %d" [expr {([peek $::slots_at_init] >> 2) & 3}]]
     puts $out "printed [string map {"\r" "" "\n" " "} $::printed]"

@@ -18,9 +18,11 @@ class SilenceWatch {
  private:
   float blockGain_;
   float levelStep_;
+  float loudestStep_;
   float filtered_ = 0;
   float input_ = 0;
   float level_ = 0;
+  float sustained_ = 0;  // the level over a longer time, for the loudest
   float loudest_ = 0;
   uint64_t fed_ = 0;
   uint64_t lastHeard_ = 0;

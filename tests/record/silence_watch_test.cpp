@@ -71,4 +71,17 @@ TEST(SilenceWatch, TellsTheNoiseAfterTheTapeFromASignal) {
   }
 }
 
+// A plug put in, or a recorder's button, before the MSX saves: a short
+// loud pop sets no level that the tape, 22 dB down from it, falls under.
+TEST(SilenceWatch, APopBeforeTheTapeLeavesAQuieterTapeHeard) {
+  constexpr double PopSeconds = 0.05;
+  constexpr float PopLevel = 1.0f;
+  constexpr float TapeLevel = PopLevel / 12.6f;  // 22 dB down
+  SilenceWatch watch(Rate);
+  watch.Feed(Square(PopSeconds, PopLevel));
+  watch.Feed(Signal(Rate, 0.0f));
+  watch.Feed(Square(2, TapeLevel));
+  EXPECT_LT(watch.SilentSamples(), Rate / 100);
+}
+
 }  // namespace

@@ -23,6 +23,6 @@ class FuzzFile {
   std::string path_;
 };
 
-// Reads every frame, first channel through the tape reader, as --decode
-// does; in pieces of a bounded size, whatever the channel count.
+// Reads every frame of every channel through the tape readers, as --decode
+// does.
 void DrainRecording(SoundFile& file);

@@ -1,22 +1,16 @@
 #include "record/decode_run.h"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
 
-#include "decode/tape_reader.h"
 #include "input/sound_file.h"
 #include "platform/file_identity.h"
+#include "record/channel_reading.h"
 #include "record/recording_end.h"
 
 namespace {
-
-// Samples read at a time, of every channel together: small enough to keep
-// a long recording out of memory, and a header's count of channels with
-// it, large enough that a call costs nothing.
-constexpr size_t SamplesPerRead = 32768;
 
 // A channel read better has more clean blocks, then fewer doubtful ones,
 // then more bytes: a dead or noisy channel loses to the one with the tape.
@@ -76,27 +70,11 @@ ExitStatus DecodeRecordingFile(const RecordingTarget& target, const MessagePrint
   // Every channel is read unless one is chosen; the best is kept.
   const size_t first = target.channel ? target.channel - 1 : 0;
   const size_t last = target.channel ? target.channel : format.channels;
-  std::vector<TapeReader> readers;
-  for (size_t channel = first; channel < last; ++channel) readers.emplace_back(format.sampleRate);
-  const size_t framesPerRead = std::max<size_t>(1, SamplesPerRead / format.channels);
-  std::vector<float> frames(framesPerRead * format.channels);
-  std::vector<float> channelSamples(framesPerRead);
-  std::vector<std::vector<ReadBlock>> found(readers.size());
-  while (const size_t count = file->Read(frames.data(), framesPerRead)) {
-    for (size_t reader = 0; reader < readers.size(); ++reader) {
-      const size_t channel = first + reader;
-      for (size_t frame = 0; frame < count; ++frame) {
-        channelSamples[frame] = frames[frame * format.channels + channel];
-      }
-      readers[reader].Feed(std::span<const float>(channelSamples.data(), count));
-    }
-  }
+  const std::vector<std::vector<ReadBlock>> found = ReadChannels(*file, first, last);
   if (file->Failed()) printer.Print(Text::RecordingReadFailed, target.recording.c_str());
   size_t best = 0;
-  for (size_t reader = 0; reader < readers.size(); ++reader) {
-    readers[reader].Finish();
-    found[reader] = readers[reader].TakeBlocks();
-    if (Score(found[reader]) > Score(found[best])) best = reader;
+  for (size_t channel = 0; channel < found.size(); ++channel) {
+    if (Score(found[channel]) > Score(found[best])) best = channel;
   }
   return EndRecording(found[best], format.sampleRate, !file->Failed(), target, printer);
 }

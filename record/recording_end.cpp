@@ -22,10 +22,10 @@ std::vector<std::vector<uint8_t>> BytesOf(const std::vector<ReadBlock>& blocks) 
 }
 
 // --extract: the files written, or why none are.
-bool ExtractAndReport(const std::vector<FoundFile>& files, const std::vector<ReadBlock>& blocks,
+bool ExtractAndReport(const std::vector<FoundFile>& files,
+                      const std::vector<std::vector<uint8_t>>& blocks,
                       const RecordingTarget& target, const MessagePrinter& printer) {
-  const Extraction extraction =
-      ExtractFiles(target.extractDir, files, BytesOf(blocks), target.force);
+  const Extraction extraction = ExtractFiles(target.extractDir, files, blocks, target.force);
   switch (extraction.outcome) {
     case Extraction::Outcome::Written:
       for (const std::string& path : extraction.written)
@@ -44,8 +44,25 @@ bool ExtractAndReport(const std::vector<FoundFile>& files, const std::vector<Rea
   return false;
 }
 
-Placing PlaceCasFile(const std::string& path, const std::vector<ReadBlock>& blocks, bool replace) {
-  return PlaceFile(path, CasImageOf(BytesOf(blocks)), replace);
+// The CAS image of the blocks put in its place; false, with the message
+// said, when it could not be.
+bool PlaceCasFile(const std::string& path, const std::vector<std::vector<uint8_t>>& blocks,
+                  bool replace, const MessagePrinter& printer) {
+  const Placing placing = PlaceFile(path, CasImageOf(blocks), replace);
+  switch (placing.outcome) {
+    case Placing::Outcome::Written:
+      return true;
+    case Placing::Outcome::Exists:  // made since the run began
+      printer.Print(Text::OutputExists, path.c_str());
+      return false;
+    case Placing::Outcome::NotPlain:
+      printer.Print(Text::NotReplaced, path.c_str());
+      return false;
+    case Placing::Outcome::Failed:
+      printer.Print(Text::CasWriteFailed, path.c_str(), placing.error);
+      return false;
+  }
+  return false;
 }
 
 // Whether the CAS image can be made: a file is created there and removed
@@ -88,15 +105,17 @@ std::string ExtractFolderRefusal(const std::string& dir) {
 
 bool MayWriteOutputs(const RecordingTarget& target, const MessagePrinter& printer) {
   // A link to nothing counts too: the image is not written through it.
-  if (!target.force && PathExists(target.casPath.c_str())) {
-    printer.Print(Text::OutputExists, target.casPath.c_str());
-    return false;
-  }
   // --force replaces a plain file only: anything else there is refused now,
   // not after the MSX has saved.
-  if (PathExists(target.casPath.c_str()) && !IsPlainFile(target.casPath.c_str())) {
-    printer.Print(Text::NotReplaced, target.casPath.c_str());
-    return false;
+  if (PathExists(target.casPath.c_str())) {
+    if (!target.force) {
+      printer.Print(Text::OutputExists, target.casPath.c_str());
+      return false;
+    }
+    if (!IsPlainFile(target.casPath.c_str())) {
+      printer.Print(Text::NotReplaced, target.casPath.c_str());
+      return false;
+    }
   }
   int error = 0;
   if (!CasFileWritable(target.casPath, error)) {
@@ -112,21 +131,7 @@ bool MayWriteOutputs(const RecordingTarget& target, const MessagePrinter& printe
 
 bool WriteCasFile(const std::string& path, const std::vector<ReadBlock>& blocks, bool replace,
                   const MessagePrinter& printer) {
-  const Placing placing = PlaceCasFile(path, blocks, replace);
-  switch (placing.outcome) {
-    case Placing::Outcome::Written:
-      return true;
-    case Placing::Outcome::Exists:  // made since the run began
-      printer.Print(Text::OutputExists, path.c_str());
-      return false;
-    case Placing::Outcome::NotPlain:
-      printer.Print(Text::NotReplaced, path.c_str());
-      return false;
-    case Placing::Outcome::Failed:
-      printer.Print(Text::CasWriteFailed, path.c_str(), placing.error);
-      return false;
-  }
-  return false;
+  return PlaceCasFile(path, BytesOf(blocks), replace, printer);
 }
 
 ExitStatus EndRecording(const std::vector<ReadBlock>& blocks, uint32_t sampleRate, bool inputWhole,
@@ -138,15 +143,17 @@ ExitStatus EndRecording(const std::vector<ReadBlock>& blocks, uint32_t sampleRat
   // A live recording has kept its image as it went; a recording file's is
   // made now, where none is unless --force was given.
   const bool kept = target.recording.empty();
-  if (!WriteCasFile(target.casPath, blocks, kept || target.force, printer))
+  const std::vector<std::vector<uint8_t>> bytes = BytesOf(blocks);
+  if (!PlaceCasFile(target.casPath, bytes, kept || target.force, printer)) {
     return ExitStatus::Failed;
-  const std::vector<FoundFile> files = FindFiles(BytesOf(blocks));
+  }
+  const std::vector<FoundFile> files = FindFiles(bytes);
   for (const std::string& line : FoundTableLines(blocks, files, sampleRate, printer.language())) {
     printer.PrintMade(stdout, line);
   }
   printer.Print(Text::CasWritten, static_cast<unsigned>(blocks.size()), target.casPath.c_str());
   bool extracted = true;
-  if (!target.extractDir.empty()) extracted = ExtractAndReport(files, blocks, target, printer);
+  if (!target.extractDir.empty()) extracted = ExtractAndReport(files, bytes, target, printer);
   unsigned inDoubt = 0;
   for (const FoundFile& file : files) inDoubt += FileInDoubt(file, blocks) ? 1 : 0;
   // A run whose input failed or whose files could not be written is no

@@ -92,6 +92,13 @@ class RecordRunTest : public ::testing::Test {
     std::ifstream file(cas_, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   }
+  // The image kept holds every block, those from first on as they were made.
+  void ExpectKeptWholeFrom(size_t first) const {
+    const std::vector<Bytes> kept = BlocksOf(Kept());
+    ASSERT_EQ(kept.size(), made_.blocks.size()) << printed_;
+    for (size_t i = first; i < kept.size(); ++i)
+      EXPECT_TRUE(IsBlockAligned(kept[i], made_.blocks[i])) << i;
+  }
 
   std::string cas_;
   TestImage made_;
@@ -147,10 +154,7 @@ TEST_F(RecordRunTest, FlagsTheBlockWhereSamplesWereLost) {
   EXPECT_EQ(Record(), Failed);
   EXPECT_NE(printed_.find("the block is cut off"), std::string::npos) << printed_;
   // The files after it are read whole.
-  const std::vector<Bytes> kept = BlocksOf(Kept());
-  ASSERT_EQ(kept.size(), made_.blocks.size());
-  for (size_t i = 2; i < kept.size(); ++i)
-    EXPECT_TRUE(IsBlockAligned(kept[i], made_.blocks[i])) << i;
+  ASSERT_NO_FATAL_FAILURE(ExpectKeptWholeFrom(2));
   EXPECT_NE(printed_.find("\"bytes \"  binary"), std::string::npos) << printed_;
 }
 
@@ -165,10 +169,7 @@ TEST_F(RecordRunTest, GoesOnThroughABlockBrokenByADropout) {
   Dropout(Scripted.samples, whole[3].dataStart + (whole[3].end - whole[3].dataStart) / 10,
           DropoutSamples);
   EXPECT_EQ(Record(), Failed);  // the binary is in doubt
-  const std::vector<Bytes> kept = BlocksOf(Kept());
-  ASSERT_EQ(kept.size(), made_.blocks.size()) << printed_;
-  for (size_t i = 4; i < kept.size(); ++i)
-    EXPECT_TRUE(IsBlockAligned(kept[i], made_.blocks[i])) << i;
+  ASSERT_NO_FATAL_FAILURE(ExpectKeptWholeFrom(4));
   EXPECT_NE(printed_.find("\"fox   \"  ASCII"), std::string::npos) << printed_;
 }
 
@@ -186,10 +187,7 @@ TEST_F(RecordRunTest, GoesOnWhereAReadEndsJustAfterABreak) {
   Scripted.samples[click] = -Scripted.samples[click];
   for (uint64_t end = click; end < byteEnd + SamplesPerBit; ++end) Scripted.readEnds.insert(end);
   EXPECT_EQ(Record(), Failed);  // the binary is in doubt
-  const std::vector<Bytes> kept = BlocksOf(Kept());
-  ASSERT_EQ(kept.size(), made_.blocks.size()) << printed_;
-  for (size_t i = 4; i < kept.size(); ++i)
-    EXPECT_TRUE(IsBlockAligned(kept[i], made_.blocks[i])) << i;
+  ASSERT_NO_FATAL_FAILURE(ExpectKeptWholeFrom(4));
 }
 
 // An input that opens at the first rate and gives nothing at it is opened

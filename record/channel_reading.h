@@ -1,0 +1,13 @@
+#pragma once
+// A recording in a file read through tape readers, one for each channel asked
+// for, in pieces of a bounded size whatever the count of channels its header
+// claims.
+#include <cstddef>
+#include <vector>
+
+#include "decode/read_block.h"
+#include "input/sound_file.h"
+
+// Reads the file to its end (or its failure), channels first to last (not
+// included) each through a tape reader of its own: each channel's blocks.
+std::vector<std::vector<ReadBlock>> ReadChannels(SoundFile& file, size_t first, size_t last);

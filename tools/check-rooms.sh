@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the program's folders include one another one way only.
 # The core knows nothing of consoles or devices:
-#   formats -> tsx -> tape <- synth, formats -> tape, decode alone.
+#   formats -> tsx -> tape <- synth, formats -> tape, decode -> tape.
 # TSX images sit below the other formats because choosing among the images
 # (formats/lay_out) needs them; what both read of an MSX file's header is
 # the tape's own (tape/msx_header).
@@ -20,7 +20,7 @@ declare -A may=(
   [tsx]="tsx tape"
   [formats]="formats tsx tape"
   [synth]="synth tape"
-  [decode]="decode"
+  [decode]="decode tape"
   [platform]="platform"
   [output]="output synth tape platform"
   [input]="input platform"

@@ -14,12 +14,13 @@ play_packages=(g++ cmake ninja-build pkg-config libasound2-dev libasound2-plugin
 # pipewire-alsa: Debian's conflicts with pulseaudio and would remove it; ALSA
 # reaches PipeWire through the pulse plugin all the same.
 package_packages=("${play_packages[@]}" g++-mingw-w64-x86-64 dpkg-dev file)
+# liblz4 reads back in the tests what our own packer writes in its format;
 # clang and its runtime (libFuzzer, ASan, LeakSanitizer) build the fuzz
 # targets (tools/fuzz-smoke.sh).
 test_packages=("${package_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
   python3 wine wine64 valgrind time lintian man-db tmux alsa-utils openmsx cbios sox
-  clang libclang-rt-14-dev clang-format)
+  clang libclang-rt-14-dev clang-format liblz4-dev)
 case "$what" in
   play) packages=("${play_packages[@]}") ;;
   package) packages=("${package_packages[@]}") ;;

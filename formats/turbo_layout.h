@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tape/layout.h"
-#include "tape/tape.h"
+#include "tape/tape.h"  // BinaryAddresses
 
 // The ROM as LayOutRom takes it, refused for the same reasons.
 Layout LayOutTurboRom(std::vector<uint8_t> rom, const std::array<uint8_t, 6>& name,

@@ -20,11 +20,6 @@ enum class PieceKind : uint8_t {
   Pulses,     // count runs of Tape::pulses from first on
   PulseData,  // the data of Tape::pulseData[first] as pulses; count: its bytes
   Stop,       // the tape stops here: the listener restarts it, or it waits a while
-  // Turbo blocks (tape/turbo_format.h), timed in whole samples of the rate
-  // at Tape::turboSpeed:
-  TurboPilot,  // count milliseconds of short cycles
-  TurboMark,   // a high half a short cycle long, then a short cycle's low half
-  TurboBytes,  // count bytes of Tape::bytes from first on, one cycle a bit
 };
 
 // What the listener hears a piece as.
@@ -114,7 +109,6 @@ struct Tape {
   std::vector<TapeFile> files;       // at least one once laid out
   std::vector<PulseRun> pulses;      // what the Pulses pieces send
   std::vector<PulseBits> pulseData;  // what the PulseData pieces send
-  uint32_t turboSpeed = 0;           // of the Turbo pieces (tape/turbo_format.h)
 };
 
 // Header tone lengths, in units of 1/1200 s at 1200 baud.

@@ -6,6 +6,12 @@
 ; A match copies forward byte by byte with LDIR, so one that overlaps the
 ; bytes it writes repeats them as the format means.
 
+LZ4_LITERALS    equ 0F0h        ; the token's literals nibble
+LZ4_MATCH       equ 0Fh         ; and its match's
+LZ4_GOES_ON     equ 15          ; a nibble of it goes on in bytes
+LZ4_BYTE_GOES_ON equ 255        ; a byte of it in the next
+LZ4_MIN_MATCH   equ 4
+
 lz4_unpack:
         push hl
         add hl,bc
@@ -14,7 +20,7 @@ lz4_sequence:
         ld a,(hl)               ; the token: literals high, match low
         inc hl
         push af
-        and 0F0h
+        and LZ4_LITERALS
         jr z,lz4_literals_done
         rrca
         rrca
@@ -22,12 +28,12 @@ lz4_sequence:
         rrca
         ld c,a
         ld b,0
-        cp 15
+        cp LZ4_GOES_ON
         call z,lz4_length_bytes
         ldir
 lz4_literals_done:
         pop af                  ; the token
-        pop bc                  ; at the end: the last sequence has no match
+        pop bc                  ; the end: the last sequence stops after its literals
         push bc
         or a
         sbc hl,bc
@@ -40,12 +46,12 @@ lz4_literals_done:
         push hl
         ld h,d
         ld l,e
-        and 0Fh                 ; clears carry too
+        and LZ4_MATCH           ; clears carry too
         sbc hl,bc               ; where the match is
-        add a,4                 ; the shortest match
+        add a,LZ4_MIN_MATCH
         ld c,a
         ld b,0
-        cp 15+4
+        cp LZ4_GOES_ON+LZ4_MIN_MATCH
         jr z,lz4_long_match
 lz4_match:
         ldir
@@ -64,7 +70,7 @@ lz4_end:
 lz4_length_bytes:
         ld a,(hl)
         inc hl
-        cp 255
+        cp LZ4_BYTE_GOES_ON
         jr nz,lz4_last_length_byte
         inc b                   ; BC + 255, flags kept
         dec bc

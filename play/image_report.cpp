@@ -44,6 +44,9 @@ static void Print(const LayoutMessage& m, const MessagePrinter& printer) {
     case LayoutNote::RomNoHeader:
       printer.Print(Text::RomNoHeader);
       break;
+    case LayoutNote::BiosSpeedOnly:
+      printer.Print(Text::BiosSpeedOnly, m.count);
+      break;
   }
 }
 

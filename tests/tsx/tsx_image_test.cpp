@@ -104,6 +104,7 @@ Report ReportOf(const std::vector<LayoutMessage>& messages) {
       case LayoutNote::RomMapper:
       case LayoutNote::RomSize:
       case LayoutNote::RomNoHeader:
+      case LayoutNote::TurboBinaryPlace:
       case LayoutNote::TooManyBlocks:
       case LayoutNote::BiosSpeedOnly:
         ADD_FAILURE() << "another format's message";

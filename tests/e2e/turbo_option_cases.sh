@@ -12,8 +12,9 @@
 #                   3600 baud to the binary --list names (its addresses and
 #                   length); what follows it lasts as long as the turbo
 #                   blocks of the file's bytes at that speed (tape/turbo_format.h)
-#         list      --list of a turbo ROM tape: its rows, "BLOAD" to type,
-#                   and its times those of the WAV at each speed
+#         list      --list of a turbo ROM tape: its rows (the first stage a
+#                   binary, "BLOAD" to type; the blocks' bytes), and its
+#                   times those of the WAV at each speed
 #         refusals  a speed not in the list (digits, joined, a file named by
 #                   digits alone): the message listing the speeds, status 2,
 #                   nothing written; "./4000" plays the file 4000; a sample
@@ -218,6 +219,9 @@ ROWS
       [[ -s $work/err.txt ]] && fail "$speed: a message"
       grep -q '^  1  "game.r"  機械語 ' "$work/list.txt" || fail "$speed: the first stage is no binary row"
       grep -qF 'MSXで入力: BLOAD"CAS:",R' "$work/list.txt" || fail "$speed: not BLOAD\"CAS:\",R to type"
+      # The blocks as the tape carries them: 16 KiB of random bytes, which do
+      # not pack, and each of the four blocks' two check bytes.
+      grep -q '^  2  "game.r"  独自形式    16392 ' "$work/list.txt" || fail "$speed: not the blocks' bytes"
       wav qelbsave out.wav --turbo $speed game.rom || fail "$speed: status $?"
       # The last row's start and length, m:ss each, against the WAV's seconds.
       python3 - "$work/list.txt" "$(wc -c < "$work/out.raw")" "$rate" <<'EOF' || fail "$speed: the times"

@@ -3,9 +3,10 @@
 #
 # Usage: turbo_option_cases.sh CASE BIN_DIR TAPE_TOOL
 #   CASE  bios      what the BIOS must read (a program, a text, a raw binary
-#                   in each program; a CAS image of two files): the notice
-#                   alone on standard error, and the WAV decodes at 3600 baud
-#                   to the recording the mode makes of the file at 3600
+#                   in each program; a TSX image; a CAS image of two files):
+#                   the notice alone on standard error, and the WAV (but the
+#                   TSX image's) decodes at 3600 baud to the recording the
+#                   mode makes of the file at 3600
 #         turbo     a ROM, a disk BSAVE file (in qelcsave too) and a CAS
 #                   image of one binary at 4000, 6000 and 10000: no notice;
 #                   the WAV begins with the first stage, which decodes at
@@ -169,6 +170,17 @@ qelcsave prog.bas prog.b
 qelsave text.txt text.t
 qelbsave raw.bin raw.bi
 ROWS
+    # A TSX image of one MSX block: the notice alone (its timing is the
+    # layout's unit test's).
+    python3 - "$work/one.tsx" <<'EOF'
+import struct, sys
+data = bytes([0x41, 0x42])
+block = struct.pack('<BIHHHHHBB', 0x4B, 12 + len(data), 0, 729, 3000, 1458, 729, 0x24, 0x54) + data
+open(sys.argv[1], 'wb').write(b'ZXTape!\x1a\x01\x15' + block)
+EOF
+    wav qelcsave out.wav --turbo one.tsx || fail "one.tsx: status $?"
+    # shellcheck disable=SC2059
+    cmp -s "$work/stderr.txt" <(printf -- "$notice_text" $bios_baud) || fail "one.tsx: not the notice alone"
     # A CAS image of two files: the BIOS reads both, each after its long
     # tone of 10 x (3600 x 800 / 1200 + 1) 1-bits.
     python3 - "$work/two.cas" <<'EOF'

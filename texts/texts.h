@@ -92,6 +92,8 @@ enum class Text {
   // bit/s, %u Hz: the lowest rate it plays at).
   TurboBinaryPlace,
   TurboRateTooLow,
+  BadTurboSpeed,  // %s: --turbo's word, %s: the speeds it takes
+  BiosSpeedOnly,  // %u: the baud rate a --turbo tape the BIOS reads plays at
   // The way back: recording what the MSX saves.
   RecordHowTo,           // %s: the CAS image, %s: the seconds of silence that end it
   OutputExists,          // %s: a file the run would replace

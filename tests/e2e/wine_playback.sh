@@ -13,6 +13,7 @@
 # any other difference, a crash among them, fails at once.
 #
 # Usage: wine_playback.sh PREFIX WINDOWS_EXE LINUX_PROGRAM TAPE_TOOL FILE [RATE [VOLUME]]
+#   QEL_PLAY_OPTIONS  options for both programs, before FILE (e.g. --turbo)
 #   PREFIX     a wine prefix made by qel_wine_start (wine_env.sh)
 #   TAPE_TOOL  the tests' tape_tool, whose "find" locates the stream in a capture
 set -u
@@ -20,6 +21,7 @@ prefix=$(realpath "$1") windows_exe=$(realpath "$2") linux_program=$(realpath "$
 tool=$(realpath "$4") file=$(realpath "$5")
 shift 5
 settings=("$@")
+read -ra options <<< "${QEL_PLAY_OPTIONS:-}"
 here=$(dirname "$(realpath "$0")")
 source "$here/wine_env.sh"
 source "$here/sound_env.sh"
@@ -43,7 +45,7 @@ cp "$file" input.bin || exit 2
 # The expected stream: the Linux program through ALSA's file plugin.
 printf 'pcm.!default { type file slave.pcm { type null } file "%s" format "raw" perm 0644 }\n' \
   "$work/expected.raw" > asound.conf
-ALSA_CONFIG_PATH=$work/asound.conf "$linux_program" input.bin "${settings[@]}" > /dev/null
+ALSA_CONFIG_PATH=$work/asound.conf "$linux_program" "${options[@]}" input.bin "${settings[@]}" > /dev/null
 expected_bytes=$(wc -c < expected.raw)
 if [[ $expected_bytes -eq 0 ]]; then echo "FAIL: the Linux program wrote no samples"; exit 1; fi
 
@@ -65,7 +67,7 @@ for attempt in $(seq "$max_attempts"); do
 
   started=$(date +%s%N)
   # The loader's trace tells which libraries the exit unloads.
-  WINEDEBUG=-all,+module qel_wine_run "$windows_exe" input.bin "${settings[@]}" > out.bin 2> err.txt
+  WINEDEBUG=-all,+module qel_wine_run "$windows_exe" "${options[@]}" input.bin "${settings[@]}" > out.bin 2> err.txt
   status=$?
   elapsed_ms=$((($(date +%s%N) - started) / 1000000))
   qel_sound_capture_wait

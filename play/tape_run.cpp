@@ -7,6 +7,7 @@
 
 #include "formats/lay_out.h"
 #include "formats/rom_layout.h"
+#include "formats/turbo_input.h"
 #include "output/port_open.h"
 #include "output/port_sink.h"
 #include "output/sound_port.h"
@@ -22,6 +23,7 @@
 #include "play/tape_places.h"
 #include "synth/signal_settings.h"
 #include "synth/tape_renderer.h"
+#include "synth/turbo_rate.h"
 #include "terminal/progress_line.h"
 #include "terminal/terminal.h"
 #include "texts/messages.h"
@@ -46,10 +48,11 @@ static bool HasRomExtension(const std::string& path) {
   return false;
 }
 
-// Reads the input and lays it out; nothing after a message when there is
-// nothing to play.
+// Reads the input and lays it out, in turbo blocks where turboSpeed is not
+// 0; nothing after a message when there is nothing to play.
 static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, bool rom,
-                                    uint32_t pauseMs, const MessagePrinter& printer) {
+                                    uint32_t turboSpeed, uint32_t pauseMs,
+                                    const MessagePrinter& printer) {
   std::vector<uint8_t> input;
   int error = 0;
   switch (ReadWholeInput(path, input, error)) {
@@ -65,8 +68,11 @@ static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, bool
   }
   // Standard input has no name to give the tape.
   const std::array<uint8_t, 6> name = path == StandardInputPath ? BlankName : NameField(path);
-  Layout layout = rom ? LayOutRom(std::move(input), name)
-                      : LayOutInput(mode, std::move(input), name, pauseMs, ImageNamedBy(path));
+  const NamedImage named = ImageNamedBy(path);
+  Layout layout = turboSpeed != 0 ? LayOutTurboInput(std::move(input), name,
+                                                     {mode, rom, named, pauseMs, turboSpeed})
+                  : rom           ? LayOutRom(std::move(input), name)
+                                  : LayOutInput(mode, std::move(input), name, pauseMs, named);
   if (!ReportLayout(layout, printer)) return std::nullopt;
   return layout;
 }
@@ -92,13 +98,18 @@ static void ReportGap(const Tape& tape, const PlayWatch& watch, uint64_t gapSamp
                 StartNumberOf(tape, view.file));
 }
 
+// The lowest sample rate the tape plays at: four samples a bit at the baud
+// rate, and turbo cycles the reader tells apart.
+static uint32_t LowestRate(const Tape& tape, const SignalSettings& settings) {
+  const uint32_t bios = MinimumSampleRate(settings.baud);
+  return tape.turboSpeed == 0 ? bios : std::max(bios, MinimumTurboSampleRate(tape.turboSpeed));
+}
+
 static ExitStatus Play(const Tape& tape, SignalSettings settings, const std::string& device,
                        const MessagePrinter& printer, PlayerControl& control, size_t firstPiece) {
   const std::unique_ptr<SoundPort> port = MakeSoundPort(device);
   std::string refusal;
-  // Below four samples a bit, a quarter of a 1-bit would be shorter than
-  // one sample.
-  settings.rate = OpenAtFirstRate(*port, MinimumSampleRate(settings.baud), refusal);
+  settings.rate = OpenAtFirstRate(*port, LowestRate(tape, settings), refusal);
   if (settings.rate == 0) {
     printer.Print(Text::DeviceOpenFailed, refusal.c_str());
     return ExitStatus::Failed;
@@ -156,10 +167,15 @@ static ExitStatus Export(const std::string& path, const Tape& tape, SignalSettin
     return ExitStatus::Failed;
   }
   // As the sound output never takes a rate that gives a quarter of a 1-bit
-  // less than one sample, no file is made at one.
+  // less than one sample, no file is made at one; nor at one that turbo
+  // cycles would not be told apart at.
   if (target.wavSampleRate < MinimumSampleRate(settings.baud)) {
     const std::string rate = std::to_string(target.wavSampleRate);
     printer.Print(Text::BadOptionValue, "--sample-rate", rate.c_str());
+    return ExitStatus::BadCommandLine;
+  }
+  if (target.wavSampleRate < LowestRate(tape, settings)) {
+    printer.Print(Text::TurboRateTooLow, tape.turboSpeed, LowestRate(tape, settings));
     return ExitStatus::BadCommandLine;
   }
   settings.rate = target.wavSampleRate;
@@ -191,12 +207,13 @@ static void RefuseStart(const Tape& tape, uint32_t startAt, const MessagePrinter
   }
 }
 
-ExitStatus RunTape(TapeMode mode, const std::string& path, bool romImage,
+ExitStatus RunTape(TapeMode mode, const std::string& path, bool romImage, uint32_t turboSpeed,
                    const SignalSettings& settings, const RunTarget& target,
                    const MessagePrinter& printer, PlayerControl& control) {
   ExitStatus status = ExitStatus::Failed;
   const bool rom = romImage || HasRomExtension(path);
-  if (const std::optional<Layout> layout = LayOut(mode, path, rom, settings.pauseMs, printer)) {
+  if (const std::optional<Layout> layout =
+          LayOut(mode, path, rom, turboSpeed, settings.pauseMs, printer)) {
     const std::optional<size_t> first = StartPiece(layout->tape, target.startAt);
     if (!first) {
       RefuseStart(layout->tape, target.startAt, printer);
@@ -209,10 +226,11 @@ ExitStatus RunTape(TapeMode mode, const std::string& path, bool romImage,
   return status;
 }
 
-ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage, SignalSettings settings,
-                    const MessagePrinter& printer) {
+ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage, uint32_t turboSpeed,
+                    SignalSettings settings, const MessagePrinter& printer) {
   const bool rom = romImage || HasRomExtension(path);
-  const std::optional<Layout> layout = LayOut(mode, path, rom, settings.pauseMs, printer);
+  const std::optional<Layout> layout =
+      LayOut(mode, path, rom, turboSpeed, settings.pauseMs, printer);
   if (!layout) return ExitStatus::Failed;
   // Any rate that plays gives the same seconds; this one plays at every
   // baud rate.

@@ -349,9 +349,6 @@ header_check:
         ld a,(hl)
         cp c
         jr nz,failed
-        ld a,(block_buffer+FLAGS_AT)
-        and PACKED
-        jr nz,failed
         call put_block
         xor a
         ld (told),a
@@ -393,7 +390,8 @@ all_in: call motor_stops
         ld hl,(run_at)
         jp (hl)
 
-; The payload where its block's bytes go, in the RAM found for a ROM.
+; The payload where its block's bytes go, unpacked where packed, in the RAM
+; found for a ROM.
 put_block:
         ld a,(kind)
         or a
@@ -410,6 +408,12 @@ put_block:
         ld e,l
         ld hl,block_buffer+HEADER_BYTES
         ld bc,(block_buffer+LENGTH_AT)
+        ld a,(block_buffer+FLAGS_AT)
+        and PACKED
+        jr z,pb_stored
+        call lz4_unpack
+        jr pb_slots
+pb_stored:
         ld a,b
         or c
         jr z,pb_slots
@@ -565,6 +569,7 @@ put_de: ld (hl),e
         ret
 
         INCLUDE "ram_slots.asm"
+        INCLUDE "lz4_unpack.asm"
 
 msg_again:  db CR,LF,"Block ",0
 msg_failed: db " failed",0

@@ -5,7 +5,7 @@
 # memory, and a tape whose block 2 is spoilt and then played again, as the
 # PC's left arrow plays it. The first stage and where its BIOS-speed part
 # ends come from the WAV (tests/msx/turbo_stage.py).
-#   turbo_load_cases.sh BIN_DIR TAPE_TOOL PASMO
+#   turbo_load_cases.sh BIN_DIR TAPE_TOOL PASMO  (QEL_TURBO_SPEED: another speed)
 set -uo pipefail
 bin=$1 tool=$2 pasmo=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,7 +15,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 emulator_limit=120  # seconds of real time for one openMSX run
-speed=6000          # tape/turbo_format.h's DefaultTurboSpeed
+speed=${QEL_TURBO_SPEED:-6000}  # tape/turbo_format.h's DefaultTurboSpeed unless given
 binary_at=0x8000    # below the first stage, which BLOAD puts at C000h
 binary_size=0x1800
 ret_opcode='\xC9'   # the binary returns to BASIC at once

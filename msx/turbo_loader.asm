@@ -477,45 +477,54 @@ motor_stops:
         out (PPI_MODE),a
         ret
 
-; HL = bytes, DE = their count: BC = their CRC-16, HL past them.
-crc16:  ld bc,CRC_START
+; HL = bytes, DE = their count (not 0): BC = their CRC-16, HL past them.
+; Byte-wise: x = the byte ^ the high byte, x ^= x >> 4, then the CRC is
+; its low byte << 8 ^ x << 12 ^ x << 5 ^ x.
+crc16:  ex de,hl
+        add hl,de
+        ld a,l
+        ld (crc_end_low+1),a
+        ld a,h
+        ld (crc_end_high+1),a
+        ex de,hl
+        ld bc,CRC_START
 crc_byte:
         ld a,(hl)
         inc hl
         xor b
-        ld b,a
+        ld e,a
         rrca
         rrca
         rrca
         rrca
+        ld d,a                  ; its halves swapped
         and LOW_NIBBLE
-        xor b
-        ld b,a                  ; x = the byte, the high byte and its own top half
+        xor e
+        ld e,a                  ; x
         rrca
         rrca
         rrca
+        ld b,a                  ; x turned right by 3: x >> 3 and x << 5
         and HIGH_BITS_OF_5
         xor c
-        ld c,a                  ; the low byte moved up, with x >> 3
-        ld a,b
-        rlca
-        rlca
-        rlca
-        rlca
-        and CRC_HIGH_POLY
-        xor c
-        ld c,a                  ; and x << 4: the high byte
-        ld a,b
-        rrca
-        rrca
-        rrca
-        and CRC_LOW_POLY
-        xor b                   ; x << 5 and x: the low byte
-        ld b,c
         ld c,a
-        dec de
         ld a,d
-        or e
+        xor e
+        and CRC_HIGH_POLY       ; x << 4, from the halves before and after
+        xor c
+        ld c,a                  ; the high byte
+        ld a,b
+        and CRC_LOW_POLY
+        xor e
+        ld b,c
+        ld c,a                  ; the low byte
+        ld a,l
+crc_end_low:
+        cp 0
+        jr nz,crc_byte
+        ld a,h
+crc_end_high:
+        cp 0
         jr nz,crc_byte
         ret
 

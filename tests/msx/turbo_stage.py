@@ -5,8 +5,9 @@ BIOS-speed part, and where that part ends: the first turbo pilot, the first
 long run of the speed's short cycles. Writes the stage's bytes to STAGE and
 prints "SECONDS START EXECUTE" (the pilot's start, BLOAD's addresses).
 With --again N OUT, also writes the tape with block N's data spoilt and the
-block played again after it, as the PC's left arrow plays it.
-usage: turbo_stage.py WAV SPEED TAPE_TOOL STAGE [--again N OUT]"""
+block played again after it, as the PC's left arrow plays it; with --cut N
+OUT, the tape that stops in the middle of block N's bytes.
+usage: turbo_stage.py WAV SPEED TAPE_TOOL STAGE [--again|--cut N OUT]"""
 import os
 import subprocess
 import sys
@@ -98,13 +99,24 @@ def stage_of(frames, rises, width, tool, rate):
     return start, execute, bytes(blocks[1][ADDRESS_BLOCK:ADDRESS_BLOCK + last - start + 1])
 
 
-def again(frames, width, blocks, block, out_path, rate):
-    """Block BLOCK (from 1, one with a block after it) spoilt in the middle
-    of its bytes, then its pilot, mark and bytes once more."""
+def write_wav(path, width, rate, frames):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(width)
+        w.setframerate(rate)
+        w.writeframes(frames)
+
+
+def changed(how, frames, width, blocks, block):
+    """The tape with block BLOCK (from 1, one with a block after it) spoilt
+    in the middle of its bytes and then its pilot, mark and bytes once more
+    (again), or ending there (cut)."""
     if block >= len(blocks):
         fail(f"no block {block}")
     begin, end = blocks[block - 1][0] * width, blocks[block][0] * width
     middle = (blocks[block - 1][1] + blocks[block][0]) // 2 * width
+    if how == "--cut":
+        return frames[:middle]
     spoilt = bytearray(frames)
     for i in range(middle, middle + SPOILT_SAMPLES * width, width):
         if width == 1:
@@ -112,12 +124,7 @@ def again(frames, width, blocks, block, out_path, rate):
         else:
             value = -int.from_bytes(spoilt[i:i + 2], "little", signed=True)
             spoilt[i:i + 2] = max(-32768, min(32767, value)).to_bytes(2, "little", signed=True)
-    tape = bytes(spoilt[:end]) + frames[begin:end] + frames[end:]
-    with wave.open(out_path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(width)
-        w.setframerate(rate)
-        w.writeframes(tape)
+    return bytes(spoilt[:end]) + frames[begin:end] + frames[end:]
 
 
 def main():
@@ -135,7 +142,9 @@ def main():
     with open(stage_path, "wb") as out:
         out.write(stage)
     if len(sys.argv) == 8:
-        again(frames, width, blocks, int(sys.argv[6]), sys.argv[7], rate)
+        if sys.argv[5] not in ("--again", "--cut"):
+            fail(__doc__)
+        write_wav(sys.argv[7], width, rate, changed(sys.argv[5], frames, width, blocks, int(sys.argv[6])))
     print(f"{blocks[0][0] / rate:.3f} {start} {execute}")
 
 

@@ -26,7 +26,7 @@ ret_opcode='\xC9'   # the binary returns to BASIC at once
 # as they must arrive in memory.
 make_file() {
   if [[ $2 == binary ]]; then
-    { printf "$ret_opcode"; head -c $((binary_size - 1)) /dev/urandom; } > "$work/bytes"
+    { printf '%b' "$ret_opcode"; head -c $((binary_size - 1)) /dev/urandom; } > "$work/bytes"
     python3 -c 'import sys; at, size = int(sys.argv[1], 0), int(sys.argv[2], 0)
 end = at + size - 1
 sys.stdout.buffer.write(bytes([0xFE]) + b"".join(v.to_bytes(2, "little") for v in (at, end, at)))' \

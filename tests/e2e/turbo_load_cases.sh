@@ -3,8 +3,8 @@
 # qelbsave --turbo makes, at the default speed on C-BIOS_MSX1: ROMs of 8, 16
 # and 32 KiB that check themselves whole, a binary compared byte by byte in
 # memory, a tape whose block 2 is spoilt and then played again, as the PC's
-# left arrow plays it, and one that stops in block 2, which the loader gives
-# up on after 15 s, back in BASIC. The first stage and where its BIOS-speed part
+# left arrow plays it, one that stops in block 2, which the loader gives up
+# on after 15 s, back in BASIC, and an inverted one (--invert). The first stage and where its BIOS-speed part
 # ends come from the WAV (tests/msx/turbo_stage.py).
 #   turbo_load_cases.sh BIN_DIR TAPE_TOOL PASMO  (QEL_TURBO_SPEED: another speed)
 set -uo pipefail
@@ -38,13 +38,14 @@ sys.stdout.buffer.write(bytes([0xFE]) + b"".join(v.to_bytes(2, "little") for v i
 }
 
 # load FILE CHANGE: the file's turbo tape loaded in openMSX, unless CHANGE
-# is - changed: again_N (block N spoilt and played again) or cut_N (the tape
-# ends in block N); the result in $work/result.txt.
+# is - changed: again_N (block N spoilt and played again), cut_N (the tape
+# ends in block N) or invert (played inverted); the result in $work/result.txt.
 load() {
-  local change=() wav=$work/tape.wav
-  timeout $run_limit "$bin/qelbsave" --turbo $speed --wav "$work/tape.wav" "$work/$1" > /dev/null ||
-    { fail "$1: qelbsave failed"; return 1; }
-  [[ $2 != - ]] && change=("--${2%_*}" "${2#*_}" "$work/changed.wav") && wav=$work/changed.wav
+  local change=() invert=() wav=$work/tape.wav
+  [[ $2 == invert ]] && invert=(--invert)
+  timeout $run_limit "$bin/qelbsave" "${invert[@]}" --turbo $speed --wav "$work/tape.wav" "$work/$1" \
+    > /dev/null || { fail "$1: qelbsave failed"; return 1; }
+  [[ $2 == *_* ]] && change=("--${2%_*}" "${2#*_}" "$work/changed.wav") && wav=$work/changed.wav
   read -r seconds stage_at main < <(python3 "$msx/turbo_stage.py" "$work/tape.wav" $speed "$tool" \
     "$work/stage.bin" "${change[@]}") || { fail "$1: no first stage found"; return 1; }
   local compare=""
@@ -78,5 +79,7 @@ R32.ROM 0x4000:0x8000 - 1 - Block 8/8ROM WHOLE
 game.bin binary - 0 same Block 2/2
 R16.ROM 0x4000:0x4000 again_2 1 - Block 2/4 Block 2 failed: on the PC press the left arrow to play it again Block 2/4Block 3/4Block 4/4ROM WHOLE
 R16.ROM 0x4000:0x4000 cut_2 0 - Block 2/4 Tape read error in block 2: rewind and try again
+R16.ROM 0x4000:0x4000 invert 1 - Block 4/4ROM WHOLE
+game.bin binary invert 0 same Block 2/2
 ROWS
 [[ $failures -eq 0 ]]

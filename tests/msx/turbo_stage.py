@@ -3,7 +3,8 @@
 needs: the first stage as BLOAD would load it, decoded by tape_tool from the
 BIOS-speed part, and where that part ends: the first turbo pilot, the first
 long run of the speed's short cycles. Writes the stage's bytes to STAGE and
-prints "SECONDS START EXECUTE" (the pilot's start, BLOAD's addresses).
+prints "SECONDS START EXECUTE" (the pilot's start, BLOAD's addresses). The
+tape may be inverted.
 With --again N OUT, also writes the tape with block N's data spoilt and the
 block played again after it, as the PC's left arrow plays it; with --cut N
 OUT, the tape that stops in the middle of block N's bytes.
@@ -40,6 +41,14 @@ def levels(width, frames):
     if width == 1:
         return [b >= 128 for b in frames]
     return [int.from_bytes(frames[i:i + 2], "little", signed=True) >= 0 for i in range(0, len(frames), 2)]
+
+
+def inverted(frames, width):
+    """The samples the other way up, a silence (128 in 8 bits) still one."""
+    if width == 1:
+        return bytes(min(255, 256 - b) for b in frames)
+    values = (int.from_bytes(frames[i:i + 2], "little", signed=True) for i in range(0, len(frames), 2))
+    return b"".join(max(-32768, min(32767, -v)).to_bytes(2, "little", signed=True) for v in values)
 
 
 def short_cycle(speed, rate):
@@ -117,14 +126,8 @@ def changed(how, frames, width, blocks, block):
     middle = (blocks[block - 1][1] + blocks[block][0]) // 2 * width
     if how == "--cut":
         return frames[:middle]
-    spoilt = bytearray(frames)
-    for i in range(middle, middle + SPOILT_SAMPLES * width, width):
-        if width == 1:
-            spoilt[i] = 255 - spoilt[i]
-        else:
-            value = -int.from_bytes(spoilt[i:i + 2], "little", signed=True)
-            spoilt[i:i + 2] = max(-32768, min(32767, value)).to_bytes(2, "little", signed=True)
-    return bytes(spoilt[:end]) + frames[begin:end] + frames[end:]
+    spoilt = frames[:middle] + inverted(frames[middle:middle + SPOILT_SAMPLES * width], width)
+    return spoilt + frames[middle + SPOILT_SAMPLES * width:end] + frames[begin:end] + frames[end:]
 
 
 def main():
@@ -134,11 +137,16 @@ def main():
     rate, width, frames = read_wav(wav)
     short = short_cycle(speed, rate)
     high = levels(width, frames)
-    blocks, rises = pilots(high, short, PILOT_MS * rate // (2 * 1000 * short))
+    run = PILOT_MS * rate // (2 * 1000 * short)
+    blocks, rises = pilots(high, short, run)
+    upright = frames
+    if not blocks:  # an inverted tape's marks are low halves
+        blocks, rises = pilots([not level for level in high], short, run)
+        upright = inverted(frames, width)
     if not blocks:
         fail("no turbo pilot")
     first = rises.index(blocks[0][0])
-    start, execute, stage = stage_of(frames, rises[first:], width, tool, rate)
+    start, execute, stage = stage_of(upright, rises[first:], width, tool, rate)
     with open(stage_path, "wb") as out:
         out.write(stage)
     if len(sys.argv) == 8:

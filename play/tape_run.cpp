@@ -232,8 +232,9 @@ ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage, uint3
   const std::optional<Layout> layout =
       LayOut(mode, path, rom, turboSpeed, settings.pauseMs, printer);
   if (!layout) return ExitStatus::Failed;
-  // Any rate that plays gives the same seconds; this one plays at every
-  // baud rate.
+  // The rate a WAV file is written at by default, which plays at every baud
+  // rate: a turbo tape's whole-sample cycles make its seconds differ a
+  // little at other rates.
   settings.rate = DefaultWavSampleRate;
   std::vector<uint64_t> starts;
   {

@@ -234,9 +234,11 @@ ROWS
       # The blocks as the tape carries them: 16 KiB of random bytes, which do
       # not pack, and each of the four blocks' two check bytes.
       grep -q '^  2  "game.r"  独自形式    16392 ' "$work/list.txt" || fail "$speed: not the blocks' bytes"
-      wav qelbsave out.wav --turbo $speed game.rom || fail "$speed: status $?"
+      # The list counts at the WAV's default rate: the turbo cycles' whole
+      # samples make the seconds differ a little from rate to rate.
+      rate=48000 wav qelbsave out.wav --turbo $speed game.rom || fail "$speed: status $?"
       # The last row's start and length, m:ss each, against the WAV's seconds.
-      python3 - "$work/list.txt" "$(wc -c < "$work/out.raw")" "$rate" <<'EOF' || fail "$speed: the times"
+      python3 - "$work/list.txt" "$(wc -c < "$work/out.raw")" 48000 <<'EOF' || fail "$speed: the times"
 import re, sys
 rows = [l for l in open(sys.argv[1], encoding='utf-8') if re.match(r'\s*\d+\s', l)]
 def seconds(t): m, s = t.split(':'); return 60 * int(m) + int(s)

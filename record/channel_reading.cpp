@@ -5,6 +5,7 @@
 
 #include "decode/tape_reader.h"
 #include "decode/turbo_reader.h"
+#include "record/turbo_files.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ std::vector<RecordingBlocks> ReadChannels(SoundFile& file, size_t first, size_t 
   for (size_t reader = 0; reader < readers.size(); ++reader) {
     readers[reader].Finish();
     turboReaders[reader].Finish();
-    found.push_back({readers[reader].TakeBlocks(), turboReaders[reader].TakeBlocks()});
+    std::vector<TurboBlock> turbo = turboReaders[reader].TakeBlocks();
+    found.push_back({OutsideTurboBlocks(readers[reader].TakeBlocks(), turbo), std::move(turbo)});
   }
   return found;
 }

@@ -7,6 +7,7 @@
 
 #include "decode/tape_reader.h"
 #include "decode/turbo_reader.h"
+#include "record/turbo_files.h"
 #include "record/last_file.h"
 #include "record/live_input.h"
 #include "record/recording_end.h"
@@ -176,5 +177,8 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
   if (keys) EndKeys();
   if (!written) return ExitStatus::Failed;
   if (failed) printer.Print(Text::InputFailed, failure.c_str());
-  return EndRecording({std::move(blocks), std::move(turboBlocks)}, rate, !failed, target, printer);
+  // The image kept as the blocks came may hold what the BIOS's reader made
+  // of the turbo blocks: it is written again without.
+  return EndRecording({OutsideTurboBlocks(std::move(blocks), turboBlocks), std::move(turboBlocks)},
+                      rate, !failed, target, printer);
 }

@@ -154,6 +154,16 @@ std::vector<uint8_t> TurboFile::Extracted() const {
   return disk;
 }
 
+std::vector<ReadBlock> OutsideTurboBlocks(std::vector<ReadBlock> blocks,
+                                          const std::vector<TurboBlock>& turbo) {
+  std::erase_if(blocks, [&turbo](const ReadBlock& block) {
+    return std::any_of(turbo.begin(), turbo.end(), [&block](const TurboBlock& within) {
+      return within.start <= block.dataStart && block.dataStart < within.end;
+    });
+  });
+  return blocks;
+}
+
 std::vector<TurboFile> FindTurboFiles(const std::vector<ReadBlock>& blocks,
                                       const std::vector<FoundFile>& files,
                                       const std::vector<TurboBlock>& turbo) {
@@ -164,12 +174,13 @@ std::vector<TurboFile> FindTurboFiles(const std::vector<ReadBlock>& blocks,
       stages.push_back({index, blocks[found.blocks.back()].end, *parameters});
     }
   }
-  // Each turbo block goes to the last stage that ended before it began; the
-  // last group holds those before any stage.
+  // Each turbo block goes to the last stage that ended before it did (its
+  // pilot may take in the stage's last cycles); the last group holds those
+  // before any stage.
   std::vector<std::vector<size_t>> groups(stages.size() + 1);
   for (size_t index = 0; index < turbo.size(); ++index) {
     size_t group = stages.size();
-    for (size_t s = 0; s < stages.size() && stages[s].end <= turbo[index].start; ++s) group = s;
+    for (size_t s = 0; s < stages.size() && stages[s].end < turbo[index].end; ++s) group = s;
     groups[group].push_back(index);
   }
   std::vector<TurboFile> found;

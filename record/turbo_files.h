@@ -51,6 +51,12 @@ struct TurboFile {
   std::vector<uint8_t> Extracted() const;
 };
 
+// The BIOS's blocks but those whose data begins inside a turbo block: a
+// turbo pilot is a tone to the BIOS's reader, and what it reads after it no
+// block.
+std::vector<ReadBlock> OutsideTurboBlocks(std::vector<ReadBlock> blocks,
+                                          const std::vector<TurboBlock>& turbo);
+
 std::vector<TurboFile> FindTurboFiles(const std::vector<ReadBlock>& blocks,
                                       const std::vector<FoundFile>& files,
                                       const std::vector<TurboBlock>& turbo);

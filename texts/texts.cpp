@@ -315,7 +315,7 @@ constexpr Entry Catalogue[] = {
     {Text::ProblemTextEnd, Output, "       疑い: テキストの終わり (1Ah) がありません\n",
      "       doubt: the text has no end (1Ah)\n"},
     {Text::CasWritten, Output, "%u ブロックを %s に書き込みました\n", "Wrote %u blocks into %s\n"},
-    {Text::TurboNotInCas, Output,
+    {Text::TurboNotInCas, Failure,
      "ターボブロックはCASイメージに入らないので入れていません。そのファイルは --extract で書き出せます\n",
      "The turbo blocks are not in the CAS image, which cannot hold them; --extract writes their files\n"},
     {Text::AllClean, Output, "%u ブロックすべてを問題なく読めました\n",

@@ -2,10 +2,11 @@
 // WAV file: the file the blocks make after their first stage, a row of the
 // table, --extract giving it back byte for byte; a block changed or left
 // out a doubt and status 1; a block played again after a bad copy clean;
-// every speed at both rates read back exactly.
+// every speed at both rates read back exactly; a live recording the same.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,8 +17,11 @@
 #include "formats/turbo_layout.h"
 #include "tape/msx_header.h"
 #include "tape/turbo_format.h"
+#include "formats/cas_image.h"
 #include "tests/fakes/program_in_process.h"
+#include "tests/fakes/scripted_input.h"
 #include "tests/images/turbo_tape.h"
+#include "tests/support/rendered_signal.h"
 
 namespace {
 
@@ -175,6 +179,31 @@ TEST_F(TurboRecording, ABadBlockIsADoubtAndAGoodCopyAfterItClearsIt) {
       EXPECT_EQ(Read(dir_ / "files" / "GAME.ROM"), rom);
     }
   }
+}
+
+// --record of the same sound, live: the ROM back, and the CAS image, kept
+// as the blocks came, left with the first stage's two blocks alone.
+TEST_F(TurboRecording, ALiveRecordingFindsTheRomToo) {
+  const Bytes rom = TestRom();
+  SignalSettings settings;
+  settings.rate = 48000;
+  settings.baud = BiosTurboBaud;
+  ResetInputScript();
+  Scripted.samples = RenderedTape(LayOutTurboRom(rom, Name, DefaultTurboSpeed).tape, settings);
+  const fs::path cas = dir_ / "live.cas";
+  const InProcessRun run = RunInProcess({"qelbsave", "--record", cas.string(), "--extract",
+                                         (dir_ / "files").string(), "--record-silence", "1"});
+  printed_ = run.printed;
+  ASSERT_EQ(run.status, Done) << printed_;
+  EXPECT_EQ(Read(dir_ / "files" / "GAME.ROM"), rom);
+  const Bytes image = Read(cas);
+  const Bytes mark(CasBlockMark.begin(), CasBlockMark.end());
+  size_t marks = 0;
+  for (auto at = image.begin();
+       (at = std::search(at, image.end(), mark.begin(), mark.end())) != image.end(); ++at) {
+    ++marks;
+  }
+  EXPECT_EQ(marks, 2u) << printed_;
 }
 
 // The program's tape and the reader each built to tape/turbo_format.h: at

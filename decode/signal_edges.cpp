@@ -5,10 +5,6 @@
 
 namespace {
 
-// Half the lowest tone of any baud rate (300 Hz at 600 baud): the edges
-// stay steep, and drift, a motor's rumble and mains hum at 50 or 60 Hz are
-// about 10 dB down.
-constexpr double DriftCornerHz = 150.0;
 // The peak falls to 1/e in this time: slower than the longest half cycle
 // (1.7 ms at 600 baud), quick enough to follow a fade.
 constexpr double PeakFallSeconds = 0.01;
@@ -17,8 +13,9 @@ constexpr double PresenceSeconds = 0.0005;
 
 }  // namespace
 
-SignalEdges::SignalEdges(uint32_t sampleRate)
-    : blockGain_(
-          static_cast<float>(1.0 / (1.0 + 2.0 * std::numbers::pi * DriftCornerHz / sampleRate))),
+SignalEdges::SignalEdges(uint32_t sampleRate, Shape shape)
+    : hysteresis_(shape.hysteresis),
+      blockGain_(static_cast<float>(
+          1.0 / (1.0 + 2.0 * std::numbers::pi * shape.driftCornerHz / sampleRate))),
       peakDecay_(static_cast<float>(std::exp(-1.0 / (PeakFallSeconds * sampleRate)))),
       presenceStep_(static_cast<float>(1.0 - std::exp(-1.0 / (PresenceSeconds * sampleRate)))) {}

@@ -13,7 +13,20 @@ struct SignalEdge {
 
 class SignalEdges {
  public:
-  explicit SignalEdges(uint32_t sampleRate);
+  struct Shape {
+    // Below this the drift is taken out.
+    double driftCornerHz;
+    // The threshold's fraction of the signal's running peak.
+    float hysteresis;
+  };
+  // For the BIOS's blocks: half the lowest tone of any baud rate (300 Hz
+  // at 600 baud), so the edges stay steep while drift, a motor's rumble and
+  // mains hum at 50 or 60 Hz are about 10 dB down; a quarter of the peak,
+  // well above noise 12 dB down, well below the flat tops of the square
+  // waves, even after AC coupling has tilted them.
+  static constexpr Shape BiosShape = {150.0, 0.25f};
+
+  explicit SignalEdges(uint32_t sampleRate, Shape shape = BiosShape);
 
   // Takes the sample at index; true when an edge fell before it.
   bool Step(float sample, uint64_t index, SignalEdge& edge) {
@@ -31,7 +44,7 @@ class SignalEdges {
     peak_ = magnitude > peak_ ? (magnitude < reach ? magnitude : reach) : peak_ * peakDecay_;
     presence_ += presenceStep_ * (magnitude - presence_);
     const float level = peak_ > floor_ ? peak_ : floor_;
-    const float threshold = level * HysteresisFraction;
+    const float threshold = level * hysteresis_;
     const float before = previous_;
     previous_ = filtered;
     if (high_ ? filtered > -threshold : filtered < threshold) return false;
@@ -55,9 +68,6 @@ class SignalEdges {
   void Release() { floor_ = AbsoluteFloor; }
 
  private:
-  // A quarter of the peak: well above noise 12 dB down, well below the
-  // flat tops of the square waves, even after AC coupling has tilted them.
-  static constexpr float HysteresisFraction = 0.25f;
   // About -80 dB of full scale: below it, a recording holds nothing.
   static constexpr float AbsoluteFloor = 1e-4f;
   // Half again a sample: from the floor to full scale in 23 samples, far
@@ -65,6 +75,7 @@ class SignalEdges {
   // the signal's level.
   static constexpr float PeakRise = 1.5f;
 
+  float hysteresis_;
   float blockGain_;
   float peakDecay_;
   float presenceStep_;

@@ -4,6 +4,8 @@
 #include <span>
 
 #include "decode/tape_reader.h"
+#include "decode/turbo_reader.h"
+#include "record/turbo_files.h"
 
 namespace {
 
@@ -14,10 +16,14 @@ constexpr size_t SamplesPerRead = 32768;
 
 }  // namespace
 
-std::vector<std::vector<ReadBlock>> ReadChannels(SoundFile& file, size_t first, size_t last) {
+std::vector<RecordingBlocks> ReadChannels(SoundFile& file, size_t first, size_t last) {
   const SoundFileFormat format = file.Format();
   std::vector<TapeReader> readers;
-  for (size_t channel = first; channel < last; ++channel) readers.emplace_back(format.sampleRate);
+  std::vector<TurboReader> turboReaders;
+  for (size_t channel = first; channel < last; ++channel) {
+    readers.emplace_back(format.sampleRate);
+    turboReaders.emplace_back(format.sampleRate);
+  }
   const size_t framesPerRead = std::max<size_t>(1, SamplesPerRead / format.channels);
   std::vector<float> frames(framesPerRead * format.channels);
   std::vector<float> channelSamples(framesPerRead);
@@ -27,14 +33,18 @@ std::vector<std::vector<ReadBlock>> ReadChannels(SoundFile& file, size_t first, 
       for (size_t frame = 0; frame < count; ++frame) {
         channelSamples[frame] = frames[frame * format.channels + channel];
       }
-      readers[reader].Feed(std::span<const float>(channelSamples.data(), count));
+      const std::span<const float> samples(channelSamples.data(), count);
+      readers[reader].Feed(samples);
+      turboReaders[reader].Feed(samples);
     }
   }
-  std::vector<std::vector<ReadBlock>> found;
+  std::vector<RecordingBlocks> found;
   found.reserve(readers.size());
-  for (TapeReader& reader : readers) {
-    reader.Finish();
-    found.push_back(reader.TakeBlocks());
+  for (size_t reader = 0; reader < readers.size(); ++reader) {
+    readers[reader].Finish();
+    turboReaders[reader].Finish();
+    std::vector<TurboBlock> turbo = turboReaders[reader].TakeBlocks();
+    found.push_back({OutsideTurboBlocks(readers[reader].TakeBlocks(), turbo), std::move(turbo)});
   }
   return found;
 }

@@ -5,9 +5,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "decode/read_block.h"
 #include "input/sound_file.h"
+#include "record/recording_blocks.h"
 
 // Reads the file to its end (or its failure), channels first to last (not
-// included) each through a tape reader of its own: each channel's blocks.
-std::vector<std::vector<ReadBlock>> ReadChannels(SoundFile& file, size_t first, size_t last);
+// included) each through a tape reader and a turbo reader of its own: each
+// channel's blocks.
+std::vector<RecordingBlocks> ReadChannels(SoundFile& file, size_t first, size_t last);

@@ -13,12 +13,17 @@
 namespace {
 
 // A channel read better has more clean blocks, then fewer doubtful ones,
-// then more bytes: a dead or noisy channel loses to the one with the tape.
-auto Score(const std::vector<ReadBlock>& blocks) {
+// then more bytes, the turbo blocks counted as the BIOS's: a dead or noisy
+// channel loses to the one with the tape.
+auto Score(const RecordingBlocks& found) {
   size_t clean = 0, doubtful = 0, bytes = 0;
-  for (const ReadBlock& block : blocks) {
+  for (const ReadBlock& block : found.blocks) {
     (block.Doubtful() ? doubtful : clean) += 1;
     bytes += block.bytes.size();
+  }
+  for (const TurboBlock& block : found.turbo) {
+    (block.Clean() ? clean : doubtful) += 1;
+    bytes += block.payload.size();
   }
   return std::make_tuple(clean, -static_cast<long long>(doubtful), bytes);
 }
@@ -70,7 +75,7 @@ ExitStatus DecodeRecordingFile(const RecordingTarget& target, const MessagePrint
   // Every channel is read unless one is chosen; the best is kept.
   const size_t first = target.channel ? target.channel - 1 : 0;
   const size_t last = target.channel ? target.channel : format.channels;
-  const std::vector<std::vector<ReadBlock>> found = ReadChannels(*file, first, last);
+  const std::vector<RecordingBlocks> found = ReadChannels(*file, first, last);
   if (file->Failed()) printer.Print(Text::RecordingReadFailed, target.recording.c_str());
   size_t best = 0;
   for (size_t channel = 0; channel < found.size(); ++channel) {

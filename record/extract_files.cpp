@@ -21,13 +21,17 @@ std::vector<uint8_t> BytesOf(const FoundFile& file,
 }
 
 std::vector<Planned> Plan(const std::string& dir, const std::vector<FoundFile>& files,
-                          const std::vector<std::vector<uint8_t>>& blocks) {
+                          const std::vector<std::vector<uint8_t>>& blocks,
+                          const std::vector<TurboFile>& turbo) {
   const bool separated = !dir.empty() && IsPathSeparator(dir.back());
   const std::string folder = separated ? dir : dir + PathSeparator();
-  const std::vector<std::string> names = ExtractNames(files);
+  const std::vector<std::string> names = ExtractNames(files, turbo);
   std::vector<Planned> planned;
   for (size_t i = 0; i < files.size(); ++i) {
     if (!names[i].empty()) planned.push_back({folder + names[i], BytesOf(files[i], blocks)});
+  }
+  for (size_t i = 0; i < turbo.size(); ++i) {
+    planned.push_back({folder + names[files.size() + i], turbo[i].Extracted()});
   }
   return planned;
 }
@@ -59,8 +63,9 @@ bool WriteOne(const Planned& file, bool force, bool& created, Extraction& failur
 }  // namespace
 
 Extraction ExtractFiles(const std::string& dir, const std::vector<FoundFile>& files,
-                        const std::vector<std::vector<uint8_t>>& blocks, bool force) {
-  const std::vector<Planned> planned = Plan(dir, files, blocks);
+                        const std::vector<std::vector<uint8_t>>& blocks, bool force,
+                        const std::vector<TurboFile>& turbo) {
+  const std::vector<Planned> planned = Plan(dir, files, blocks, turbo);
   if (!force) {
     for (const Planned& file : planned) {
       if (PathExists(file.path.c_str())) return {Extraction::Outcome::Exists, {}, file.path, {}};

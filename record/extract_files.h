@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formats/found_files.h"
+#include "record/turbo_files.h"
 
 struct Extraction {
   enum class Outcome { Written, Exists, NotPlain, Failed };
@@ -20,8 +21,10 @@ struct Extraction {
 };
 
 // Writes the files into dir, made when it is not there: a file of the tape's
-// kind its disk form, blocks no header announced their bytes as they are.
+// kind its disk form, blocks no header announced their bytes as they are,
+// then the turbo files (a ROM as it is, a binary as a disk BSAVE file).
 // An existing file is replaced only with force, and only a plain file: what
 // a link there points to is never written.
 Extraction ExtractFiles(const std::string& dir, const std::vector<FoundFile>& files,
-                        const std::vector<std::vector<uint8_t>>& blocks, bool force);
+                        const std::vector<std::vector<uint8_t>>& blocks, bool force,
+                        const std::vector<TurboFile>& turbo = {});

@@ -78,27 +78,56 @@ const char* Extension(FileKind kind) {
   return ".DAT";
 }
 
+const char* Extension(TurboKind kind) {
+  switch (kind) {
+    case TurboKind::Rom:
+      return ".ROM";
+    case TurboKind::Binary:
+      return ".BIN";
+    case TurboKind::Unknown:
+      break;
+  }
+  return ".DAT";
+}
+
+// Names taken in turn, none twice.
+class Namer {
+ public:
+  std::string Take(const decltype(TapeFile::name)& field, const std::string& extension) {
+    std::string stem = SafeName(field);
+    if (stem.empty()) stem = std::string(BlankStem) + std::to_string(++blanks_);
+    std::string name = stem + extension;
+    for (unsigned repeat = FirstRepeat; taken_.count(Upper(name)) > 0; ++repeat) {
+      name = stem + NumberMark + std::to_string(repeat) + extension;
+    }
+    taken_.insert(Upper(name));
+    return name;
+  }
+
+ private:
+  std::set<std::string> taken_;  // upper case: Windows tells names apart without it
+  unsigned blanks_ = 0;
+};
+
 }  // namespace
 
-std::vector<std::string> ExtractNames(const std::vector<FoundFile>& files) {
+std::vector<std::string> ExtractNames(const std::vector<FoundFile>& files,
+                                      const std::vector<TurboFile>& turbo) {
+  std::vector<bool> stage(files.size(), false);
+  for (const TurboFile& file : turbo) {
+    if (file.stage) stage[*file.stage] = true;
+  }
   std::vector<std::string> names;
-  names.reserve(files.size());
-  std::set<std::string> taken;  // upper case: Windows tells names apart without it
-  unsigned blanks = 0;
-  for (const FoundFile& file : files) {
-    if (file.problem == FileProblem::NoData) {
+  names.reserve(files.size() + turbo.size());
+  Namer namer;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const FoundFile& file = files[i];
+    if (file.problem == FileProblem::NoData || stage[i]) {
       names.emplace_back();
       continue;
     }
-    std::string stem = SafeName(file.file.name);
-    if (stem.empty()) stem = std::string(BlankStem) + std::to_string(++blanks);
-    const std::string extension = Extension(file.file.kind);
-    std::string name = stem + extension;
-    for (unsigned repeat = FirstRepeat; taken.count(Upper(name)) > 0; ++repeat) {
-      name = stem + NumberMark + std::to_string(repeat) + extension;
-    }
-    taken.insert(Upper(name));
-    names.push_back(std::move(name));
+    names.push_back(namer.Take(file.file.name, Extension(file.file.kind)));
   }
+  for (const TurboFile& file : turbo) names.push_back(namer.Take(file.name, Extension(file.kind)));
   return names;
 }

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "formats/found_files.h"
+#include "record/turbo_files.h"
 
-// One name per file, in their order; empty for a file of which nothing was
-// read (a header with no data), which is not written and takes no name.
-std::vector<std::string> ExtractNames(const std::vector<FoundFile>& files);
+// One name per file, in their order, then one per turbo file (a ROM .ROM,
+// a binary .BIN); empty for a file of which nothing was read (a header with
+// no data) and for a turbo file's first stage (the program's loader, not
+// the user's file), which are not written and take no name.
+std::vector<std::string> ExtractNames(const std::vector<FoundFile>& files,
+                                      const std::vector<TurboFile>& turbo = {});

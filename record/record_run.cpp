@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "decode/tape_reader.h"
+#include "decode/turbo_reader.h"
+#include "record/turbo_files.h"
 #include "record/last_file.h"
 #include "record/live_input.h"
 #include "record/recording_end.h"
@@ -86,8 +88,12 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
   const bool keys = onTerminal && StartKeys();
   RecordLine line(onTerminal);
   TapeReader reader(rate);
+  // The turbo blocks read beside the BIOS's on the same samples: they go in
+  // no CAS image, so they are kept until the end.
+  TurboReader turbo(rate);
   SilenceWatch silence(rate);
   std::vector<ReadBlock> blocks;
+  std::vector<TurboBlock> turboBlocks;
   std::vector<float> samples(SamplesPerRead);
   RecordView view;
   LastFileWatch lastFile;
@@ -109,6 +115,7 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
     if (input.RateChanged()) {  // before any sound: nothing read is lost
       rate = input.Rate();
       reader = TapeReader(rate);
+      turbo = TurboReader(rate);
       silence = SilenceWatch(rate);
     }
     if (read.failed) {
@@ -116,9 +123,18 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
       failure = read.error;
       break;
     }
-    if (read.lost) reader.Lost();
-    reader.Feed(std::span<const float>(samples.data(), read.count));
-    silence.Feed(std::span<const float>(samples.data(), read.count));
+    if (read.lost) {
+      reader.Lost();
+      turbo.Lost();
+    }
+    const std::span<const float> got(samples.data(), read.count);
+    reader.Feed(got);
+    turbo.Feed(got);
+    for (TurboBlock& block : turbo.TakeBlocks()) {
+      view.bytes += block.payload.size();
+      turboBlocks.push_back(std::move(block));
+    }
+    silence.Feed(got);
     for (size_t i = 0; i < read.count; ++i) view.peak = std::max(view.peak, std::fabs(samples[i]));
     std::vector<ReadBlock> done = reader.TakeBlocks();
     if (!done.empty()) {
@@ -143,7 +159,7 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
     if (now - lastLine >= LineEveryMs) {
       view.seconds = reader.SamplesFed() / rate;
       view.phase = PhaseOf(reader.CurrentPhase());
-      view.blocks = static_cast<uint32_t>(blocks.size());
+      view.blocks = static_cast<uint32_t>(blocks.size() + turboBlocks.size());
       RecordView shown = view;
       shown.bytes += reader.BytesInBlock();
       line.Draw(shown, false);
@@ -152,12 +168,17 @@ ExitStatus RecordLive(const RecordingTarget& target, const std::string& device,
     }
   }
   reader.Finish();
+  turbo.Finish();
   for (ReadBlock& block : reader.TakeBlocks()) blocks.push_back(std::move(block));
+  for (TurboBlock& block : turbo.TakeBlocks()) turboBlocks.push_back(std::move(block));
   view.seconds = reader.SamplesFed() / rate;
-  view.blocks = static_cast<uint32_t>(blocks.size());
+  view.blocks = static_cast<uint32_t>(blocks.size() + turboBlocks.size());
   line.Draw(view, true);
   if (keys) EndKeys();
   if (!written) return ExitStatus::Failed;
   if (failed) printer.Print(Text::InputFailed, failure.c_str());
-  return EndRecording(blocks, rate, !failed, target, printer);
+  // The image kept as the blocks came may hold what the BIOS's reader made
+  // of the turbo blocks: it is written again without.
+  return EndRecording({OutsideTurboBlocks(std::move(blocks), turboBlocks), std::move(turboBlocks)},
+                      rate, !failed, target, printer);
 }

@@ -1,5 +1,6 @@
 #include "record/recording_end.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include "record/extract_files.h"
 #include "record/file_placing.h"
 #include "record/found_table.h"
+#include "record/turbo_files.h"
+#include "record/turbo_table.h"
 
 namespace {
 
@@ -24,8 +27,9 @@ std::vector<std::vector<uint8_t>> BytesOf(const std::vector<ReadBlock>& blocks) 
 // --extract: the files written, or why none are.
 bool ExtractAndReport(const std::vector<FoundFile>& files,
                       const std::vector<std::vector<uint8_t>>& blocks,
-                      const RecordingTarget& target, const MessagePrinter& printer) {
-  const Extraction extraction = ExtractFiles(target.extractDir, files, blocks, target.force);
+                      const std::vector<TurboFile>& turbo, const RecordingTarget& target,
+                      const MessagePrinter& printer) {
+  const Extraction extraction = ExtractFiles(target.extractDir, files, blocks, target.force, turbo);
   switch (extraction.outcome) {
     case Extraction::Outcome::Written:
       for (const std::string& path : extraction.written)
@@ -134,9 +138,10 @@ bool WriteCasFile(const std::string& path, const std::vector<ReadBlock>& blocks,
   return PlaceCasFile(path, BytesOf(blocks), replace, printer);
 }
 
-ExitStatus EndRecording(const std::vector<ReadBlock>& blocks, uint32_t sampleRate, bool inputWhole,
+ExitStatus EndRecording(const RecordingBlocks& found, uint32_t sampleRate, bool inputWhole,
                         const RecordingTarget& target, const MessagePrinter& printer) {
-  if (blocks.empty()) {
+  const std::vector<ReadBlock>& blocks = found.blocks;
+  if (blocks.empty() && found.turbo.empty()) {
     printer.Print(Text::NothingFound);
     return ExitStatus::Failed;
   }
@@ -148,21 +153,36 @@ ExitStatus EndRecording(const std::vector<ReadBlock>& blocks, uint32_t sampleRat
     return ExitStatus::Failed;
   }
   const std::vector<FoundFile> files = FindFiles(bytes);
-  for (const std::string& line : FoundTableLines(blocks, files, sampleRate, printer.language())) {
-    printer.PrintMade(stdout, line);
+  const std::vector<TurboFile> turbo = FindTurboFiles(blocks, files, found.turbo);
+  const Language language = printer.language();
+  std::vector<std::string> lines = FoundTableLines(blocks, files, sampleRate, language);
+  const auto firstTurbo = static_cast<unsigned>(files.size() + 1);
+  for (std::string& line : TurboTableLines(turbo, found.turbo, firstTurbo, sampleRate, language)) {
+    lines.push_back(std::move(line));
   }
+  for (const std::string& line : lines) printer.PrintMade(stdout, line);
   printer.Print(Text::CasWritten, static_cast<unsigned>(blocks.size()), target.casPath.c_str());
+  if (!turbo.empty()) printer.Print(Text::TurboNotInCas);
   bool extracted = true;
-  if (!target.extractDir.empty()) extracted = ExtractAndReport(files, bytes, target, printer);
+  if (!target.extractDir.empty())
+    extracted = ExtractAndReport(files, bytes, turbo, target, printer);
   unsigned inDoubt = 0;
   for (const FoundFile& file : files) inDoubt += FileInDoubt(file, blocks) ? 1 : 0;
+  for (const TurboFile& file : turbo) inDoubt += file.InDoubt() ? 1 : 0;
+  const auto fileCount = static_cast<unsigned>(files.size() + turbo.size());
+  // A turbo block read again after a bad copy counts once.
+  size_t blockCount = blocks.size();
+  for (const TurboFile& file : turbo) {
+    blockCount += static_cast<size_t>(std::count_if(
+        file.parts.begin(), file.parts.end(), [](const TurboPart& part) { return part.block; }));
+  }
   // A run whose input failed or whose files could not be written is no
   // clean one, however its blocks read.
   const bool whole = inputWhole && extracted;
   if (inDoubt == 0 && whole) {
-    printer.Print(Text::AllClean, static_cast<unsigned>(blocks.size()));
+    printer.Print(Text::AllClean, static_cast<unsigned>(blockCount));
   } else if (inDoubt > 0) {
-    printer.Print(Text::SomeDoubtful, inDoubt, static_cast<unsigned>(files.size()));
+    printer.Print(Text::SomeDoubtful, inDoubt, fileCount);
   }
   return inDoubt == 0 && whole ? ExitStatus::Done : ExitStatus::Failed;
 }

@@ -9,6 +9,7 @@
 #include "cli/exit_status.h"
 #include "cli/recording_target.h"
 #include "decode/read_block.h"
+#include "record/recording_blocks.h"
 #include "texts/messages.h"
 
 // Whether the run may write its outputs: false, after the message, when the
@@ -24,10 +25,11 @@ bool MayWriteOutputs(const RecordingTarget& target, const MessagePrinter& printe
 bool WriteCasFile(const std::string& path, const std::vector<ReadBlock>& blocks, bool replace,
                   const MessagePrinter& printer);
 
-// With the blocks of the whole recording, read at sampleRate: the image
-// (of a live recording written again, as it may not be yet; of a recording
-// file created where none is, unless with --force), the files, the table,
-// the status. inputWhole: the input gave all it had, without failing; a run
-// whose input failed is never called clean.
-ExitStatus EndRecording(const std::vector<ReadBlock>& blocks, uint32_t sampleRate, bool inputWhole,
+// With the blocks of the whole recording, read at sampleRate: the image of
+// the BIOS's blocks (of a live recording written again, as it may not be
+// yet; of a recording file created where none is, unless with --force),
+// the files, the turbo blocks' among them, the table, the status.
+// inputWhole: the input gave all it had, without failing; a run whose input
+// failed is never called clean.
+ExitStatus EndRecording(const RecordingBlocks& found, uint32_t sampleRate, bool inputWhole,
                         const RecordingTarget& target, const MessagePrinter& printer);

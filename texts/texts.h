@@ -124,8 +124,18 @@ enum class Text {
   ProblemBinaryAddresses,
   ProblemTextShort,
   ProblemHeaderCut,
+  // A turbo file's rows: a ROM's (binary: FoundBinary, no stage read:
+  // FoundOwn), its blocks and their doubts.
+  FoundRom,                 // %3u: number, %-8s: name, %8llu: bytes
+  FoundTurboBlock,          // %u: block, %s: m:ss, %u: bits a second
+  FoundTurboBlockInverted,  // the same, of a signal of the other polarity
+  DoubtTurboMissing,        // %u: block
+  DoubtTurboCheck,
+  DoubtTurboSize,
+  ProblemTurboNoStage,
   ProblemTextEnd,
   CasWritten,        // %u: blocks, %s: the CAS image
+  TurboNotInCas,     // turbo files were found
   AllClean,          // %u: blocks
   SomeDoubtful,      // %u: files in doubt, %u: files
   Extracted,         // %s: a file written

@@ -2,12 +2,12 @@
 # The way back: what the programs play, read back by --decode into a CAS
 # image that must equal the one the MSX's own CSAVE, BSAVE or SAVE gives of
 # the same file (tests/e2e/msx_cas.py), at every rate and both polarities;
-# --extract giving the files back; the inputs that find nothing or are cut;
-# the refusals; and a live recording of a play through a private sound
-# server.
+# --extract giving the files back, a turbo tape's too; the inputs that find
+# nothing or are cut; the refusals; and a live recording of a play through
+# a private sound server.
 # And the Windows build's --decode under wine, which reads WAV files
 # through its own RIFF reader: the forms sox writes.
-#   record_cases.sh roundtrip|cas|extract|inputs|refusals|live BIN_DIR
+#   record_cases.sh roundtrip|cas|extract|turbo|inputs|refusals|live BIN_DIR
 # wine-live: the Windows build recording live through winmm's wave-in and
 # wine's pulse driver, from a private server's sink.
 #   record_cases.sh wine|wine-live BIN_DIR WINDOWS_BIN_DIR WINE_PREFIX
@@ -118,6 +118,37 @@ extract)
   decode "$work/t.wav" "$work/out2.cas" --extract "$work/files" --force
   [[ $status == 0 ]] || fail "--force: status $status"
   cmp -s "$work/sample.bin" "$work/files/sample.BIN" || fail "--force did not replace the file"
+  ;;
+turbo)
+  # A ROM and a disk binary played as turbo tapes and read back: each file
+  # byte for byte as it was given, so that it plays again as it came. Their
+  # names are six letters before the extension, the tape's whole name.
+  python3 - "$work" <<'PY'
+import random, sys
+work = sys.argv[1]
+random.seed(3)
+text = b'10 PRINT "TURBO": GOTO 10 '
+rom = bytearray(b'AB\x10\x40') + bytes(random.randrange(256) if i // 4096 % 2 else text[i % len(text)]
+                                        for i in range(4, 16384))
+open(f'{work}/TURBOR.ROM', 'wb').write(rom)
+code = bytes(random.randrange(256) for _ in range(5000))
+start, execute = 0x9000, 0x9010
+end = start + len(code) - 1
+open(f'{work}/TURBOB.BIN', 'wb').write(bytes([0xFE, start & 255, start >> 8, end & 255, end >> 8,
+                                         execute & 255, execute >> 8]) + code)
+PY
+  for file in TURBOR.ROM TURBOB.BIN; do
+    rm -rf "$work/files" "$work/out.cas"
+    timeout $run_limit "$bin/qelbsave" --turbo --wav "$work/t.wav" "$work/$file" > /dev/null ||
+      { fail "$file: no WAV"; continue; }
+    timeout $run_limit "$bin/qelbsave" --decode "$work/t.wav" "$work/out.cas" --extract "$work/files" \
+      > "$work/table.txt" 2> "$work/err.txt"
+    status=$?
+    [[ $status == 0 ]] || fail "$file: status $status"
+    cmp -s "$work/$file" "$work/files/$file" || fail "$file: the file extracted is not the one played"
+    [[ $(ls "$work/files") == "$file" ]] || fail "$file: files written: $(ls "$work/files")"
+    grep -q "turbo block 1  at" "$work/table.txt" || fail "$file: no turbo block in the table"
+  done
   ;;
 inputs)
   # Nothing on the tape: a silent WAV and one of noise find no block.

@@ -141,7 +141,7 @@ TEST_F(RecordingOutputsTest, TheImageOfARecordingFileIsCreatedOnlyWhereNoneIs) {
   ReadBlock block;
   block.bytes = {0x12, 0x34};
   ::testing::internal::CaptureStdout();
-  const ExitStatus status = EndRecording({block}, Rate, true, target, printer);
+  const ExitStatus status = EndRecording({{block}, {}}, Rate, true, target, printer);
   const std::string printed = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, ExitStatus::Failed);
   EXPECT_NE(printed.find("is there already"), std::string::npos) << printed;
@@ -178,7 +178,7 @@ TEST_F(RecordingOutputsTest, ARunWhoseInputFailedIsNotCalledClean) {
   for (const bool whole : {false, true}) {
     fs::remove(target.casPath);
     ::testing::internal::CaptureStdout();
-    const ExitStatus status = EndRecording({block}, Rate, whole, target, printer);
+    const ExitStatus status = EndRecording({{block}, {}}, Rate, whole, target, printer);
     const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, whole ? ExitStatus::Done : ExitStatus::Failed) << printed;
     EXPECT_EQ(printed.find("read clean") != std::string::npos, whole) << printed;

@@ -33,7 +33,10 @@ class FloatSink : public UnitSink {
 
 std::vector<float> RenderedImage(const std::vector<uint8_t>& image,
                                  const SignalSettings& settings) {
-  const Tape tape = LayOutCasImage(image, settings.pauseMs).tape;
+  return RenderedTape(LayOutCasImage(image, settings.pauseMs).tape, settings);
+}
+
+std::vector<float> RenderedTape(const Tape& tape, const SignalSettings& settings) {
   std::vector<float> samples;
   FloatSink sink(samples);
   PlayerControl control;

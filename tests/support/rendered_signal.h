@@ -6,5 +6,8 @@
 #include <vector>
 
 #include "synth/signal_settings.h"
+#include "tape/tape.h"
 
 std::vector<float> RenderedImage(const std::vector<uint8_t>& image, const SignalSettings& settings);
+// The same of a tape laid out already.
+std::vector<float> RenderedTape(const Tape& tape, const SignalSettings& settings);

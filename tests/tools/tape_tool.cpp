@@ -8,6 +8,9 @@
 //   tape_tool expect MODE FILE NAME BAUD SAMPLE_RATE
 //       what a file must give in mode 0 (SAVE), 1 (BSAVE) or 2 (CSAVE), the
 //       name field being NAME, in the same form
+//   tape_tool decode-turbo RAW SAMPLE_RATE
+//       the turbo blocks in the raw 8-bit samples of RAW, one line each:
+//       number, flags, length, CRC ok or bad, payload in hex
 //   tape_tool find CAPTURE STREAM
 //       checks that CAPTURE is silence, then STREAM sample for sample, then
 //       silence; prints the sample at which STREAM begins. Exit 1 when it
@@ -22,6 +25,7 @@
 #include "tests/support/capture_match.h"
 #include "tests/support/expected_tape.h"
 #include "tests/support/tape_decoder.h"
+#include "tests/support/turbo_decoder.h"
 
 namespace {
 
@@ -64,6 +68,7 @@ int Usage() {
   std::fputs(
       "usage: tape_tool decode RAW SAMPLE_RATE BAUD\n"
       "       tape_tool decode-image RAW SAMPLE_RATE\n"
+      "       tape_tool decode-turbo RAW SAMPLE_RATE\n"
       "       tape_tool expect MODE FILE NAME BAUD SAMPLE_RATE\n"
       "       tape_tool find CAPTURE STREAM\n",
       stderr);
@@ -84,6 +89,11 @@ int main(int argc, char** argv) {
     if (command == "decode-image" && argc == 4) {
       const auto events = DecodeImage(ReadAll(argv[2]), static_cast<uint32_t>(std::atol(argv[3])));
       std::fputs(DescribeTape(events).c_str(), stdout);
+      return 0;
+    }
+    if (command == "decode-turbo" && argc == 4) {
+      const auto blocks = DecodeTurbo(ReadAll(argv[2]), static_cast<uint32_t>(std::atol(argv[3])));
+      std::fputs(DescribeTurbo(blocks).c_str(), stdout);
       return 0;
     }
     if (command == "expect" && argc == 7) {

@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# Turbo tapes in openMSX: qelbsave --turbo's WAV export played into the
+# cassette input (tests/msx/turbo_tape.tcl), the first stage put in memory
+# as BLOAD would and the rest read by the stage itself, on an MSX1 with RAM
+# in primary slot 3, an MSX2 with RAM in secondary slot 3-2 and an MSX1 of
+# our own with the RAM of pages 1 and 2 in different slots; clean and
+# degraded (tests/e2e/degrade.sh), the motor under the MSX's control or the
+# tape running on. The test ROMs and the binary check themselves whole.
+# And a block damaged then played again, and a tape cut short; and the
+# degradations themselves, measured.
+#   turbo_cases.sh degradations|clean|single|all|faults BIN_DIR TAPE_TOOL PASMO
+set -uo pipefail
+case_name=$1 bin=$2 tool=$3 pasmo=$4
+here=$(cd "$(dirname "$0")" && pwd)
+msx=$here/../msx
+source "$here/program_env.sh"
+source "$here/msx_env.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+emulator_limit=120     # seconds of real time for one openMSX run
+rom_base=0x4000
+rom_init=0x4010        # tests/msx/test_rom.asm: INIT after the header
+# The binary, a BSAVE disk file: under the stage at 0C000h and its buffer.
+binary_base=0x7000
+binary_size=0x5000
+
+# file_of KIND FILE: R8, R16 and R32 test ROMs, BIN the binary.
+file_of() {
+  case $1 in
+    R8) make_rom "$2" $rom_base 0x2000 init ;;
+    R16) make_rom "$2" $rom_base 0x4000 init ;;
+    R32) make_rom "$2" $rom_base 0x8000 init ;;
+    BIN) make_rom "$2" $binary_base $binary_size binary ;;
+  esac
+}
+starts_at() { [[ $1 == BIN ]] && echo $((binary_base)) || echo $((rom_init)); }
+whole_text() { [[ $1 == BIN ]] && echo "FILE WHOLE" || echo "ROM WHOLE"; }
+
+# turbo_tape FILE RATE: its tape in $work/clean.wav, the first stage's block
+# in $work/stage.hex and where the BIOS-speed part ends in $stage_end.
+turbo_tape() {
+  rm -f "$work/clean.wav"
+  timeout $run_limit "$bin/qelbsave" --turbo --wav "$work/clean.wav" --sample-rate "$2" "$1" \
+    > "$work/qelbsave.txt" 2>&1 || { fail "$1: qelbsave --turbo failed"; cat "$work/qelbsave.txt" >&2; return 1; }
+  stage_end=$(python3 "$msx/turbo_wav.py" stage "$work/clean.wav" "$tool" "$work/stage.hex") ||
+    { fail "$1: no first stage on the tape"; return 1; }
+}
+
+# emulate MACHINE WAV MOTOR STARTS_AT RATE: the result in $work/result.txt.
+emulate() {
+  rm -f "$work/result.txt"
+  HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QEL_WAV=$2 QEL_MOTOR=$3 \
+    QEL_STAGE=$(cat "$work/stage.hex") QEL_STAGE_END=$stage_end QEL_RATE=$5 QEL_STARTS_AT=$4 \
+    QEL_RESULT=$work/result.txt timeout -k 5 $emulator_limit openmsx -machine "$1" \
+    -script "$msx/turbo_tape.tcl" > "$work/openmsx.log" 2>&1 < /dev/null
+  [[ -f $work/result.txt ]] || { fail "$1: openMSX gave no result"; cat "$work/openmsx.log" >&2; return 1; }
+}
+
+result() { sed -n "s/^$1 //p" "$work/result.txt"; }
+
+# expect WHAT VERDICT ENDED TEXT: the result's verdict, how it ended and a
+# text the MSX printed (a glob).
+expect() {
+  local printed
+  printed=$(result printed)
+  [[ $(result verdict) == "$2" ]] || fail "$1: verdict $(result verdict), not $2 (printed \"$printed\")"
+  [[ $(result ended) == "$3" ]] || fail "$1: ended by $(result ended), not $3 (printed \"$printed\")"
+  # shellcheck disable=SC2053
+  [[ $printed == $4 ]] || fail "$1: printed \"$printed\", not \"$4\""
+}
+
+# level FILE: the loudest RMS over 50 ms, in dB.
+level() { sox "$1" -n stats 2>&1 | awk '$1 == "RMS" && $2 == "Pk" { print $4 }'; }
+# near A B TOLERANCE: whether A is within TOLERANCE of B.
+near() { python3 -c 'import sys; a, b, t = map(float, sys.argv[1:]); sys.exit(abs(a - b) > t)' "$@"; }
+# residue A B OUT: what B adds to A.
+residue() { sox -D -m -v 1 "$2" -v -1 "$1" -b 16 "$3"; }
+
+machines() {
+  own_machine Split_MSX1 0x8000 0x8000 split
+}
+
+case $case_name in
+  degradations)
+    # Each row: the step, a sine's frequency, the level it must lose in dB
+    # (first-order filters: 3 dB at the corner, 12.3 dB two octaves below a
+    # high-pass's; one pole's slope above a low-pass's) and the tolerance.
+    while read -r step hz loss tolerance; do
+      sox -D -n -r $sample_rate -c 1 -b 16 "$work/sine.wav" synth 1 sine "$hz" vol 0.5
+      "$here/degrade.sh" "$work/sine.wav" "$work/out.wav" "$step"
+      drop=$(python3 -c 'import sys; print(float(sys.argv[1]) - float(sys.argv[2]))' \
+        "$(level "$work/sine.wav")" "$(level "$work/out.wav")")
+      near "$drop" "$loss" "$tolerance" || fail "$step at $hz Hz: $drop dB lost, not $loss"
+    done <<'ROWS'
+hp600 600 3.01 0.3
+hp600 150 12.3 0.5
+hp600 2400 0.26 0.2
+lp8000 8000 3.01 0.5
+lp8000 4000 0.97 0.3
+lp8000 16000 7.0 2
+vol-12 1000 12 0.05
+ROWS
+    # On a tape: the level, what is mixed in (mains hum stays below 1 kHz,
+    # white noise fills the band) and the inversion, which cancels the tape.
+    make_file "$work/f.bin" 4096
+    timeout $run_limit "$bin/qelbsave" --wav "$work/tape.wav" --sample-rate $sample_rate \
+      "$work/f.bin" > /dev/null || fail "qelbsave failed"
+    sox -D "$work/tape.wav" -b 16 "$work/tape16.wav"
+    tape_level=$(level "$work/tape.wav")
+    for step in hum-20 noise-30 invert vol-12; do
+      "$here/degrade.sh" "$work/tape.wav" "$work/$step.wav" $step || fail "$step failed"
+      [[ $(soxi -s "$work/$step.wav") == "$(soxi -s "$work/tape.wav")" ]] || fail "$step: the length changed"
+    done
+    near "$(level "$work/vol-12.wav")" "$(python3 -c "print($tape_level - 12)")" 0.05 || fail "vol-12: not 12 dB down"
+    # Each: what is added, in dB below the tape, and the least and most of
+    # it above 1 kHz, in dB of itself.
+    for row in "hum-20 -20 -200 -40" "noise-30 -30 -1 0"; do
+      read -r step below least most <<< "$row"
+      residue "$work/tape16.wav" "$work/$step.wav" "$work/added.wav"
+      added=$(level "$work/added.wav")
+      near "$added" "$(python3 -c "print($tape_level + $below)")" 0.5 || fail "$step: $added dB added, tape $tape_level"
+      sox -D "$work/added.wav" "$work/high.wav" sinc 1k
+      python3 -c 'import sys; x, a, b = map(float, sys.argv[1:]); sys.exit(not a <= x <= b)' \
+        "$(python3 -c "print($(level "$work/high.wav") - $added)")" "$least" "$most" ||
+        fail "$step: not what it says above 1 kHz"
+    done
+    sox -D -m -v 1 "$work/tape16.wav" -v 1 "$work/invert.wav" "$work/sum.wav"
+    [[ $(sox "$work/sum.wav" -n stats 2>&1 | awk '$1 == "Pk" { print $4 }') == -inf ]] ||
+      fail "invert: the tape and its inversion do not cancel"
+    ;;
+  clean | single | all)
+    machines
+    # Each row: its group, the machine, the file (R8, R16, R32: test ROMs at
+    # 4000h; BIN: the binary), the motor (on: under the MSX's control), the
+    # degradations (- for none) and the sample rate.
+    while read -r group machine kind motor steps rate; do
+      [[ $group == "$case_name" ]] || continue
+      what="$machine $kind motor $motor $steps $rate"
+      file_of $kind "$work/$kind.file"
+      turbo_tape "$work/$kind.file" $rate || continue
+      tape=$work/clean.wav
+      if [[ $steps != - ]]; then
+        "$here/degrade.sh" "$work/clean.wav" "$work/degraded.wav" "$steps" || { fail "$what: degrade failed"; continue; }
+        tape=$work/degraded.wav
+      fi
+      emulate $machine "$tape" $motor "$(starts_at $kind)" $rate || continue
+      expect "$what" 1 verdict "*$(whole_text $kind)"
+    done <<'ROWS'
+clean C-BIOS_MSX1 R8 on - 48000
+clean C-BIOS_MSX1 R16 off - 48000
+clean C-BIOS_MSX1 R32 on - 44100
+clean C-BIOS_MSX1 BIN off - 48000
+clean C-BIOS_MSX2 R8 off - 48000
+clean C-BIOS_MSX2 R16 on - 48000
+clean C-BIOS_MSX2 R32 off - 48000
+clean C-BIOS_MSX2 BIN on - 44100
+clean Split_MSX1 R8 on - 48000
+clean Split_MSX1 R16 off - 44100
+clean Split_MSX1 R32 on - 48000
+clean Split_MSX1 BIN off - 48000
+single C-BIOS_MSX1 R16 on hp600 48000
+single Split_MSX1 R32 off hp600 48000
+single C-BIOS_MSX2 R8 on lp8000 48000
+single C-BIOS_MSX1 BIN off lp8000 48000
+single Split_MSX1 R16 on vol-12 48000
+single C-BIOS_MSX2 R32 off vol-12 44100
+single C-BIOS_MSX1 R8 off hum-20 48000
+single Split_MSX1 BIN on hum-20 48000
+single C-BIOS_MSX2 R16 off noise-30 48000
+single C-BIOS_MSX1 R32 on noise-30 44100
+single Split_MSX1 R8 off invert 48000
+single C-BIOS_MSX2 BIN on invert 48000
+all C-BIOS_MSX1 R32 on all 48000
+all C-BIOS_MSX2 R16 off all 44100
+all Split_MSX1 BIN on all 48000
+all Split_MSX1 R8 off all 48000
+ROWS
+    ;;
+  faults)
+    machines
+    # Each row: the machine, the file, the motor, the fault (dropout: block
+    # BLOCK damaged, then played again whole; cut: the tape ends in it), the
+    # block, and what must follow: the verdict, how the run ended and the text.
+    while read -r machine kind motor fault block verdict ended text; do
+      what="$machine $kind motor $motor $fault $block"
+      file_of $kind "$work/$kind.file"
+      turbo_tape "$work/$kind.file" $sample_rate || continue
+      python3 "$msx/turbo_wav.py" $fault "$work/clean.wav" "$stage_end" $block "$work/faulty.wav" ||
+        { fail "$what: no such block"; continue; }
+      emulate $machine "$work/faulty.wav" $motor "$(starts_at $kind)" $sample_rate || continue
+      expect "$what" $verdict $ended "${text//_/ }"
+    done <<'ROWS'
+C-BIOS_MSX1 R32 off dropout 3 1 verdict *block_3*ROM_WHOLE
+Split_MSX1 R16 on dropout 2 1 verdict *block_2*ROM_WHOLE
+C-BIOS_MSX2 R16 on cut 3 0 returned *
+C-BIOS_MSX1 BIN off cut 2 0 returned *
+ROWS
+    ;;
+esac
+[[ $failures -eq 0 ]]

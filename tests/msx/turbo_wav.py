@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Finds the parts of a turbo tape's WAV (tape/turbo_format.h; 8-bit mono, as
+the program writes it) and damages them for the emulator's tests.
+
+  turbo_wav.py stage WAV TAPE_TOOL STAGE_HEX
+      the BIOS-speed part, the first stage as BLOAD reads it: writes its
+      data block (the address block, then the bytes) as hex to STAGE_HEX and
+      prints the sample at which the part ends
+  turbo_wav.py blocks WAV FROM
+      the sample at which each turbo block's pilot begins, from sample FROM
+      on, then the tail's
+  turbo_wav.py dropout WAV FROM BLOCK OUT
+      block BLOCK (from 1) with a dropout in its middle, then the block again
+      whole, as a skip back replays it
+  turbo_wav.py cut WAV FROM BLOCK OUT
+      the tape cut short in the middle of block BLOCK
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import wave
+
+BIOS_BAUD = 3600             # tape/turbo_format.h: BiosTurboBaud
+CENTRE = 128
+SILENCE_MS = 1               # a gap the BIOS part may end at
+BINARY_ID = 0xD0
+HEADER_BYTES = 16            # ten D0 and a six-byte name
+ADDRESS_BYTES = 6            # start, end, execute
+PILOT_CYCLES = 200           # alike cycles in a row that data bytes never give
+CYCLE_SLACK = 1              # samples a pilot's cycle may differ by, at the sample grid
+DROPOUT_MS = 5
+
+
+def fail(text):
+    sys.exit(f"turbo_wav: {text}")
+
+
+def read_wav(path):
+    with wave.open(path, "rb") as wav:
+        if wav.getsampwidth() != 1 or wav.getnchannels() != 1:
+            fail(f"{path}: not 8-bit mono")
+        return wav.getframerate(), wav.readframes(wav.getnframes())
+
+
+def write_wav(path, rate, samples):
+    with wave.open(path, "wb") as wav:
+        wav.setnchannels(1)
+        wav.setsampwidth(1)
+        wav.setframerate(rate)
+        wav.writeframes(bytes(samples))
+
+
+def silences(samples, least):
+    """The first sample of every run of at least least centre-line samples."""
+    starts, run = [], 0
+    for i, s in enumerate(samples):
+        run = run + 1 if s == CENTRE else 0
+        if run == least:
+            starts.append(i - least + 1)
+    return starts
+
+
+def decoded_blocks(samples, rate, tool):
+    """[bytes] after each tone of the BIOS-speed signal, or None where
+    tape_tool cannot read it."""
+    with tempfile.NamedTemporaryFile(suffix=".raw", delete=False) as raw:
+        raw.write(samples)
+    try:
+        run = subprocess.run([tool, "decode", raw.name, str(rate), str(BIOS_BAUD)],
+                             capture_output=True, text=True)
+    finally:
+        os.unlink(raw.name)
+    if run.returncode != 0:
+        return None
+    blocks = []
+    for line in run.stdout.splitlines():
+        kind, *rest = line.split()
+        if kind == "ones":
+            blocks.append(bytearray())
+        elif kind == "byte" and blocks:
+            blocks[-1] += bytes([int(rest[0], 16)]) * int(rest[1][1:])
+    return blocks
+
+
+def whole_stage(blocks):
+    """The stage's data block when blocks are a binary's header and its whole data block."""
+    if len(blocks) != 2 or len(blocks[0]) != HEADER_BYTES or set(blocks[0][:10]) != {BINARY_ID}:
+        return None
+    data = blocks[1]
+    if len(data) < ADDRESS_BYTES:
+        return None
+    start, end = int.from_bytes(data[0:2], "little"), int.from_bytes(data[2:4], "little")
+    return data if len(data) == ADDRESS_BYTES + end - start + 1 else None
+
+
+def stage(path, tool, hex_path):
+    rate, samples = read_wav(path)
+    for cut in silences(samples, rate * SILENCE_MS // 1000) + [len(samples)]:
+        blocks = decoded_blocks(samples[:cut], rate, tool)
+        data = whole_stage(blocks) if blocks is not None else None
+        if data is not None:
+            open(hex_path, "w").write(data.hex() + "\n")
+            print(cut)
+            return
+    fail(f"{path}: no first stage at {BIOS_BAUD} baud before a gap")
+
+
+def rising_edges(samples, begin):
+    edges, low = [], True  # a cycle at the very start counts
+    for i in range(begin, len(samples)):
+        if samples[i] < CENTRE:
+            low = True
+        elif samples[i] > CENTRE and low:
+            edges.append(i)
+            low = False
+    return edges
+
+
+def pilots(samples, begin):
+    """Where each run of PILOT_CYCLES or more alike cycles begins."""
+    edges = rising_edges(samples, begin)
+    lengths = [b - a for a, b in zip(edges, edges[1:])]
+    found, first = [], 0
+    for k in range(len(lengths) + 1):
+        if k < len(lengths) and abs(lengths[k] - lengths[first]) <= CYCLE_SLACK:
+            continue
+        if k - first >= PILOT_CYCLES:
+            found.append(edges[first])
+        first = k
+    return found
+
+
+def block_span(samples, begin, block):
+    starts = pilots(samples, begin)
+    if block < 1 or block + 1 > len(starts):
+        fail(f"no block {block}: {len(starts)} pilots")
+    return starts[block - 1], starts[block]
+
+
+def main():
+    command = sys.argv[1] if len(sys.argv) > 1 else ""
+    if command == "stage" and len(sys.argv) == 5:
+        stage(*sys.argv[2:])
+        return
+    if command == "blocks" and len(sys.argv) == 4:
+        _, samples = read_wav(sys.argv[2])
+        print(*pilots(samples, int(sys.argv[3])))
+        return
+    if command in ("dropout", "cut") and len(sys.argv) == 6:
+        path, begin, block, out = sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+        rate, samples = read_wav(path)
+        start, end = block_span(samples, begin, block)
+        middle = (start + end) // 2
+        if command == "cut":
+            write_wav(out, rate, samples[:middle])
+            return
+        damaged = bytearray(samples[start:end])
+        gap = rate * DROPOUT_MS // 1000
+        damaged[middle - start:middle - start + gap] = bytes([CENTRE]) * gap
+        write_wav(out, rate, samples[:start] + damaged + samples[start:])
+        return
+    sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main()

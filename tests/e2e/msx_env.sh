@@ -1,10 +1,15 @@
 # What the scripts that run our Z80 code in openMSX share: the self-checking
-# test ROMs and binaries (tests/msx/make_test_rom.py) and MSX1 machines of
-# our own. Source it after program_env.sh, with msx (tests/msx), pasmo (the
-# assembler) and work (a scratch folder, also openMSX's HOME) set.
+# test ROMs and binaries (tests/msx/make_test_rom.py), MSX1 machines of our
+# own, and a turbo tape made and played (tests/msx/turbo_tape.tcl). Source it
+# after program_env.sh, with msx (tests/msx), pasmo (the assembler), work (a
+# scratch folder, also openMSX's HOME), bin (the programs) and tool (the
+# tests' tape_tool) set.
 
-# make_rom FILE BASE SIZE [hook]: with hook, the ROM starts from H.STKE.
-make_rom() { python3 "$msx/make_test_rom.py" "$pasmo" "$msx/test_rom.asm" "$2" "$3" "$1" ${4:-} > /dev/null; }
+# make_rom FILE BASE SIZE [init|hook|binary [pattern|random|half]]: with hook,
+# the ROM starts from H.STKE; binary, a BSAVE disk file; the fill after the code.
+make_rom() {
+  python3 "$msx/make_test_rom.py" "$pasmo" "$msx/test_rom.asm" "$2" "$3" "$1" ${4:-} ${5:-} > /dev/null
+}
 
 # own_machine NAME RAM_BASE RAM_SIZE [split]: an MSX1 of C-BIOS with the RAM
 # of slot 3 from RAM_BASE on; split puts that RAM in secondary slot 3-2 and
@@ -25,3 +30,30 @@ own_machine() {
   [[ -z ${4:-} ]] || [[ $(grep -cF -e "$page1_ram" -e '<secondary slot="2"><RAM id="Main RAM">' -e '</RAM></secondary>' "$xml") -eq 3 ]] ||
     fail "$1: the RAM not put in slots 1 and 3-2"
 }
+
+turbo_emulator_limit=120  # seconds of real time for one openMSX run of a turbo tape
+
+# turbo_tape FILE RATE [SPEED]: its turbo tape in $work/clean.wav, the first
+# stage's block in $work/stage.hex and where the BIOS-speed part ends in
+# $stage_end.
+turbo_tape() {
+  rm -f "$work/clean.wav"
+  timeout $run_limit "$bin/qelbsave" --turbo${3:+=$3} --wav "$work/clean.wav" --sample-rate "$2" "$1" \
+    > "$work/qelbsave.txt" 2>&1 || { fail "$1: qelbsave --turbo failed"; cat "$work/qelbsave.txt" >&2; return 1; }
+  stage_end=$(python3 "$msx/turbo_wav.py" stage "$work/clean.wav" "$tool" "$work/stage.hex") ||
+    { fail "$1: no first stage on the tape"; return 1; }
+}
+
+# play_turbo MACHINE WAV MOTOR STARTS_AT RATE: the tape played after
+# turbo_tape; the result in $work/result.txt.
+play_turbo() {
+  rm -f "$work/result.txt"
+  HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QEL_WAV=$2 QEL_MOTOR=$3 \
+    QEL_STAGE=$(cat "$work/stage.hex") QEL_STAGE_END=$stage_end QEL_RATE=$5 QEL_STARTS_AT=$4 \
+    QEL_RESULT=$work/result.txt timeout -k 5 $turbo_emulator_limit openmsx -machine "$1" \
+    -script "$msx/turbo_tape.tcl" > "$work/openmsx.log" 2>&1 < /dev/null
+  [[ -f $work/result.txt ]] || { fail "$1: openMSX gave no result"; cat "$work/openmsx.log" >&2; return 1; }
+}
+
+# turbo_result NAME: a line of the result, after its name.
+turbo_result() { sed -n "s/^$1 //p" "$work/result.txt"; }

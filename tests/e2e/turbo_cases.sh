@@ -18,7 +18,6 @@ source "$here/msx_env.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-emulator_limit=120     # seconds of real time for one openMSX run
 rom_base=0x4000
 rom_init=0x4010        # tests/msx/test_rom.asm: INIT after the header
 # The binary, a BSAVE disk file: under the stage at 0C000h and its buffer.
@@ -37,35 +36,13 @@ file_of() {
 starts_at() { [[ $1 == BIN ]] && echo $((binary_base)) || echo $((rom_init)); }
 whole_text() { [[ $1 == BIN ]] && echo "FILE WHOLE" || echo "ROM WHOLE"; }
 
-# turbo_tape FILE RATE: its tape in $work/clean.wav, the first stage's block
-# in $work/stage.hex and where the BIOS-speed part ends in $stage_end.
-turbo_tape() {
-  rm -f "$work/clean.wav"
-  timeout $run_limit "$bin/qelbsave" --turbo --wav "$work/clean.wav" --sample-rate "$2" "$1" \
-    > "$work/qelbsave.txt" 2>&1 || { fail "$1: qelbsave --turbo failed"; cat "$work/qelbsave.txt" >&2; return 1; }
-  stage_end=$(python3 "$msx/turbo_wav.py" stage "$work/clean.wav" "$tool" "$work/stage.hex") ||
-    { fail "$1: no first stage on the tape"; return 1; }
-}
-
-# emulate MACHINE WAV MOTOR STARTS_AT RATE: the result in $work/result.txt.
-emulate() {
-  rm -f "$work/result.txt"
-  HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QEL_WAV=$2 QEL_MOTOR=$3 \
-    QEL_STAGE=$(cat "$work/stage.hex") QEL_STAGE_END=$stage_end QEL_RATE=$5 QEL_STARTS_AT=$4 \
-    QEL_RESULT=$work/result.txt timeout -k 5 $emulator_limit openmsx -machine "$1" \
-    -script "$msx/turbo_tape.tcl" > "$work/openmsx.log" 2>&1 < /dev/null
-  [[ -f $work/result.txt ]] || { fail "$1: openMSX gave no result"; cat "$work/openmsx.log" >&2; return 1; }
-}
-
-result() { sed -n "s/^$1 //p" "$work/result.txt"; }
-
 # expect WHAT VERDICT ENDED TEXT: the result's verdict, how it ended and a
 # text the MSX printed (a glob).
 expect() {
   local printed
-  printed=$(result printed)
-  [[ $(result verdict) == "$2" ]] || fail "$1: verdict $(result verdict), not $2 (printed \"$printed\")"
-  [[ $(result ended) == "$3" ]] || fail "$1: ended by $(result ended), not $3 (printed \"$printed\")"
+  printed=$(turbo_result printed)
+  [[ $(turbo_result verdict) == "$2" ]] || fail "$1: verdict $(turbo_result verdict), not $2 (printed \"$printed\")"
+  [[ $(turbo_result ended) == "$3" ]] || fail "$1: ended by $(turbo_result ended), not $3 (printed \"$printed\")"
   # shellcheck disable=SC2053
   [[ $printed == $4 ]] || fail "$1: printed \"$printed\", not \"$4\""
 }
@@ -144,7 +121,7 @@ ROWS
         "$here/degrade.sh" "$work/clean.wav" "$work/degraded.wav" "$steps" || { fail "$what: degrade failed"; continue; }
         tape=$work/degraded.wav
       fi
-      emulate $machine "$tape" $motor "$(starts_at $kind)" $rate || continue
+      play_turbo $machine "$tape" $motor "$(starts_at $kind)" $rate || continue
       expect "$what" 1 verdict "*$(whole_text $kind)"
     done <<'ROWS'
 clean C-BIOS_MSX1 R8 on - 48000
@@ -188,7 +165,7 @@ ROWS
       turbo_tape "$work/$kind.file" $sample_rate || continue
       python3 "$msx/turbo_wav.py" $fault "$work/clean.wav" "$stage_end" $block "$work/faulty.wav" ||
         { fail "$what: no such block"; continue; }
-      emulate $machine "$work/faulty.wav" $motor "$(starts_at $kind)" $sample_rate || continue
+      play_turbo $machine "$work/faulty.wav" $motor "$(starts_at $kind)" $sample_rate || continue
       expect "$what" $verdict $ended "${text//_/ }"
     done <<'ROWS'
 C-BIOS_MSX1 R32 off dropout 3 1 verdict *block_3*ROM_WHOLE

@@ -1,9 +1,9 @@
 #include "formats/rom_layout.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "tape/msx_header.h"
+#include "formats/loader_file.h"
 #include "formats/rom_loader.h"
 
 constexpr uint16_t Page1 = 0x4000;
@@ -30,7 +30,11 @@ uint16_t RomBase(const std::vector<uint8_t>& rom) {
   return any ? Page2 : Page1;
 }
 
-static std::optional<LayoutNote> Refusal(const std::vector<uint8_t>& rom) {
+uint16_t RomMirror(uint64_t romSize, uint16_t base) {
+  return romSize != PageSize ? 0 : base == Page1 ? Page2 : Page1;
+}
+
+std::optional<LayoutNote> RomRefusal(const std::vector<uint8_t>& rom) {
   if (rom.size() > LargestRom) return LayoutNote::RomMapper;
   if (std::find(std::begin(RomSizes), std::end(RomSizes), rom.size()) == std::end(RomSizes)) {
     return LayoutNote::RomSize;
@@ -39,40 +43,25 @@ static std::optional<LayoutNote> Refusal(const std::vector<uint8_t>& rom) {
   return std::nullopt;
 }
 
-static void PutWord(std::vector<uint8_t>& bytes, uint64_t at, uint16_t word) {
-  bytes[at] = static_cast<uint8_t>(word & LowByte);
-  bytes[at + 1] = static_cast<uint8_t>(word >> BitsPerByte);
-}
-
 // The loader with this ROM's blocks, base and mirror filled in.
-static std::vector<uint8_t> LoaderFor(const RomLoader& loader, uint64_t romSize, uint16_t base) {
-  std::vector<uint8_t> code(loader.bytes, loader.bytes + loader.length);
-  code[loader.blocksAt - loader.origin] = static_cast<uint8_t>(romSize / loader.blockLength);
-  PutWord(code, loader.baseAt - loader.origin, base);
-  const uint16_t mirror = romSize != PageSize ? 0 : base == Page1 ? Page2 : Page1;
-  PutWord(code, loader.mirrorAt - loader.origin, mirror);
+static LoaderCode LoaderFor(const RomLoader& loader, uint64_t romSize, uint16_t base) {
+  LoaderCode code{{loader.bytes, loader.bytes + loader.length}, loader.origin, loader.execute};
+  auto at = [&code](uint16_t address) { return code.bytes.data() + (address - code.origin); };
+  *at(loader.blocksAt) = static_cast<uint8_t>(romSize / loader.blockLength);
+  PutWord(at(loader.baseAt), base);
+  PutWord(at(loader.mirrorAt), RomMirror(romSize, base));
   return code;
 }
 
 Layout LayOutRom(std::vector<uint8_t> rom, const std::array<uint8_t, 6>& name) {
-  if (const std::optional<LayoutNote> refusal = Refusal(rom)) return LaidOut({}, {{*refusal}});
+  if (const std::optional<LayoutNote> refusal = RomRefusal(rom)) return LaidOut({}, {{*refusal}});
   const RomLoader loader = TheRomLoader();
-  const std::vector<uint8_t> code = LoaderFor(loader, rom.size(), RomBase(rom));
+  const LoaderCode code = LoaderFor(loader, rom.size(), RomBase(rom));
   const uint64_t romSize = rom.size();
 
   Tape tape;
   tape.bytes = std::move(rom);
-  TapeFile loaderFile{name, FileKind::Binary};
-  loaderFile.addresses = BinaryAddresses{
-      loader.origin, static_cast<uint16_t>(loader.origin + code.size() - 1), loader.execute};
-  AddFile(tape, loaderFile);
-  AddTone(tape, LongTone, true);
-  AddRepeatedByte(tape, TypeIdOf(FileKind::Binary), TypeIdRepeats, PieceRole::Header);
-  AddBytes(tape, name.data(), name.size(), PieceRole::Header);
-  AddBlockGap(tape);
-  AddTone(tape, ShortTone, false);
-  AddBytes(tape, AddressBlock(*loaderFile.addresses).data(), AddressBlockLength, PieceRole::Data);
-  AddBytes(tape, code.data(), code.size(), PieceRole::Data);
+  AddLoaderFile(tape, name, code);
 
   AddFile(tape, TapeFile{name, FileKind::NoHeader});
   AddHold(tape, LoaderStartPauseMs, true);

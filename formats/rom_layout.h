@@ -6,6 +6,7 @@
 // then the 16-bit sum of the number and the bytes, low byte first.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "tape/layout.h"
@@ -17,6 +18,14 @@ constexpr uint32_t LoaderStartPauseMs = 1500;  // BLOAD ends, the loader starts,
 // The ROM at 8000h, as its header's entries ask, or at 4000h.
 uint16_t RomBase(const std::vector<uint8_t>& rom);
 
-// The tape, or an empty one and why not: RomMapper (over 32 KiB), RomSize
-// (not 8, 16 or 32 KiB), RomNoHeader (no "AB" at its start).
+// Where a 16 KiB ROM is seen again (the other page of the two), 0 for
+// nowhere: a loader mirrors it there, as a cartridge's half-decoded slot.
+uint16_t RomMirror(uint64_t romSize, uint16_t base);
+
+// Why no cassette-only MSX can run the ROM: RomMapper (over 32 KiB),
+// RomSize (not 8, 16 or 32 KiB), RomNoHeader (no "AB" at its start); none
+// when one can.
+std::optional<LayoutNote> RomRefusal(const std::vector<uint8_t>& rom);
+
+// The tape, or an empty one and why not (RomRefusal).
 Layout LayOutRom(std::vector<uint8_t> rom, const std::array<uint8_t, 6>& name);

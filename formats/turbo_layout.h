@@ -10,11 +10,16 @@
 #include "tape/layout.h"
 #include "tape/tape.h"  // BinaryAddresses
 
+// The last byte a binary may fill: BASIC's work area follows.
+constexpr uint16_t TurboBinaryLast = 0xF37F;
+
 // The ROM as LayOutRom takes it, refused for the same reasons.
-Layout LayOutTurboRom(std::vector<uint8_t> rom, const std::array<uint8_t, 6>& name,
-                      uint32_t speed);
+Layout LayOutTurboRom(std::vector<uint8_t> rom, const std::array<uint8_t, 6>& name, uint32_t speed);
 
 // A binary's bytes from addresses.start to addresses.end inclusive, started
-// at addresses.execute once loaded, as BLOAD"CAS:",R would.
+// at addresses.execute once loaded, as BLOAD"CAS:",R would; refused
+// (TurboBinaryPlace) where they would overwrite the first stage, its
+// buffer, or BASIC's work area past TurboBinaryLast. The speed, for both,
+// is one of TurboSpeeds.
 Layout LayOutTurboBinary(std::vector<uint8_t> bytes, const BinaryAddresses& addresses,
                          const std::array<uint8_t, 6>& name, uint32_t speed);

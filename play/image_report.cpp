@@ -1,5 +1,7 @@
 #include "play/image_report.h"
 
+#include "formats/turbo_loader.h"
+
 static void Print(const LayoutMessage& m, const MessagePrinter& printer) {
   switch (m.note) {
     case LayoutNote::TooLarge:
@@ -44,6 +46,12 @@ static void Print(const LayoutMessage& m, const MessagePrinter& printer) {
     case LayoutNote::RomNoHeader:
       printer.Print(Text::RomNoHeader);
       break;
+    case LayoutNote::TurboBinaryPlace: {
+      const TurboLoader stage = TheTurboLoader();
+      printer.Print(Text::TurboBinaryPlace, static_cast<unsigned>(stage.origin),
+                    static_cast<unsigned>(stage.bufferEnd - 1));
+      break;
+    }
   }
 }
 

@@ -1,110 +1,51 @@
 #include "synth/pulse_units.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "synth/pulse_clock.h"
+#include "synth/unit_writer.h"
 
 namespace {
 
-constexpr uint8_t CentreLevel = 0x80;  // the centre line of unsigned 8-bit PCM
-constexpr uint64_t MillisecondsPerSecond = 1000;
 constexpr int BitsPerByte = 8;
 constexpr int LastBit = BitsPerByte - 1;
-constexpr int PulseLevels = 3;        // Low, High, Centre
-constexpr uint32_t ShortestFill = 4;  // samples up to which stores beat a call of memset (measured)
+constexpr int PulseLevels = 3;  // Low, High, Centre
 
-// With the polarity inverted the swing turns sign, as for the bit
-// synthesizer: every sample is 256 minus the normal one, the centre stays.
 uint8_t LevelSample(const SignalSettings& settings, PulseLevel level) {
-  const int swing = settings.inverted ? -settings.volume : settings.volume;
   switch (level) {
     case PulseLevel::Low:
-      return static_cast<uint8_t>(CentreLevel - swing);
+      return LowSample(settings);
     case PulseLevel::High:
-      return static_cast<uint8_t>(CentreLevel + swing);
+      return HighSample(settings);
     case PulseLevel::Centre:
       break;
   }
-  return CentreLevel;
+  return CentreSample;
 }
 
 PulseLevel Opposite(PulseLevel level) {
   return level == PulseLevel::Low ? PulseLevel::High : PulseLevel::Low;
 }
 
-// The unit being filled: a pulse may end in one unit and go on in the next.
 // The carry and the levels are the piece's own while it is sent.
-struct UnitWriter {
-  UnitSink& sink;
-  PlayerControl& control;
+struct PulseWriter : UnitWriter {
   uint32_t rate;
-  uint32_t limit;               // samples per unit
   uint64_t carry;               // the pulse carry, from the piece's start on
   uint8_t levels[PulseLevels];  // the sample of each PulseLevel
-  AppendTarget target{};
-  uint32_t filled = 0;
-  bool open = false;
 };
 
-uint32_t UnitLimit(uint32_t rate) {
-  const uint64_t unit = uint64_t{rate} * HoldUnitMs / MillisecondsPerSecond;
-  return static_cast<uint32_t>(std::clamp<uint64_t>(unit, 1, LargestUnitSamples));
-}
-
-uint8_t Sample(const UnitWriter& writer, PulseLevel level) {
+uint8_t Sample(const PulseWriter& writer, PulseLevel level) {
   return writer.levels[static_cast<int>(level)];
 }
 
-bool CloseUnit(UnitWriter& writer) {
-  if (!writer.open) return true;
-  writer.sink.finish(writer.target);
-  writer.open = false;
-  if (writer.control.betweenUnits) writer.control.betweenUnits();
-  return !writer.control.leaving();
-}
-
-// Fills the next samples, unit by unit: fill(out, n) writes n of them.
-template <typename Fill>
-bool Emit(UnitWriter& writer, uint64_t samples, Fill fill) {
-  while (samples > 0) {
-    if (!writer.open) {
-      if (!writer.sink.begin(writer.target)) return false;
-      writer.open = true;
-      writer.filled = 0;
-    }
-    const auto part =
-        static_cast<uint32_t>(std::min<uint64_t>(samples, writer.limit - writer.filled));
-    fill(writer.target.data + writer.target.length, part);
-    writer.target.length += part;
-    writer.filled += part;
-    samples -= part;
-    if (writer.filled == writer.limit && !CloseUnit(writer)) return false;
-  }
-  return true;
-}
-
-bool Append(UnitWriter& writer, uint8_t value, uint64_t samples) {
-  return Emit(writer, samples, [value](uint8_t* out, uint32_t n) {
-    // A pulse of a fast signal is a sample or two: stored, not a call.
-    if (n <= ShortestFill) {
-      for (uint32_t i = 0; i < n; ++i) out[i] = value;
-    } else {
-      std::memset(out, value, n);
-    }
-  });
-}
-
-bool AppendPulse(UnitWriter& writer, PulseLevel level, const PulseStep& step) {
+bool AppendPulse(PulseWriter& writer, PulseLevel level, const PulseStep& step) {
   const uint64_t samples = step.samples(writer.carry);
   // Most pulses of a fast signal give none: nothing to fill.
-  return samples == 0 || Append(writer, Sample(writer, level), samples);
+  return samples == 0 || AppendLevel(writer, Sample(writer, level), samples);
 }
 
 // Pulses shorter than a sample outnumber the samples they give, so their run
 // is made sample by sample, each the level at its sample point: the work is
 // what is heard, however many pulses the run holds.
-bool AppendShortPulses(UnitWriter& writer, const PulseRun& run) {
+bool AppendShortPulses(PulseWriter& writer, const PulseRun& run) {
   ShortPulseWalk walk(run.tstates, writer.rate, writer.carry);
   const uint64_t samples =
       SpanSamples(uint64_t{run.tstates} * run.count, writer.rate, writer.carry);
@@ -116,11 +57,11 @@ bool AppendShortPulses(UnitWriter& writer, const PulseRun& run) {
   });
 }
 
-bool SendRun(UnitWriter& writer, const PulseRun& run) {
+bool SendRun(PulseWriter& writer, const PulseRun& run) {
   if (run.level == PulseLevel::Centre) {
     const uint64_t samples =
         SpanSamples(uint64_t{run.tstates} * run.count, writer.rate, writer.carry);
-    return Append(writer, CentreLevel, samples);
+    return AppendLevel(writer, CentreSample, samples);
   }
   if (uint64_t{run.tstates} * writer.rate < TStatesPerSecond) {
     return AppendShortPulses(writer, run);
@@ -135,7 +76,7 @@ bool SendRun(UnitWriter& writer, const PulseRun& run) {
   return true;
 }
 
-bool SendRuns(UnitWriter& writer, const PulseRun* runs, uint64_t count) {
+bool SendRuns(PulseWriter& writer, const PulseRun* runs, uint64_t count) {
   for (const PulseRun* run = runs; run != runs + count; ++run) {
     if (!SendRun(writer, *run)) return false;
   }
@@ -145,7 +86,7 @@ bool SendRuns(UnitWriter& writer, const PulseRun* runs, uint64_t count) {
 // Data being sent: its coding, the pulse of a 0 bit and of a 1 bit worked
 // out once, and the level of the next pulse.
 struct DataSender {
-  UnitWriter& writer;
+  PulseWriter& writer;
   const PulseBits& bits;
   PulseStep steps[2];
   PulseLevel level;
@@ -177,7 +118,7 @@ bool SendByte(DataSender& data, uint8_t byte, int dataBits) {
   return true;
 }
 
-bool SendData(UnitWriter& writer, const Tape& tape, const PulseBits& bits) {
+bool SendData(PulseWriter& writer, const Tape& tape, const PulseBits& bits) {
   const uint8_t* bytes = tape.bytes.data() + bits.firstByte;
   DataSender data{
       writer,
@@ -195,11 +136,9 @@ bool SendData(UnitWriter& writer, const Tape& tape, const PulseBits& bits) {
 
 bool SendPulsePiece(const Tape& tape, const TapePiece& piece, UnitSink& sink,
                     const SignalSettings& settings, PlayerControl& control, uint64_t& carry) {
-  UnitWriter writer{
-      sink,
-      control,
+  PulseWriter writer{
+      {sink, control, UnitLimit(settings.rate)},
       settings.rate,
-      UnitLimit(settings.rate),
       carry,
       {LevelSample(settings, PulseLevel::Low), LevelSample(settings, PulseLevel::High),
        LevelSample(settings, PulseLevel::Centre)}};

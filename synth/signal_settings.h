@@ -21,6 +21,19 @@ struct SignalSettings {
   uint32_t pauseMs = DefaultFilePauseMs;
 };
 
+// The levels above and below the centre line of unsigned 8-bit PCM; with the
+// polarity inverted the swing turns sign: every sample is 256 minus the
+// normal one, the centre stays.
+constexpr uint8_t CentreSample = 0x80;
+constexpr uint8_t HighSample(const SignalSettings& settings) {
+  return static_cast<uint8_t>(CentreSample +
+                              (settings.inverted ? -settings.volume : settings.volume));
+}
+constexpr uint8_t LowSample(const SignalSettings& settings) {
+  return static_cast<uint8_t>(CentreSample -
+                              (settings.inverted ? -settings.volume : settings.volume));
+}
+
 // A 1-bit is two cycles, four runs of one level: below four samples per bit
 // a run would be shorter than one sample, and no MSX reads the signal.
 constexpr uint32_t MinSamplesPerBit = 4;

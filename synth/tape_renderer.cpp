@@ -5,6 +5,7 @@
 
 #include "synth/pulse_units.h"
 #include "synth/tone_units.h"
+#include "synth/turbo_units.h"
 
 namespace {
 
@@ -120,6 +121,10 @@ bool TapeRenderer::SendPiece(const Tape& tape, const TapePiece& piece, UnitSink&
     case PieceKind::Pulses:
     case PieceKind::PulseData:
       return SendPulsePiece(tape, piece, sink, settings_, control_, pulseCarry_);
+    case PieceKind::TurboPilot:
+    case PieceKind::TurboMark:
+    case PieceKind::TurboBytes:
+      return SendTurboPiece(tape, piece, sink, settings_, control_);
     case PieceKind::Stop:
       return SendStop(sink);
   }
@@ -170,6 +175,10 @@ uint64_t TapeRenderer::CountPiece(const Tape& tape, const TapePiece& piece) {
     case PieceKind::Pulses:
     case PieceKind::PulseData:
       return PulsePieceSamples(tape, piece, settings_.rate, pulseCarry_);
+    case PieceKind::TurboPilot:
+    case PieceKind::TurboMark:
+    case PieceKind::TurboBytes:
+      return TurboPieceSamples(tape, piece, settings_.rate);
     case PieceKind::Stop:
       // A stop waited out by keys is a pause, and a pause is no part of the
       // tape: it counts only as the fixed hold it is without them.

@@ -18,6 +18,9 @@ enum class LayoutNote : uint8_t {
   RomMapper,      // a ROM image over 32 KiB: it needs a mapper: nothing is laid out
   RomSize,        // a ROM image not of 8, 16 or 32 KiB: nothing is laid out
   RomNoHeader,    // a ROM image without "AB" at its start: nothing is laid out
+  // A binary for the turbo tape that would overwrite the first stage or
+  // BASIC's work area: nothing is laid out.
+  TurboBinaryPlace,
 };
 
 struct LayoutMessage {

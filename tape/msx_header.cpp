@@ -7,6 +7,11 @@ constexpr uint16_t LowByte = 0xFF;
 
 uint16_t Word(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << BitsPerByte); }
 
+void PutWord(uint8_t* at, uint16_t word) {
+  at[0] = static_cast<uint8_t>(word & LowByte);
+  at[1] = static_cast<uint8_t>(word >> BitsPerByte);
+}
+
 FileKind KindOfMode(TapeMode mode) {
   switch (mode) {
     case CSave:

@@ -20,6 +20,7 @@ constexpr uint8_t EndOfText = 0x1A;         // the block that holds it is the te
 enum FileTypeId : uint8_t { TokenizedId = 0xD3, BinaryId = 0xD0, TextId = 0xEA };
 
 uint16_t Word(const uint8_t* at);
+void PutWord(uint8_t* at, uint16_t word);
 
 // The kind and the type byte each recording mode writes.
 FileKind KindOfMode(TapeMode mode);

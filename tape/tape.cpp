@@ -20,16 +20,22 @@ void AddHold(Tape& tape, uint64_t milliseconds, bool blockStart) {
   AddPiece(tape, PieceKind::Hold, PieceRole::Gap, blockStart, milliseconds);
 }
 
-void AddStoredBytes(Tape& tape, uint64_t first, uint64_t count, PieceRole role) {
+// Bytes of Tape::bytes as a piece of the kind, or joined to the piece before.
+static void AddBytesPiece(Tape& tape, PieceKind kind, uint64_t first, uint64_t count,
+                          PieceRole role) {
   if (count == 0) return;
   if (!tape.pieces.empty()) {
     TapePiece& last = tape.pieces.back();
-    if (last.kind == PieceKind::Bytes && last.role == role && last.first + last.count == first) {
+    if (last.kind == kind && last.role == role && last.first + last.count == first) {
       last.count += count;
       return;
     }
   }
-  AddPiece(tape, PieceKind::Bytes, role, false, count, first);
+  AddPiece(tape, kind, role, false, count, first);
+}
+
+void AddStoredBytes(Tape& tape, uint64_t first, uint64_t count, PieceRole role) {
+  AddBytesPiece(tape, PieceKind::Bytes, first, count, role);
 }
 
 void AddBytes(Tape& tape, const uint8_t* bytes, uint64_t count, PieceRole role) {
@@ -42,4 +48,17 @@ void AddRepeatedByte(Tape& tape, uint8_t byte, uint64_t count, PieceRole role) {
   const uint64_t first = tape.bytes.size();
   tape.bytes.insert(tape.bytes.end(), count, byte);
   AddStoredBytes(tape, first, count, role);
+}
+
+void AddTurboPilot(Tape& tape, uint64_t milliseconds, bool blockStart) {
+  AddPiece(tape, PieceKind::TurboPilot, PieceRole::Header, blockStart, milliseconds);
+  tape.pieces.back().groupStart = blockStart;
+}
+
+void AddTurboMark(Tape& tape) { AddPiece(tape, PieceKind::TurboMark, PieceRole::Header, false, 0); }
+
+void AddTurboBytes(Tape& tape, const uint8_t* bytes, uint64_t count, PieceRole role) {
+  const uint64_t first = tape.bytes.size();
+  tape.bytes.insert(tape.bytes.end(), bytes, bytes + count);
+  AddBytesPiece(tape, PieceKind::TurboBytes, first, count, role);
 }

@@ -20,6 +20,11 @@ enum class PieceKind : uint8_t {
   Pulses,     // count runs of Tape::pulses from first on
   PulseData,  // the data of Tape::pulseData[first] as pulses; count: its bytes
   Stop,       // the tape stops here: the listener restarts it, or it waits a while
+  // Turbo blocks (tape/turbo_format.h), timed in whole samples of the rate
+  // at Tape::turboSpeed:
+  TurboPilot,  // count milliseconds of short cycles
+  TurboMark,   // a high half a short cycle long, then a short cycle's low half
+  TurboBytes,  // count bytes of Tape::bytes from first on, one cycle a bit
 };
 
 // What the listener hears a piece as.
@@ -109,6 +114,7 @@ struct Tape {
   std::vector<TapeFile> files;       // at least one once laid out
   std::vector<PulseRun> pulses;      // what the Pulses pieces send
   std::vector<PulseBits> pulseData;  // what the PulseData pieces send
+  uint32_t turboSpeed = 0;           // bits a second of the Turbo pieces; set where there are any
 };
 
 // Header tone lengths, in units of 1/1200 s at 1200 baud.
@@ -128,3 +134,10 @@ void AddStoredBytes(Tape& tape, uint64_t first, uint64_t count, PieceRole role);
 // Bytes appended to Tape::bytes first.
 void AddBytes(Tape& tape, const uint8_t* bytes, uint64_t count, PieceRole role);
 void AddRepeatedByte(Tape& tape, uint8_t byte, uint64_t count, PieceRole role);
+// A pilot that begins a turbo block starts a block and a group (a skip back
+// goes back one turbo block); the tail after the last one begins none.
+void AddTurboPilot(Tape& tape, uint64_t milliseconds, bool blockStart);
+void AddTurboMark(Tape& tape);
+// Bytes appended to Tape::bytes, sent as turbo cycles; joined to the piece
+// before as AddStoredBytes joins them.
+void AddTurboBytes(Tape& tape, const uint8_t* bytes, uint64_t count, PieceRole role);

@@ -87,6 +87,11 @@ enum class Text {
   RomMapper,    // a ROM image over 32 KiB
   RomSize,      // a ROM image not of 8, 16 or 32 KiB
   RomNoHeader,  // a ROM image without its "AB"
+  // --turbo: a binary in the way of the first stage (%04X, %04X: its first and
+  // last byte) or of BASIC's work area; a rate too low for the speed (%u
+  // bit/s, %u Hz: the lowest rate it plays at).
+  TurboBinaryPlace,
+  TurboRateTooLow,
   // The way back: recording what the MSX saves.
   RecordHowTo,           // %s: the CAS image, %s: the seconds of silence that end it
   OutputExists,          // %s: a file the run would replace

@@ -103,6 +103,7 @@ Report ReportOf(const std::vector<LayoutMessage>& messages) {
       case LayoutNote::RomMapper:
       case LayoutNote::RomSize:
       case LayoutNote::RomNoHeader:
+      case LayoutNote::TurboBinaryPlace:
       case LayoutNote::TooManyBlocks:
         ADD_FAILURE() << "another format's message";
         break;

@@ -1,0 +1,29 @@
+#pragma once
+// The sample rates a turbo speed can be played at: the rate is known only
+// once the device opens (or the WAV file's is chosen), so the player asks
+// for one at or above this, as for MinimumSampleRate of the baud rate.
+#include <cstdint>
+
+#include "tape/turbo_format.h"
+
+// Whether at the rate a short cycle stays long enough, and a long one far
+// enough from it, for the reader to tell them apart.
+constexpr bool TurboCyclesApart(uint32_t speed, uint32_t rate) {
+  const uint32_t shortCycle = TurboCycleSamples(speed, rate, false);
+  const uint32_t longCycle = TurboCycleSamples(speed, rate, true);
+  return shortCycle >= MinShortCycleSamples && longCycle - shortCycle >= MinCycleDifferenceSamples;
+}
+
+// The lowest rate from which on every rate keeps the cycles apart. From
+// the rate at which the exact cycles differ by the least difference on,
+// the rounded ones differ by more than one sample less, and the short one
+// is over 2.5 samples: every rate passes; below it, the rounding decides,
+// rate by rate.
+constexpr uint32_t MinimumTurboSampleRate(uint32_t speed) {
+  constexpr uint64_t Quarters = ShortCycleQuarters + LongCycleQuarters;
+  constexpr uint64_t Apart = 2 * (LongCycleQuarters - ShortCycleQuarters);
+  const uint64_t numerator = uint64_t{MinCycleDifferenceSamples} * Quarters * speed;
+  auto rate = static_cast<uint32_t>((numerator + Apart - 1) / Apart);
+  while (rate > 1 && TurboCyclesApart(speed, rate - 1)) --rate;
+  return rate;
+}

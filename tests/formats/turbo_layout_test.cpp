@@ -1,0 +1,303 @@
+// A ROM image's or a binary's turbo tape as laid out: the first stage's
+// file with its parameters, then the blocks of tape/turbo_format.h, each a
+// group of its own, their headers and checks worked out by hand; refusals.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "formats/turbo_layout.h"
+#include "formats/turbo_loader.h"
+#include "tape/crc16.h"
+#include "tape/turbo_format.h"
+
+namespace {
+
+constexpr uint32_t KiB = 1024;
+const std::array<uint8_t, 6> Name = {'T', 'U', 'R', 'B', 'O', ' '};
+
+// size bytes that LZ4 finds nothing to repeat in: byte i is i x 37 + i / 256,
+// and 37 is odd, so no byte repeats at a distance under 256 and bytes 256 x
+// k apart differ by k. With init, a ROM's header: "AB", then its four
+// entries from init on, 123h apart, all in init's page.
+std::vector<uint8_t> Unpackable(uint32_t size, std::optional<uint16_t> init = std::nullopt) {
+  std::vector<uint8_t> bytes(size);
+  for (uint32_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + i / 256);
+  if (init) {
+    bytes[0] = 'A', bytes[1] = 'B';
+    for (int entry = 0; entry < 4; ++entry) {
+      const auto address = static_cast<uint16_t>(*init + entry * 0x123);
+      bytes[2 + 2 * entry] = static_cast<uint8_t>(address);
+      bytes[3 + 2 * entry] = static_cast<uint8_t>(address >> 8);
+    }
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> BytesOf(const Tape& tape, const TapePiece& piece) {
+  return {tape.bytes.begin() + piece.first, tape.bytes.begin() + piece.first + piece.count};
+}
+
+uint16_t WordAt(const std::vector<uint8_t>& bytes, size_t at) {
+  return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+// One turbo block as the tape sends it.
+struct Block {
+  uint64_t pilotMs;
+  bool groupStart;
+  std::vector<uint8_t> header, payload, check;
+};
+
+// The second file's pieces, read back as pilot, mark, header, payload and
+// check per block, and the tail after them.
+std::vector<Block> BlocksOf(const Tape& tape, uint64_t& tailMs) {
+  std::vector<Block> blocks;
+  size_t p = 0;
+  while (p < tape.pieces.size() && tape.pieces[p].file == 0) ++p;
+  for (; p + 3 < tape.pieces.size(); p += 4) {
+    const TapePiece& pilot = tape.pieces[p];
+    EXPECT_EQ(pilot.kind, PieceKind::TurboPilot);
+    EXPECT_EQ(pilot.blockStart, pilot.groupStart);
+    EXPECT_EQ(tape.pieces[p + 1].kind, PieceKind::TurboMark);
+    EXPECT_EQ(tape.pieces[p + 2].kind, PieceKind::TurboBytes);
+    EXPECT_EQ(tape.pieces[p + 2].role, PieceRole::Header);
+    EXPECT_EQ(tape.pieces[p + 3].kind, PieceKind::TurboBytes);
+    std::vector<uint8_t> data = BytesOf(tape, tape.pieces[p + 3]);
+    EXPECT_GE(data.size(), TurboCheckBytes);
+    const std::vector<uint8_t> check(data.end() - TurboCheckBytes, data.end());
+    data.resize(data.size() - TurboCheckBytes);
+    blocks.push_back(
+        {pilot.count, pilot.groupStart, BytesOf(tape, tape.pieces[p + 2]), data, check});
+  }
+  EXPECT_EQ(p + 1, tape.pieces.size());
+  const TapePiece& tail = tape.pieces.back();
+  EXPECT_EQ(tail.kind, PieceKind::TurboPilot);
+  EXPECT_FALSE(tail.groupStart);
+  EXPECT_FALSE(tail.blockStart);
+  tailMs = tail.count;
+  return blocks;
+}
+
+struct TurboCase {
+  const char* what;
+  std::vector<uint8_t> bytes;
+  std::optional<BinaryAddresses> binary;  // none: a ROM
+  // The stage's parameters as worked out by hand.
+  uint8_t blocks;
+  uint16_t base, length, runAt, mirror;
+  uint8_t kind;
+  // Header of the last block: number, flags, length low and high, check
+  // (5Ah ^ the four), worked out by hand.
+  std::array<uint8_t, 5> lastHeader;
+};
+
+// Stored blocks of 4096 (1000h) bytes but the last: the header of block n
+// is n, 0, 00h, 10h and 5Ah ^ n ^ 10h.
+std::vector<TurboCase> TurboCases() {
+  return {
+      {"8 KiB at 4000h",
+       Unpackable(8 * KiB, 0x4010),
+       std::nullopt,
+       2,
+       0x4000,
+       0x2000,
+       0,
+       0,
+       TurboLoadsRom,
+       {2, 0, 0x00, 0x10, 0x48}},
+      {"8 KiB at 8000h",
+       Unpackable(8 * KiB, 0x8010),
+       std::nullopt,
+       2,
+       0x8000,
+       0x2000,
+       0,
+       0,
+       TurboLoadsRom,
+       {2, 0, 0x00, 0x10, 0x48}},
+      {"16 KiB at 4000h, seen again at 8000h",
+       Unpackable(16 * KiB, 0x4010),
+       std::nullopt,
+       4,
+       0x4000,
+       0x4000,
+       0,
+       0x8000,
+       TurboLoadsRom,
+       {4, 0, 0x00, 0x10, 0x4E}},
+      {"16 KiB at 8000h, seen again at 4000h",
+       Unpackable(16 * KiB, 0x8010),
+       std::nullopt,
+       4,
+       0x8000,
+       0x4000,
+       0,
+       0x4000,
+       TurboLoadsRom,
+       {4, 0, 0x00, 0x10, 0x4E}},
+      {"32 KiB at 4000h",
+       Unpackable(32 * KiB, 0x8010),
+       std::nullopt,
+       8,
+       0x4000,
+       0x8000,
+       0,
+       0,
+       TurboLoadsRom,
+       {8, 0, 0x00, 0x10, 0x42}},
+      // 10000 bytes: two whole blocks, then 1808 (710h): 5Ah ^ 3 ^ 10h ^ 7 = 4Eh.
+      {"a binary of 10000 bytes at 8000h",
+       Unpackable(10000),
+       BinaryAddresses{0x8000, 0x8000 + 9999, 0x8123},
+       3,
+       0x8000,
+       10000,
+       0x8123,
+       0,
+       TurboLoadsBinary,
+       {3, 0, 0x10, 0x07, 0x4E}},
+  };
+}
+
+Layout LayOutCase(const TurboCase& c) {
+  return c.binary ? LayOutTurboBinary(c.bytes, *c.binary, Name, DefaultTurboSpeed)
+                  : LayOutTurboRom(c.bytes, Name, DefaultTurboSpeed);
+}
+
+TEST(TurboLayout, TheFirstStageIsABinaryFileWithTheFilesParameters) {
+  const TurboLoader stage = TheTurboLoader();
+  for (const TurboCase& c : TurboCases()) {
+    SCOPED_TRACE(c.what);
+    const Layout layout = LayOutCase(c);
+    ASSERT_TRUE(layout.messages.empty());
+    const Tape& tape = layout.tape;
+    EXPECT_EQ(tape.turboSpeed, DefaultTurboSpeed);
+    ASSERT_EQ(tape.files.size(), 2u);
+    EXPECT_EQ(tape.files[0].kind, FileKind::Binary);
+    EXPECT_EQ(tape.files[0].name, Name);
+    EXPECT_EQ(tape.files[1].kind, FileKind::NoHeader);
+    EXPECT_EQ(tape.files[1].name, Name);
+    // As the BIOS reads a binary: long tone, header, gap, short tone, data.
+    const PieceKind kinds[] = {PieceKind::Tone, PieceKind::Bytes, PieceKind::Silence,
+                               PieceKind::Tone, PieceKind::Bytes};
+    ASSERT_GE(tape.pieces.size(), std::size(kinds));
+    for (size_t i = 0; i < std::size(kinds); ++i) EXPECT_EQ(tape.pieces[i].kind, kinds[i]) << i;
+    EXPECT_EQ(tape.pieces[0].count, static_cast<uint64_t>(LongTone));
+    const std::vector<uint8_t> header = {0xD0, 0xD0, 0xD0, 0xD0, 0xD0, 0xD0, 0xD0, 0xD0,
+                                         0xD0, 0xD0, 'T',  'U',  'R',  'B',  'O',  ' '};
+    EXPECT_EQ(BytesOf(tape, tape.pieces[1]), header);
+    const std::vector<uint8_t> data = BytesOf(tape, tape.pieces[4]);
+    ASSERT_EQ(data.size(), 6 + stage.length);
+    const uint16_t last = static_cast<uint16_t>(stage.origin + stage.length - 1);
+    EXPECT_EQ(WordAt(data, 0), stage.origin);
+    EXPECT_EQ(WordAt(data, 2), last);
+    EXPECT_EQ(WordAt(data, 4), stage.execute);
+    auto at = [&](uint16_t address) { return static_cast<size_t>(6 + address - stage.origin); };
+    EXPECT_EQ(data[at(stage.blocksAt)], c.blocks);
+    EXPECT_EQ(WordAt(data, at(stage.baseAt)), c.base);
+    EXPECT_EQ(WordAt(data, at(stage.lengthAt)), c.length);
+    EXPECT_EQ(WordAt(data, at(stage.startAt)), c.runAt);
+    EXPECT_EQ(WordAt(data, at(stage.mirrorAt)), c.mirror);
+    EXPECT_EQ(data[at(stage.kindAt)], c.kind);
+    // The rest of the stage as assembled: its parameters put back, the code.
+    std::vector<uint8_t> code(data.begin() + 6, data.end());
+    const std::pair<uint16_t, int> parameters[] = {{stage.blocksAt, 1}, {stage.baseAt, 2},
+                                                   {stage.lengthAt, 2}, {stage.startAt, 2},
+                                                   {stage.mirrorAt, 2}, {stage.kindAt, 1}};
+    for (const auto& [address, length] : parameters) {
+      for (int i = 0; i < length; ++i)
+        code[address - stage.origin + i] = stage.bytes[address - stage.origin + i];
+    }
+    EXPECT_EQ(code, std::vector<uint8_t>(stage.bytes, stage.bytes + stage.length));
+  }
+}
+
+TEST(TurboLayout, TheBlocksCarryTheFileInOrderEachCheckedAndAGroupOfItsOwn) {
+  for (const TurboCase& c : TurboCases()) {
+    SCOPED_TRACE(c.what);
+    const Layout layout = LayOutCase(c);
+    const Tape& tape = layout.tape;
+    uint64_t tailMs = 0;
+    const std::vector<Block> blocks = BlocksOf(tape, tailMs);
+    ASSERT_EQ(blocks.size(), c.blocks);
+    EXPECT_EQ(tailMs, TailMs);
+    EXPECT_EQ(blocks.back().header, std::vector<uint8_t>(c.lastHeader.begin(), c.lastHeader.end()));
+    std::vector<uint8_t> carried;
+    for (size_t n = 0; n < blocks.size(); ++n) {
+      SCOPED_TRACE(n + 1);
+      const Block& block = blocks[n];
+      EXPECT_EQ(block.pilotMs, n == 0 ? FirstPilotMs : PilotMs);
+      EXPECT_TRUE(block.groupStart);
+      ASSERT_EQ(block.header.size(), TurboHeaderBytes);
+      EXPECT_EQ(block.header[0], n + 1);
+      EXPECT_EQ(block.header[1], 0);  // nothing to pack in these bytes
+      EXPECT_EQ(WordAt(block.header, 2), block.payload.size());
+      EXPECT_EQ(block.header[4],
+                0x5A ^ block.header[0] ^ block.header[1] ^ block.header[2] ^ block.header[3]);
+      if (n + 1 < blocks.size()) {
+        EXPECT_EQ(block.header, (std::vector<uint8_t>{static_cast<uint8_t>(n + 1), 0, 0x00, 0x10,
+                                                      static_cast<uint8_t>(0x4A ^ (n + 1))}));
+      }
+      std::vector<uint8_t> checked = block.header;
+      checked.insert(checked.end(), block.payload.begin(), block.payload.end());
+      const uint16_t crc = Crc16(checked.data(), checked.size());
+      EXPECT_EQ(block.check,
+                (std::vector<uint8_t>{static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)}));
+      carried.insert(carried.end(), block.payload.begin(), block.payload.end());
+    }
+    EXPECT_EQ(carried, c.bytes);
+    // The catalogue's second entry holds the blocks, the first the stage.
+    ASSERT_EQ(layout.catalogue.size(), 2u);
+    EXPECT_EQ(layout.catalogue[1].endPiece, tape.pieces.size());
+  }
+}
+
+TEST(TurboLayout, RefusesTheRomsTheBiosSpeedLayoutRefuses) {
+  struct Case {
+    std::vector<uint8_t> rom;
+    LayoutNote note;
+  };
+  std::vector<uint8_t> noHeader = Unpackable(16 * KiB, 0x4010);
+  noHeader[0] = 'C';
+  const Case cases[] = {
+      {Unpackable(48 * KiB, 0x4010), LayoutNote::RomMapper},
+      {Unpackable(12 * KiB, 0x4010), LayoutNote::RomSize},
+      {noHeader, LayoutNote::RomNoHeader},
+  };
+  for (const Case& c : cases) {
+    const Layout layout = LayOutTurboRom(c.rom, Name, DefaultTurboSpeed);
+    EXPECT_TRUE(layout.tape.pieces.empty());
+    EXPECT_EQ(layout.messages, (std::vector<LayoutMessage>{{c.note}}));
+  }
+}
+
+TEST(TurboLayout, RefusesABinaryOverTheFirstStageOrPastBasicsWorkArea) {
+  const TurboLoader stage = TheTurboLoader();
+  struct Case {
+    const char* what;
+    uint16_t start;
+    uint32_t size;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"ends just before the stage", 0x8000, stage.origin - 0x8000u, false},
+      {"its last byte the stage's first", 0x8000, stage.origin - 0x8000u + 1, true},
+      {"its first byte the buffer's last", static_cast<uint16_t>(stage.bufferEnd - 1), 1, true},
+      {"over the whole stage", 0x8000, 0x6000, true},
+      {"just after the buffer, up to F37Fh", stage.bufferEnd, 0xF37Fu - stage.bufferEnd + 1, false},
+      {"one byte into BASIC's work area", stage.bufferEnd, 0xF380u - stage.bufferEnd + 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const BinaryAddresses addresses{c.start, static_cast<uint16_t>(c.start + c.size - 1), c.start};
+    const Layout layout = LayOutTurboBinary(Unpackable(c.size), addresses, Name, DefaultTurboSpeed);
+    EXPECT_EQ(layout.tape.pieces.empty(), c.refused);
+    if (c.refused) {
+      EXPECT_EQ(layout.messages, (std::vector<LayoutMessage>{{LayoutNote::TurboBinaryPlace}}));
+    } else {
+      EXPECT_TRUE(layout.messages.empty());
+    }
+  }
+}
+
+}  // namespace

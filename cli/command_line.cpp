@@ -10,6 +10,7 @@
 #include "cli/plain_number.h"
 #include "cli/program_mode.h"
 #include "output/port_open.h"
+#include "tape/turbo_format.h"
 
 // The same words on every system, in the form most command lines use: "--name
 // VALUE" or "--name=VALUE", "-o VALUE" or "-oVALUE", "--" ends the options.
@@ -62,7 +63,8 @@ struct Reading {
   bool casNamed = false;     // --decode's FILE has been read
 };
 
-// Each option's taking of its value (a flag's is empty): Run to read on.
+// Each option's taking of its value (a flag's is empty; an optional value
+// not given is nullptr): Run to read on.
 using Take = CommandOutcome (*)(const char* value, Reading& reading);
 
 CommandOutcome TakeWav(const char* value, Reading& reading) {
@@ -183,34 +185,53 @@ CommandOutcome TakeChannel(const char* value, Reading& reading) {
   return CommandOutcome::Run;
 }
 
+// A speed of the turbo blocks, or the default when none follows.
+CommandOutcome TakeTurbo(const char* value, Reading& reading) {
+  if (!value) {
+    reading.line.turboSpeed = DefaultTurboSpeed;
+    return CommandOutcome::Run;
+  }
+  const std::optional<int64_t> speed = ReadDigits(value);
+  if (!speed || std::find(TurboSpeeds.begin(), TurboSpeeds.end(), *speed) == TurboSpeeds.end()) {
+    return CommandOutcome::BadTurboSpeed;
+  }
+  reading.line.turboSpeed = static_cast<uint32_t>(*speed);
+  return CommandOutcome::Run;
+}
+
 CommandOutcome TakeHelp(const char*, Reading&) { return CommandOutcome::Help; }
 CommandOutcome TakeVersion(const char*, Reading&) { return CommandOutcome::Version; }
+
+// An optional value is the next word only when it is all digits: any
+// other word is FILE.
+enum class Value : uint8_t { None, Needed, DigitsIfAny };
 
 struct OptionEntry {
   const char* longName;  // after "--"
   char shortName;        // after "-"
-  bool takesValue;
+  Value value;
   Take take;
 };
 
 const OptionEntry Options[] = {
-    {"wav", 'o', true, TakeWav},
-    {"sample-rate", NoShortName, true, TakeSampleRate},
-    {"device", NoShortName, true, TakeDevice},
-    {"list-devices", NoShortName, false, TakeListDevices},
-    {"invert", NoShortName, false, TakeInvert},
-    {"list", NoShortName, false, TakeList},
-    {"rom", NoShortName, false, TakeRom},
-    {"pause", NoShortName, true, TakePause},
-    {"start", NoShortName, true, TakeStart},
-    {"record", NoShortName, true, TakeRecord},
-    {"decode", NoShortName, true, TakeDecode},
-    {"extract", NoShortName, true, TakeExtract},
-    {"force", NoShortName, false, TakeForce},
-    {"record-silence", NoShortName, true, TakeRecordSilence},
-    {"channel", NoShortName, true, TakeChannel},
-    {"help", 'h', false, TakeHelp},
-    {"version", 'V', false, TakeVersion},
+    {"wav", 'o', Value::Needed, TakeWav},
+    {"sample-rate", NoShortName, Value::Needed, TakeSampleRate},
+    {"device", NoShortName, Value::Needed, TakeDevice},
+    {"list-devices", NoShortName, Value::None, TakeListDevices},
+    {"invert", NoShortName, Value::None, TakeInvert},
+    {"list", NoShortName, Value::None, TakeList},
+    {"rom", NoShortName, Value::None, TakeRom},
+    {"pause", NoShortName, Value::Needed, TakePause},
+    {"start", NoShortName, Value::Needed, TakeStart},
+    {"turbo", NoShortName, Value::DigitsIfAny, TakeTurbo},
+    {"record", NoShortName, Value::Needed, TakeRecord},
+    {"decode", NoShortName, Value::Needed, TakeDecode},
+    {"extract", NoShortName, Value::Needed, TakeExtract},
+    {"force", NoShortName, Value::None, TakeForce},
+    {"record-silence", NoShortName, Value::Needed, TakeRecordSilence},
+    {"channel", NoShortName, Value::Needed, TakeChannel},
+    {"help", 'h', Value::None, TakeHelp},
+    {"version", 'V', Value::None, TakeVersion},
 };
 
 const OptionEntry* FindLong(const std::string& name) {
@@ -225,6 +246,11 @@ const OptionEntry* FindShort(char name) {
     if (entry.shortName != NoShortName && name == entry.shortName) return &entry;
   }
   return nullptr;
+}
+
+bool IsAllDigits(std::string_view word) {
+  return !word.empty() &&
+         std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Ends the reading at an option that ends the run, as named in its word.
@@ -271,7 +297,7 @@ CommandLine ReadFileWords(CommandLine line, int argumentCount, char** arguments,
     line.outcome = CommandOutcome::BadRate;
   } else {
     line.settings.volume = static_cast<int8_t>(*volume);
-    line.settings.baud = *baud;
+    line.settings.baud = line.turboSpeed != 0 ? BiosTurboBaud : *baud;
   }
   return line;
 }
@@ -313,16 +339,18 @@ CommandLine ReadCommandLine(int argumentCount, char** arguments) {
     if (!entry) return Ended(reading, CommandOutcome::UnknownOption, named, "");
 
     const char* value = "";
-    if (entry->takesValue && joined) {
+    if (entry->value != Value::None && joined) {
       value = joined;
-    } else if (entry->takesValue) {
+    } else if (entry->value == Value::Needed) {
       if (word == argumentCount) return Ended(reading, CommandOutcome::MissingValue, named, "");
       value = arguments[word++];
+    } else if (entry->value == Value::DigitsIfAny) {
+      value = word < argumentCount && IsAllDigits(arguments[word]) ? arguments[word++] : nullptr;
     } else if (joined) {
       return Ended(reading, CommandOutcome::BadValue, named, joined);
     }
     const CommandOutcome outcome = entry->take(value, reading);
-    if (outcome != CommandOutcome::Run) return Ended(reading, outcome, named, value);
+    if (outcome != CommandOutcome::Run) return Ended(reading, outcome, named, value ? value : "");
   }
   if (reading.listDevices) {
     reading.line.outcome = CommandOutcome::ListDevices;
@@ -343,4 +371,13 @@ CommandLine ReadCommandLine(int argumentCount, char** arguments) {
     return reading.line;
   }
   return ReadFileWords(reading.line, argumentCount, arguments, word);
+}
+
+std::string TurboSpeedList() {
+  std::string list;
+  for (const uint32_t speed : TurboSpeeds) {
+    if (!list.empty()) list += ", ";
+    list += std::to_string(speed);
+  }
+  return list;
 }

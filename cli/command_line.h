@@ -5,7 +5,9 @@
 //   qelsave --record OUT [OPTIONS]
 // The options are the words before FILE that begin with '-' ("-" alone is
 // FILE), up to "--"; FILE and the two words after it that are present are
-// taken by position (later words are ignored). --decode takes no RATE or
+// taken by position (later words are ignored). --turbo takes the word after
+// it as its SPEED when that word is all digits, so that "--turbo FILE" plays
+// at the default speed. --decode takes no RATE or
 // VOLUME: options may follow its FILE, and any other word after it is
 // refused.
 #include <string>
@@ -29,6 +31,7 @@ enum class CommandOutcome {
   BadVolume,      // VOLUME is not a plain number from 0 to 30
   BadRate,        // RATE is not 1, 2 or a plain number from 150 to 9600
   StrayWord,      // a word after --decode's FILE that is no option: value
+  BadTurboSpeed,  // --turbo's SPEED is none of TurboSpeeds: value
 };
 
 struct CommandLine {
@@ -45,7 +48,10 @@ struct CommandLine {
   // device's or the WAV file's, 0 here.
   SignalSettings settings;
   RunTarget target;
-  bool list = false;          // --list: FILE's contents are printed, not played
+  bool list = false;  // --list: FILE's contents are printed, not played
+  // --turbo: the turbo blocks' speed (one of TurboSpeeds), 0 without it.
+  // With it the settings' baud is BiosTurboBaud whatever RATE says.
+  uint32_t turboSpeed = 0;
   RecordingTarget recording;  // Record, Decode: the way back
 };
 
@@ -55,3 +61,6 @@ struct CommandLine {
 // the texts to standard error even then). With the options taken, FILE must
 // be there; then the volume is checked, then the rate.
 CommandLine ReadCommandLine(int argumentCount, char** arguments);
+
+// The speeds --turbo takes, as its refusal lists them: "4000, 5000, ...".
+std::string TurboSpeedList();

@@ -149,3 +149,25 @@ Layout LayOutCasImage(std::vector<uint8_t> image, uint32_t pauseMs) {
   }
   return LaidOut(std::move(tape), std::move(messages));
 }
+
+std::optional<CasBinary> SoleBinaryOf(const std::vector<uint8_t>& image) {
+  if (!IsCasImage(image)) return std::nullopt;
+  const uint64_t headerFirst = CasBlockMark.size();
+  const uint64_t dataMark = NextMark(image, headerFirst);
+  const uint64_t dataFirst = dataMark + CasBlockMark.size();
+  if (dataFirst > image.size() || NextMark(image, dataFirst) != image.size()) return std::nullopt;
+  const std::optional<TapeFile> file =
+      FileOfHeader(image.data() + headerFirst, dataMark - headerFirst);
+  const uint64_t dataLength = image.size() - dataFirst;
+  if (!file || file->kind != FileKind::Binary || dataLength < AddressBlockLength) {
+    return std::nullopt;
+  }
+  const BinaryAddresses addresses = ReadAddressBlock(image.data() + dataFirst);
+  const uint64_t spanned = uint64_t{addresses.end} - addresses.start + 1;
+  if (addresses.end < addresses.start || dataLength - AddressBlockLength < spanned) {
+    return std::nullopt;
+  }
+  const auto bytes = image.begin() + static_cast<long>(dataFirst + AddressBlockLength);
+  return CasBinary{file->name, addresses,
+                   std::vector<uint8_t>(bytes, bytes + static_cast<long>(spanned))};
+}

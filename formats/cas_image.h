@@ -5,6 +5,7 @@
 // between files.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "tape/layout.h"
@@ -32,3 +33,12 @@ bool IsCasImage(const std::vector<uint8_t>& input);
 // LargestCasBlocks blocks is laid out up to its last one within, with the
 // TooManyBlocks message.
 Layout LayOutCasImage(std::vector<uint8_t> image, uint32_t pauseMs);
+
+// An image that holds one binary and nothing else: its header block, then
+// its data block, whose addresses span no more bytes than it holds.
+struct CasBinary {
+  std::array<uint8_t, 6> name;
+  BinaryAddresses addresses;
+  std::vector<uint8_t> bytes;  // from addresses.start to addresses.end
+};
+std::optional<CasBinary> SoleBinaryOf(const std::vector<uint8_t>& image);

@@ -39,10 +39,13 @@ static ExitStatus Follow(const CommandLine& line, const MessagePrinter& printer)
   const char* command = CommandName(line.mode);
   switch (line.outcome) {
     case CommandOutcome::Run: {
-      if (line.list) return ListTape(line.mode, line.path, line.romImage, line.settings, printer);
+      if (line.list) {
+        return ListTape(line.mode, line.path, line.romImage, line.turboSpeed, line.settings,
+                        printer);
+      }
       PlayerControl control;
-      return RunTape(line.mode, line.path, line.romImage, line.settings, line.target, printer,
-                     control);
+      return RunTape(line.mode, line.path, line.romImage, line.turboSpeed, line.settings,
+                     line.target, printer, control);
     }
     case CommandOutcome::Record:
       return RecordLive(line.recording, line.target.device, printer);
@@ -77,6 +80,9 @@ static ExitStatus Follow(const CommandLine& line, const MessagePrinter& printer)
       return ExitStatus::BadCommandLine;
     case CommandOutcome::StrayWord:
       printer.Print(Text::StrayWord, line.value.c_str());
+      return ExitStatus::BadCommandLine;
+    case CommandOutcome::BadTurboSpeed:
+      printer.Print(Text::BadTurboSpeed, line.value.c_str(), TurboSpeedList().c_str());
       return ExitStatus::BadCommandLine;
   }
   return ExitStatus::BadCommandLine;

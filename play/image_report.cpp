@@ -52,6 +52,9 @@ static void Print(const LayoutMessage& m, const MessagePrinter& printer) {
                     static_cast<unsigned>(stage.bufferEnd - 1));
       break;
     }
+    case LayoutNote::BiosSpeedOnly:
+      printer.Print(Text::BiosSpeedOnly, m.count);
+      break;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "formats/lay_out.h"
 #include "formats/rom_layout.h"
+#include "formats/turbo_input.h"
 #include "output/port_open.h"
 #include "output/port_sink.h"
 #include "output/sound_port.h"
@@ -46,10 +47,11 @@ static bool HasRomExtension(const std::string& path) {
   return false;
 }
 
-// Reads the input and lays it out; nothing after a message when there is
-// nothing to play.
+// Reads the input and lays it out, in turbo blocks where turboSpeed is not
+// 0; nothing after a message when there is nothing to play.
 static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, bool rom,
-                                    uint32_t pauseMs, const MessagePrinter& printer) {
+                                    uint32_t turboSpeed, uint32_t pauseMs,
+                                    const MessagePrinter& printer) {
   std::vector<uint8_t> input;
   int error = 0;
   switch (ReadWholeInput(path, input, error)) {
@@ -65,8 +67,11 @@ static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, bool
   }
   // Standard input has no name to give the tape.
   const std::array<uint8_t, 6> name = path == StandardInputPath ? BlankName : NameField(path);
-  Layout layout = rom ? LayOutRom(std::move(input), name)
-                      : LayOutInput(mode, std::move(input), name, pauseMs, ImageNamedBy(path));
+  const NamedImage named = ImageNamedBy(path);
+  Layout layout = turboSpeed != 0 ? LayOutTurboInput(std::move(input), name,
+                                                     {mode, rom, named, pauseMs, turboSpeed})
+                  : rom           ? LayOutRom(std::move(input), name)
+                                  : LayOutInput(mode, std::move(input), name, pauseMs, named);
   if (!ReportLayout(layout, printer)) return std::nullopt;
   return layout;
 }
@@ -191,12 +196,13 @@ static void RefuseStart(const Tape& tape, uint32_t startAt, const MessagePrinter
   }
 }
 
-ExitStatus RunTape(TapeMode mode, const std::string& path, bool romImage,
+ExitStatus RunTape(TapeMode mode, const std::string& path, bool romImage, uint32_t turboSpeed,
                    const SignalSettings& settings, const RunTarget& target,
                    const MessagePrinter& printer, PlayerControl& control) {
   ExitStatus status = ExitStatus::Failed;
   const bool rom = romImage || HasRomExtension(path);
-  if (const std::optional<Layout> layout = LayOut(mode, path, rom, settings.pauseMs, printer)) {
+  if (const std::optional<Layout> layout =
+          LayOut(mode, path, rom, turboSpeed, settings.pauseMs, printer)) {
     const std::optional<size_t> first = StartPiece(layout->tape, target.startAt);
     if (!first) {
       RefuseStart(layout->tape, target.startAt, printer);
@@ -209,10 +215,11 @@ ExitStatus RunTape(TapeMode mode, const std::string& path, bool romImage,
   return status;
 }
 
-ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage, SignalSettings settings,
-                    const MessagePrinter& printer) {
+ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage, uint32_t turboSpeed,
+                    SignalSettings settings, const MessagePrinter& printer) {
   const bool rom = romImage || HasRomExtension(path);
-  const std::optional<Layout> layout = LayOut(mode, path, rom, settings.pauseMs, printer);
+  const std::optional<Layout> layout =
+      LayOut(mode, path, rom, turboSpeed, settings.pauseMs, printer);
   if (!layout) return ExitStatus::Failed;
   // Any rate that plays gives the same seconds; this one plays at every
   // baud rate.

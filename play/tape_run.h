@@ -16,8 +16,10 @@
 // too low for the baud rate, Failed on every other way out. The control is
 // the play's: the keys' pause and stop reach the renderer through it.
 // A ROM image (romImage, or a path ending in .rom, .mx1 or .mx2 in any case)
-// becomes the loader's tape instead.
-ExitStatus RunTape(TapeMode mode, const std::string& path, bool romImage,
+// becomes the loader's tape instead. A turboSpeed other than 0 (--turbo)
+// lays the file out as formats/turbo_input.h says, the settings' baud
+// being the BIOS blocks'.
+ExitStatus RunTape(TapeMode mode, const std::string& path, bool romImage, uint32_t turboSpeed,
                    const SignalSettings& settings, const RunTarget& target,
                    const MessagePrinter& printer, PlayerControl& control);
 
@@ -25,5 +27,5 @@ ExitStatus RunTape(TapeMode mode, const std::string& path, bool romImage,
 // tape holds on standard output (play/tape_list.h), timed at the settings'
 // baud rate and pause, a stop of a timed image counting as the pause between
 // files. Done, or Failed after the message when there is nothing to list.
-ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage, SignalSettings settings,
-                    const MessagePrinter& printer);
+ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage, uint32_t turboSpeed,
+                    SignalSettings settings, const MessagePrinter& printer);

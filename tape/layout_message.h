@@ -21,6 +21,9 @@ enum class LayoutNote : uint8_t {
   // A binary for the turbo tape that would overwrite the first stage or
   // BASIC's work area: nothing is laid out.
   TurboBinaryPlace,
+  // Under --turbo, a tape that the MSX's own routines read: it plays at
+  // count baud, not as turbo blocks.
+  BiosSpeedOnly,
 };
 
 struct LayoutMessage {

@@ -78,6 +78,7 @@ constexpr Entry Catalogue[] = {
      "  --rom                 ファイルをカートリッジのROMイメージとして再生します\n"
      "  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\n"
      "  --start 番号          その番号のファイル (TSXはブロック) から再生します\n"
+     "  --turbo [速度]        ROMと機械語を高速で再生します 4000...10000 (6000)\n"
      "MSXからのセーブ:\n"
      "  --record 出力.cas     サウンド入力から録音してCASイメージにします\n"
      "  --decode 録音         録音ファイル (WAVなど) を読みCASイメージにします\n"
@@ -109,6 +110,7 @@ constexpr Entry Catalogue[] = {
      "  --rom                 play the file as a cartridge ROM image\n"
      "  --pause SECONDS       silence before each later file of a tape image (2)\n"
      "  --start N             play from file N (of a TSX image, block N)\n"
+     "  --turbo [SPEED]       ROMs and binaries in turbo blocks: 4000...10000 (6000)\n"
      "Saving from the MSX:\n"
      "  --record OUT.cas      record from the sound input into a CAS image\n"
      "  --decode IN           read the recording IN (WAV, ...) into the CAS image FILE\n"
@@ -228,6 +230,12 @@ constexpr Entry Catalogue[] = {
     {Text::RomNoHeader, Failure,
      "ROMイメージの先頭に\"AB\"がありません。カートリッジのROMではありません\n",
      "The ROM image does not begin with \"AB\": it is no cartridge ROM\n"},
+    {Text::BadTurboSpeed, Failure, "--turbo の速度の指定が異常です。[%s] 速度は %s のどれかです\n",
+     "--turbo: there is no speed [%s]; the speeds are %s\n"},
+    {Text::BiosSpeedOnly, Failure,
+     "--turbo: このテープはMSX自身のルーチンが読むので、どのMSXも読める最速の%u baudで再生します\n",
+     "--turbo: this tape is read by the MSX's own routines; played at %u baud, as fast as every "
+     "MSX reads them\n"},
     {Text::TurboBinaryPlace, Failure,
      "--turbo ではバイナリを第1段のローダー(%04Xh〜%04Xh)に重ねず、F37Fhまでに収めてください。--turbo なしで再生してください\n",
      "Under --turbo a binary must keep clear of the first stage (%04Xh to %04Xh) and end by F37Fh; play it without --turbo\n"},

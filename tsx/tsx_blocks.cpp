@@ -94,6 +94,8 @@ constexpr uint8_t NibbleMask = 0x0F;
 constexpr uint8_t NibbleZeroPulses = 16;
 constexpr uint8_t KansasCityHead = 12;  // the block's fields after its length, before the data
 
+constexpr uint32_t OnePulsesPerBit = 4;
+
 uint8_t NibblePulses(unsigned nibble) {
   return nibble == 0 ? NibbleZeroPulses : static_cast<uint8_t>(nibble);
 }
@@ -162,15 +164,27 @@ bool LayKansasCity(ImageLayout& layout, const uint8_t* b, uint64_t body) {
   bits.trailingBits = (byteCoding >> 3) & 3;
   bits.trailingValue = (byteCoding >> 2) & 1;
   bits.msbFirst = (byteCoding & 1) != 0;
+  uint16_t pilot = Word(b + 6);
+  if (layout.msxBaud != 0) {
+    const MsxPulses timed = MsxPulsesAt(layout.msxBaud);
+    pilot = bits.pulseTStates[1] = timed.one;
+    bits.pulseTStates[0] = timed.zero;
+  }
   const uint8_t* data = b + 4 + KansasCityHead;
   const bool header = NoteFile(layout, data, bits.byteCount);
-  LayPulses(pulses, Word(b + 6), Word(b + 8), PieceRole::Header);
+  LayPulses(pulses, pilot, Word(b + 8), PieceRole::Header);
   LayPulseData(pulses, bits, header ? PieceRole::Header : PieceRole::Data);
   LayPause(pulses, Word(b + 4));
   return true;
 }
 
 }  // namespace
+
+MsxPulses MsxPulsesAt(uint32_t baud) {
+  const uint64_t quarters = uint64_t{OnePulsesPerBit} * baud;
+  const auto one = static_cast<uint16_t>((TStatesPerSecond + quarters / 2) / quarters);
+  return {one, static_cast<uint16_t>(2 * one)};
+}
 
 BlockSize MeasureBlock(const std::vector<uint8_t>& image, uint64_t at) {
   const uint8_t id = image[at];

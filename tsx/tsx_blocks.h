@@ -26,12 +26,23 @@ struct BlockSize {
 BlockSize MeasureBlock(const std::vector<uint8_t>& image, uint64_t at);
 
 // The reader's state beyond the pulses: whether an MSX file header has named
-// the current file yet, and whether a binary's header awaits its data block.
+// the current file yet, and whether a binary's header awaits its data block;
+// and the baud rate MSX blocks (0x4B) are timed to instead of their own, 0
+// to keep theirs.
 struct ImageLayout {
   PulseLayout pulses;
   bool fileNamed = false;
   bool addressesAwaited = false;
+  uint32_t msxBaud = 0;
 };
+
+// An MSX block's pulses at a baud rate, as the MSX's own recording makes
+// them: a 1 bit's pulses a quarter of a bit long, a 0 bit's twice that, the
+// pilot's as a 1 bit's.
+struct MsxPulses {
+  uint16_t one, zero;
+};
+MsxPulses MsxPulsesAt(uint32_t baud);
 
 // Lays out the block whose body (after the ID byte) begins at body in the
 // tape's bytes, measured Whole. False when it is of a kind that cannot be

@@ -183,7 +183,8 @@ bool IsTsxImage(const std::vector<uint8_t>& input) {
          std::memcmp(input.data(), Signature, sizeof Signature) == 0;
 }
 
-Layout LayOutTsxImage(std::vector<uint8_t> image, const std::array<uint8_t, 6>& name) {
+Layout LayOutTsxImage(std::vector<uint8_t> image, const std::array<uint8_t, 6>& name,
+                      uint32_t msxBaud) {
   Tape tape;
   tape.bytes = std::move(image);
   AddFile(tape, {name, FileKind::ImageBlock});
@@ -198,6 +199,7 @@ Layout LayOutTsxImage(std::vector<uint8_t> image, const std::array<uint8_t, 6>& 
     return LaidOut(std::move(tape), std::move(messages));
   }
   ImageLayout layout{{&tape}};
+  layout.msxBaud = msxBaud;
   PulseLayout& pulses = layout.pulses;
   uint64_t at = HeaderLength;
   uint32_t block = 1;

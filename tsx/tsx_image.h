@@ -17,5 +17,7 @@ bool IsTsxImage(const std::vector<uint8_t>& input);
 // header in the image names it. The blocks before where the layout stopped
 // are laid out and play; the messages say what was passed over, where and
 // why the layout stopped (CutShort, NoLength, OverLimit, BadVersion), or
-// that nothing sounds.
-Layout LayOutTsxImage(std::vector<uint8_t> image, const std::array<uint8_t, 6>& name);
+// that nothing sounds. With msxBaud its MSX blocks (0x4B) play at that baud
+// rate instead of their own (tsx/tsx_blocks.h), every other block as it is.
+Layout LayOutTsxImage(std::vector<uint8_t> image, const std::array<uint8_t, 6>& name,
+                      uint32_t msxBaud = 0);

@@ -236,7 +236,7 @@ TEST_F(ExitStatusTest, TellsAScriptThatTheListenerStoppedThePlay) {
   ::testing::internal::CaptureStdout();
   const ConsoleEncoding encoding("UTF-8");
   const ExitStatus status =
-      RunTape(CSave, Path("game.bin"), false, SignalSettings{}, RunTarget{},
+      RunTape(CSave, Path("game.bin"), false, 0, SignalSettings{}, RunTarget{},
               MessagePrinter({stdout, stdout}, encoding, Language::Japanese), control);
   printed_ = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(static_cast<int>(status), Stopped) << printed_;

@@ -434,4 +434,39 @@ TEST_F(CasImage, AnImageOfTinyBlocksHoldsNoMoreThanTheLimitAllows) {
   }
 }
 
+// --turbo plays an image of one binary alone as that binary: its name, its
+// addresses and the bytes they span, padding after them left behind.
+TEST(SoleBinaryOf, TakesABinaryThatIsTheImagesOnlyFile) {
+  const ImageBytes header = Header(0xD0, "GAME  ");
+  // 9000h to 9002h, started at 9001h; two bytes of padding after them.
+  const ImageBytes data = {0x00, 0x90, 0x02, 0x90, 0x01, 0x90, 0xC9, 0x3E, 0x01, 0x00, 0x00};
+  for (const bool aligned : {false, true}) {
+    const std::optional<CasBinary> binary = SoleBinaryOf(CasImageOf({header, data}, aligned));
+    ASSERT_TRUE(binary) << aligned;
+    EXPECT_EQ(binary->name, (std::array<uint8_t, 6>{'G', 'A', 'M', 'E', ' ', ' '}));
+    EXPECT_EQ(binary->addresses, (BinaryAddresses{0x9000, 0x9002, 0x9001}));
+    EXPECT_EQ(binary->bytes, (ImageBytes{0xC9, 0x3E, 0x01}));
+  }
+}
+
+TEST(SoleBinaryOf, RefusesEveryOtherImage) {
+  const ImageBytes header = Header(0xD0, "GAME  ");
+  const ImageBytes data = {0x00, 0x90, 0x02, 0x90, 0x01, 0x90, 0xC9, 0x3E, 0x01};
+  const struct {
+    const char* what;
+    ImageBytes image;
+  } cases[] = {
+      {"a second file", CasImageOf({header, data, header, data}, false)},
+      {"a program", CasImageOf({Header(0xD3, "PROG  "), EndProgram}, false)},
+      {"a header alone", CasImageOf({header}, false)},
+      {"data short of its addresses",
+       CasImageOf({header, {0x00, 0x90, 0x03, 0x90, 0, 0, 1}}, false)},
+      {"an end before the start", CasImageOf({header, {0x00, 0x90, 0x00, 0x80, 0, 0, 1}}, false)},
+      {"addresses cut short", CasImageOf({header, {0x00, 0x90, 0x00}}, false)},
+      {"no header", CasImageOf({data}, false)},
+      {"no image", data},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(SoleBinaryOf(c.image)) << c.what;
+}
+
 }  // namespace

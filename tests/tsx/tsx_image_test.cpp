@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tsx/pulse_layout.h"
+#include "tsx/tsx_blocks.h"
 #include "tests/images/tsx_builder.h"
 
 namespace {
@@ -105,6 +106,7 @@ Report ReportOf(const std::vector<LayoutMessage>& messages) {
       case LayoutNote::RomNoHeader:
       case LayoutNote::TurboBinaryPlace:
       case LayoutNote::TooManyBlocks:
+      case LayoutNote::BiosSpeedOnly:
         ADD_FAILURE() << "another format's message";
         break;
     }
@@ -117,8 +119,8 @@ struct Laid {
   Tape tape;
 };
 
-Laid LayOut(const TsxBuilder& image) {
-  Layout layout = LayOutTsxImage(image.bytes(), {'i', 'm', 'a', 'g', 'e', ' '});
+Laid LayOut(const TsxBuilder& image, uint32_t msxBaud = 0) {
+  Layout layout = LayOutTsxImage(image.bytes(), {'i', 'm', 'a', 'g', 'e', ' '}, msxBaud);
   return {ReportOf(layout.messages), std::move(layout.tape)};
 }
 
@@ -232,6 +234,46 @@ TEST(TsxLayout, EachBlockKindLaysOutAsTheFormatSays) {
     EXPECT_EQ(laid.report.end, ImageEnd::Whole);
     EXPECT_EQ(laid.report.skipped, 0u);
     EXPECT_EQ(Describe(laid.tape), c.pieces);
+  }
+}
+
+// --turbo plays an image's MSX blocks at 3600 baud: a 1 bit's pulse is a
+// quarter of a bit, 3,500,000 / (4 * 3600) = 243.06, so 243 T-states; a 0
+// bit's twice that, 486; the pilot's as a 1 bit's. Pulse counts, codings,
+// pauses and every other block stay as the image has them. (Block 2
+// follows signal, so no pause may begin at it: no '*'.)
+TEST(TsxLayout, TimesTheMsxBlocksToAnotherBaudRate) {
+  const TsxBuilder image = TsxBuilder()
+                               .PureTone(100, 3)
+                               .MsxBlock(1000, 30720, {0x41, 0x42})
+                               .KansasCity(0, 700, 3, 1400, 700, 0x00, 0x9D, {7});
+  EXPECT_EQ(Describe(LayOut(image).tape),
+            "1:12 pulses header* 100x3L\n"
+            "2:4B pulses header 729x30720H\n"
+            "2:4B data data H 2@32/8 lsb 1458x2 729x4 lead 1 of 0 trail 2 of 1\n"
+            "2:4B pulses gap 3500x1H 3496500x1C\n"
+            "3:4B pulses header* 700x3L\n"
+            "3:4B data data H 1@51/8 msb 1400x16 700x16 lead 2 of 0 trail 3 of 1\n");
+  EXPECT_EQ(Describe(LayOut(image, 3600).tape),
+            "1:12 pulses header* 100x3L\n"
+            "2:4B pulses header 243x30720H\n"
+            "2:4B data data H 2@32/8 lsb 486x2 243x4 lead 1 of 0 trail 2 of 1\n"
+            "2:4B pulses gap 3500x1H 3496500x1C\n"
+            "3:4B pulses header* 243x3L\n"
+            "3:4B data data H 1@51/8 msb 486x16 243x16 lead 2 of 0 trail 3 of 1\n");
+}
+
+// 3,500,000 / (4 * baud), rounded, and twice it: the MSX's own 1200 baud is
+// the 729 and 1458 of the images (tests/images/tsx_builder.h).
+TEST(MsxPulsesAt, QuarterAndHalfABit) {
+  const struct {
+    uint32_t baud;
+    uint16_t one, zero;
+  } cases[] = {{1200, 729, 1458}, {2400, 365, 730}, {3600, 243, 486}};
+  for (const auto& c : cases) {
+    const MsxPulses pulses = MsxPulsesAt(c.baud);
+    EXPECT_EQ(pulses.one, c.one) << c.baud;
+    EXPECT_EQ(pulses.zero, c.zero) << c.baud;
   }
 }
 

@@ -23,8 +23,11 @@ import wave
 
 BIOS_BAUD = 3600             # tape/turbo_format.h: BiosTurboBaud
 CENTRE = 128
-SILENCE_MS = 1               # a gap the BIOS part may end at
+SILENCE_MS = 1               # the gap after the binary's header
 BINARY_ID = 0xD0
+ID_REPEATS = 10
+CUT_BITS_BEFORE = 30         # the data's last byte, its stop bits and more
+CUT_BITS_AFTER = 12
 HEADER_BYTES = 16            # ten D0 and a six-byte name
 ADDRESS_BYTES = 6            # start, end, execute
 PILOT_CYCLES = 200           # alike cycles in a row that data bytes never give
@@ -83,27 +86,45 @@ def decoded_blocks(samples, rate, tool):
     return blocks
 
 
+def is_header(blocks):
+    return blocks is not None and len(blocks) == 1 and len(blocks[0]) == HEADER_BYTES \
+        and set(blocks[0][:ID_REPEATS]) == {BINARY_ID}
+
+
 def whole_stage(blocks):
-    """The stage's data block when blocks are a binary's header and its whole data block."""
-    if len(blocks) != 2 or len(blocks[0]) != HEADER_BYTES or set(blocks[0][:10]) != {BINARY_ID}:
+    """The data block when blocks are one whole data block of a binary (the
+    pilot's first cycles may follow, read as 1-bits)."""
+    if blocks is None or len(blocks) not in (1, 2) or blocks[1:] not in ([], [b""]) \
+            or len(blocks[0]) < ADDRESS_BYTES:
         return None
-    data = blocks[1]
-    if len(data) < ADDRESS_BYTES:
-        return None
+    data = blocks[0]
     start, end = int.from_bytes(data[0:2], "little"), int.from_bytes(data[2:4], "little")
     return data if len(data) == ADDRESS_BYTES + end - start + 1 else None
 
 
 def stage(path, tool, hex_path):
+    """The binary's header ends at a gap; its data block, with no gap, where
+    the first turbo pilot begins: the cut is looked for a few bits either
+    side of the pilot's first cycle, which may be the data's last 1-bits."""
     rate, samples = read_wav(path)
-    for cut in silences(samples, rate * SILENCE_MS // 1000) + [len(samples)]:
-        blocks = decoded_blocks(samples[:cut], rate, tool)
-        data = whole_stage(blocks) if blocks is not None else None
+    gaps = silences(samples, rate * SILENCE_MS // 1000)
+    header_end = next((g for g in gaps if is_header(decoded_blocks(samples[:g], rate, tool))), None)
+    if header_end is None:
+        fail(f"{path}: no binary's header at {BIOS_BAUD} baud")
+    data_from = header_end
+    while data_from < len(samples) and samples[data_from] == CENTRE:
+        data_from += 1
+    tones = pilots(samples, data_from)
+    if len(tones) < 2:
+        fail(f"{path}: no turbo pilot after the first stage")
+    bit = rate / BIOS_BAUD
+    for cut in range(int(tones[1] - CUT_BITS_BEFORE * bit), int(tones[1] + CUT_BITS_AFTER * bit)):
+        data = whole_stage(decoded_blocks(samples[data_from:cut], rate, tool))
         if data is not None:
             open(hex_path, "w").write(data.hex() + "\n")
             print(cut)
             return
-    fail(f"{path}: no first stage at {BIOS_BAUD} baud before a gap")
+    fail(f"{path}: the first stage's data block does not end before the turbo pilot")
 
 
 def rising_edges(samples, begin):

@@ -27,6 +27,8 @@ make_file() {
     BIN) make_rom "$2" 0x7000 0x5000 binary random ;;
   esac
 }
+# extension KIND: what the program takes the file for by its name.
+extension() { [[ $1 == BIN ]] && echo bin || echo rom; }
 starts_at() { [[ $1 == BIN ]] && echo $((0x7000)) || echo $((0x4010)); }
 
 # one KIND SPEED MACHINE MOTOR STEPS RATE: prints the run's line: its
@@ -36,16 +38,17 @@ one() {
   local kind=$1 speed=$2 machine=$3 motor=$4 steps=$5 rate=$6
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  make_file "$kind" "$work/$kind.file"
+  local file=$work/$kind.$(extension $kind)
+  make_file "$kind" "$file"
   if [[ $speed == bios ]]; then
-    timeout $run_limit "$bin/qelbsave" --wav "$work/bios.wav" --sample-rate "$rate" "$work/$kind.file" 2 > /dev/null
+    timeout $run_limit "$bin/qelbsave" --wav "$work/bios.wav" --sample-rate "$rate" "$file" 2 > /dev/null
     seconds=$(python3 -c 'import sys, wave
 w = wave.open(sys.argv[1]); s = w.readframes(w.getnframes())
 print(f"{(len(s.rstrip(bytes([128])))) / w.getframerate():.1f}")' "$work/bios.wav")
     echo "$*" 1 "$seconds"
     return
   fi
-  turbo_tape "$work/$kind.file" "$rate" "$speed" || { echo "$*" 0 -; return; }
+  turbo_tape "$file" "$rate" "$speed" || { echo "$*" 0 -; return; }
   tape=$work/clean.wav
   if [[ $steps != - ]]; then
     "$root/tests/e2e/degrade.sh" "$work/clean.wav" "$work/degraded.wav" "$steps"

@@ -17,7 +17,7 @@ in=$1 out=$2 steps=${3//all/hp600,lp8000,vol-12,hum-20,noise-30,invert}
 harmonic_db=-10
 hum_hz=50
 harmonic_hz=150
-tone_share=0.5  # of full scale, so that the hum's two tones add up without clipping
+tone_share=0.5  # of full scale: the hum's two tones add up, and noise is made, without clipping
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -29,7 +29,7 @@ gain() { python3 -c 'import sys; print(10 ** ((float(sys.argv[2]) - float(sys.ar
 
 # synth FILE LIKE SYNTH...: a tone sox synthesises at LIKE's rate and length.
 synth() {
-  sox -D -n -r "$(soxi -r "$2")" -c 1 -b 16 "$1" synth "$(soxi -s "$2")s" "${@:3}"
+  sox -D -r "$(soxi -r "$2")" -n -c 1 -b 16 "$1" synth "$(soxi -s "$2")s" "${@:3}"
 }
 
 # mixed FILE DB TONE: FILE with TONE mixed in DB below FILE's level; -D: no
@@ -58,7 +58,7 @@ for step in "${list[@]}"; do
       continue
       ;;
     noise*)
-      synth "$work/noise.wav" "$work/signal.wav" whitenoise
+      synth "$work/noise.wav" "$work/signal.wav" whitenoise vol $tone_share
       mixed "$work/signal.wav" "$value" "$work/noise.wav"
       continue
       ;;

@@ -33,6 +33,8 @@ file_of() {
     BIN) make_rom "$2" $binary_base $binary_size binary ;;
   esac
 }
+# extension KIND: what the program takes the file for by its name.
+extension() { [[ $1 == BIN ]] && echo bin || echo rom; }
 starts_at() { [[ $1 == BIN ]] && echo $((binary_base)) || echo $((rom_init)); }
 whole_text() { [[ $1 == BIN ]] && echo "FILE WHOLE" || echo "ROM WHOLE"; }
 
@@ -114,8 +116,9 @@ ROWS
     while read -r group machine kind motor steps rate; do
       [[ $group == "$case_name" ]] || continue
       what="$machine $kind motor $motor $steps $rate"
-      file_of $kind "$work/$kind.file"
-      turbo_tape "$work/$kind.file" $rate || continue
+      file=$work/$kind.$(extension $kind)
+      file_of $kind "$file"
+      turbo_tape "$file" $rate || continue
       tape=$work/clean.wav
       if [[ $steps != - ]]; then
         "$here/degrade.sh" "$work/clean.wav" "$work/degraded.wav" "$steps" || { fail "$what: degrade failed"; continue; }
@@ -161,8 +164,9 @@ ROWS
     # block, and what must follow: the verdict, how the run ended and the text.
     while read -r machine kind motor fault block verdict ended text; do
       what="$machine $kind motor $motor $fault $block"
-      file_of $kind "$work/$kind.file"
-      turbo_tape "$work/$kind.file" $sample_rate || continue
+      file=$work/$kind.$(extension $kind)
+      file_of $kind "$file"
+      turbo_tape "$file" $sample_rate || continue
       python3 "$msx/turbo_wav.py" $fault "$work/clean.wav" "$stage_end" $block "$work/faulty.wav" ||
         { fail "$what: no such block"; continue; }
       play_turbo $machine "$work/faulty.wav" $motor "$(starts_at $kind)" $sample_rate || continue

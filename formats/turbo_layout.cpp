@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/loader_file.h"
+#include "formats/lz4_pack.h"
 #include "formats/rom_layout.h"
 #include "formats/turbo_loader.h"
 #include "tape/crc16.h"
@@ -46,7 +47,12 @@ struct Payload {
   uint8_t flags;
 };
 
-Payload PayloadOf(const uint8_t* bytes, size_t count) { return {{bytes, bytes + count}, 0}; }
+// Packed where that is shorter: the tape is shorter by every byte saved.
+Payload PayloadOf(const uint8_t* bytes, size_t count) {
+  std::vector<uint8_t> packed = PackLz4(bytes, count);
+  if (packed.size() < count) return {std::move(packed), TurboPacked};
+  return {{bytes, bytes + count}, 0};
+}
 
 // Pilot, mark, header, payload and its check: a group of its own.
 void AddBlock(Tape& tape, uint8_t number, const Payload& payload) {

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 
+#include "decode/lz4_unpack.h"
 #include "formats/turbo_layout.h"
 #include "formats/turbo_loader.h"
+#include "play/tape_places.h"
 #include "tape/crc16.h"
 #include "tape/turbo_format.h"
 
@@ -15,13 +18,14 @@ namespace {
 constexpr uint32_t KiB = 1024;
 const std::array<uint8_t, 6> Name = {'T', 'U', 'R', 'B', 'O', ' '};
 
-// size bytes that LZ4 finds nothing to repeat in: byte i is i x 37 + i / 256,
-// and 37 is odd, so no byte repeats at a distance under 256 and bytes 256 x
-// k apart differ by k. With init, a ROM's header: "AB", then its four
-// entries from init on, 123h apart, all in init's page.
+// size bytes that LZ4 cannot shorten: random, where four bytes in a row
+// come again in about one block of 4 KiB in 500, and a match that short
+// saves nothing. With init, a ROM's header: "AB", then its four entries
+// from init on, 123h apart, all in init's page.
 std::vector<uint8_t> Unpackable(uint32_t size, std::optional<uint16_t> init = std::nullopt) {
+  std::mt19937 random(size);
   std::vector<uint8_t> bytes(size);
-  for (uint32_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + i / 256);
+  for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
   if (init) {
     bytes[0] = 'A', bytes[1] = 'B';
     for (int entry = 0; entry < 4; ++entry) {
@@ -249,6 +253,45 @@ TEST(TurboLayout, TheBlocksCarryTheFileInOrderEachCheckedAndAGroupOfItsOwn) {
     // The catalogue's second entry holds the blocks, the first the stage.
     ASSERT_EQ(layout.catalogue.size(), 2u);
     EXPECT_EQ(layout.catalogue[1].endPiece, tape.pieces.size());
+    // A skip goes to the stage's lead-in or to a block's pilot, four pieces
+    // (pilot, mark, header, payload and check) apart.
+    std::vector<size_t> places = {0};
+    const size_t firstPilot = layout.catalogue[1].firstPiece;
+    for (size_t n = 0; n < blocks.size(); ++n) places.push_back(firstPilot + 4 * n);
+    EXPECT_EQ(LeadInPieces(tape), places);
+  }
+}
+
+// A block of a text repeated packs; the blocks around it, of bytes without
+// repeats, go as they are.
+TEST(TurboLayout, PacksTheBlocksPackingShortensAndStoresTheOthers) {
+  std::vector<uint8_t> bytes = Unpackable(3 * TurboBlockBytes - 100);
+  const std::string text = "10 PRINT \"HELLO\": GOTO 10\r\n";
+  for (uint32_t i = 0; i < TurboBlockBytes; ++i) bytes[TurboBlockBytes + i] = text[i % text.size()];
+  const BinaryAddresses addresses{0x8000, static_cast<uint16_t>(0x8000 + bytes.size() - 1), 0x8000};
+  const Layout layout = LayOutTurboBinary(bytes, addresses, Name, DefaultTurboSpeed);
+  uint64_t tailMs = 0;
+  const std::vector<Block> blocks = BlocksOf(layout.tape, tailMs);
+  ASSERT_EQ(blocks.size(), 3u);
+  const uint8_t flags[] = {0, TurboPacked, 0};
+  for (size_t n = 0; n < blocks.size(); ++n) {
+    SCOPED_TRACE(n + 1);
+    const Block& block = blocks[n];
+    EXPECT_EQ(block.header[1], flags[n]);
+    EXPECT_EQ(WordAt(block.header, 2), block.payload.size());
+    const auto first = bytes.begin() + static_cast<long>(n * TurboBlockBytes);
+    const std::vector<uint8_t> original(first, std::min(first + TurboBlockBytes, bytes.end()));
+    if (flags[n] == TurboPacked) {
+      EXPECT_LT(block.payload.size(), original.size());
+      EXPECT_EQ(UnpackLz4(block.payload.data(), block.payload.size(), original.size()), original);
+    } else {
+      EXPECT_EQ(block.payload, original);
+    }
+    std::vector<uint8_t> checked = block.header;
+    checked.insert(checked.end(), block.payload.begin(), block.payload.end());
+    const uint16_t crc = Crc16(checked.data(), checked.size());
+    EXPECT_EQ(block.check,
+              (std::vector<uint8_t>{static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)}));
   }
 }
 

@@ -230,18 +230,18 @@ constexpr Entry Catalogue[] = {
     {Text::RomNoHeader, Failure,
      "ROMイメージの先頭に\"AB\"がありません。カートリッジのROMではありません\n",
      "The ROM image does not begin with \"AB\": it is no cartridge ROM\n"},
-    {Text::BadTurboSpeed, Failure, "--turbo の速度の指定が異常です。[%s] 速度は %s のどれかです\n",
-     "--turbo: there is no speed [%s]; the speeds are %s\n"},
-    {Text::BiosSpeedOnly, Failure,
-     "--turbo: このテープはMSX自身のルーチンが読むので、どのMSXも読める最速の%u baudで再生します\n",
-     "--turbo: this tape is read by the MSX's own routines; played at %u baud, as fast as every "
-     "MSX reads them\n"},
     {Text::TurboBinaryPlace, Failure,
      "--turbo ではバイナリを第1段のローダー(%04Xh〜%04Xh)に重ねず、F37Fhまでに収めてください。--turbo なしで再生してください\n",
      "Under --turbo a binary must keep clear of the first stage (%04Xh to %04Xh) and end by F37Fh; play it without --turbo\n"},
     {Text::TurboRateTooLow, Failure,
      "--turbo %u にはサンプリングレート%uHz以上が必要です。--sample-rate を上げるか、速度を下げてください\n",
      "--turbo %u needs a sample rate of %u Hz or more; give a higher --sample-rate or a lower speed\n"},
+    {Text::BadTurboSpeed, Failure, "--turbo の速度の指定が異常です。[%s] 速度は %s のどれかです\n",
+     "--turbo: there is no speed [%s]; the speeds are %s\n"},
+    {Text::BiosSpeedOnly, Failure,
+     "--turbo: このテープはMSX自身のルーチンが読むので、どのMSXも読める最速の%u baudで再生します\n",
+     "--turbo: this tape is read by the MSX's own routines; played at %u baud, as fast as every "
+     "MSX reads them\n"},
     {Text::RecordHowTo, Failure,
      "サウンド入力から %s に録音します。MSXで CSAVE\"名前\" か BSAVE\"CAS:名前\",先頭,終了 か\n"
      "SAVE\"CAS:名前\" と入力してリターンキーを押してください。q で録音を終えます\n"

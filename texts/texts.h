@@ -84,16 +84,16 @@ enum class Text {
   // In a console of the program's own, after a run that did not play: the
   // console closes with the program.
   PressAnyKey,
-  RomMapper,      // a ROM image over 32 KiB
-  RomSize,        // a ROM image not of 8, 16 or 32 KiB
-  RomNoHeader,    // a ROM image without its "AB"
-  BadTurboSpeed,  // %s: --turbo's word, %s: the speeds it takes
-  BiosSpeedOnly,  // %u: the baud rate a --turbo tape the BIOS reads plays at
+  RomMapper,    // a ROM image over 32 KiB
+  RomSize,      // a ROM image not of 8, 16 or 32 KiB
+  RomNoHeader,  // a ROM image without its "AB"
   // --turbo: a binary in the way of the first stage (%04X, %04X: its first and
   // last byte) or of BASIC's work area; a rate too low for the speed (%u
   // bit/s, %u Hz: the lowest rate it plays at).
   TurboBinaryPlace,
   TurboRateTooLow,
+  BadTurboSpeed,  // %s: --turbo's word, %s: the speeds it takes
+  BiosSpeedOnly,  // %u: the baud rate a --turbo tape the BIOS reads plays at
   // The way back: recording what the MSX saves.
   RecordHowTo,           // %s: the CAS image, %s: the seconds of silence that end it
   OutputExists,          // %s: a file the run would replace

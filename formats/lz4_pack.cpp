@@ -28,6 +28,12 @@ struct Match {
   size_t offset = 0;
 };
 
+// Where the literals up to a place start, and the bytes up to it.
+struct LiteralsStart {
+  size_t at = NoPosition;
+  int64_t cost = Unreached;
+};
+
 uint32_t HashAt(const uint8_t* at) {
   uint32_t word = 0;
   for (size_t i = 0; i < Lz4MinMatch; ++i) word |= uint32_t{at[i]} << (BitsPerByte * i);
@@ -92,13 +98,13 @@ class LiteralBands {
   }
 
   // The cheapest start for literals up to place, and its cost.
-  std::pair<size_t, int64_t> Cheapest(size_t place, const std::vector<int64_t>& startCost) const {
-    std::pair<size_t, int64_t> best = {NoPosition, Unreached};
+  LiteralsStart Cheapest(size_t place, const std::vector<int64_t>& startCost) const {
+    LiteralsStart best;
     for (size_t band = 0; band < bands_.size(); ++band) {
       if (bands_[band].empty()) continue;
       const size_t start = bands_[band].front();
       const int64_t cost = startCost[start] + static_cast<int64_t>(place - start + band);
-      if (cost < best.second) best = {start, cost};
+      if (cost < best.cost) best = {start, cost};
     }
     return best;
   }
@@ -135,14 +141,15 @@ std::vector<Sequence> CheapestSequences(const uint8_t* bytes, size_t count) {
   LiteralBands bands(count);
   for (size_t place = 0; place <= count; ++place) {
     bands.Reach(place, endCost);
-    const auto [from, cost] = bands.Cheapest(place, endCost);
-    literalsFrom[place] = from;
+    const LiteralsStart literals = bands.Cheapest(place, endCost);
+    literalsFrom[place] = literals.at;
     if (place == count) break;
     const Match& match = longest[place];
     if (match.length < Lz4MinMatch) continue;
     const auto weigh = [&](size_t length) {
-      const int64_t total = cost + static_cast<int64_t>(TokenBytes + Lz4OffsetBytes +
-                                                        Lz4LengthBytes(length - Lz4MinMatch));
+      const int64_t total =
+          literals.cost +
+          static_cast<int64_t>(TokenBytes + Lz4OffsetBytes + Lz4LengthBytes(length - Lz4MinMatch));
       if (total < endCost[place + length]) {
         endCost[place + length] = total;
         endingMatch[place + length] = {length, match.offset};

@@ -119,6 +119,20 @@ def key_bytes():
     }
 
 
+def lz4_blocks():
+    # The count to unpack to (low byte first), then tokens 0xLM: L literals,
+    # a match of M + 4 bytes; a nibble of 15 goes on in bytes.
+    return {
+        "literals": struct.pack("<H", 5) + bytes([0x50]) + b"hello",
+        "overlap": struct.pack("<H", 10) + bytes([0x10]) + b"a" + struct.pack("<H", 1) + bytes([0x50]) + b"bbbbb",
+        "long": struct.pack("<H", 300) + bytes([0x1F]) + b"z" + struct.pack("<H", 1) + bytes([255, 20, 0x50]) + b"12345",
+    }
+
+
+def lz4_inputs():
+    return {"text": b'10 PRINT"HELLO"\r\n' * 8, "zeros": bytes(300), "code": CODE * 20 + PROGRAM}
+
+
 def lay_out():
     # The first byte: mode (its value mod 3) and ending (its value / 3 mod 3).
     seeds = {f"cas-{k}": bytes([3]) + v for k, v in cas_images().items()}
@@ -140,6 +154,8 @@ def main():
         "tape_reader": signals(),
         "command_line": command_lines(),
         "key_bytes": key_bytes(),
+        "lz4_unpack": lz4_blocks(),
+        "lz4_pack": lz4_inputs(),
     }
     for target, seeds in targets.items():
         folder = os.path.join(out, target)

@@ -122,7 +122,8 @@ uint64_t DataBytes(const Tape& tape, const CatalogueEntry& entry) {
   uint64_t bytes = 0;
   for (uint64_t p = entry.firstPiece; p < entry.endPiece; ++p) {
     const TapePiece& piece = tape.pieces[p];
-    const bool data = piece.kind == PieceKind::Bytes || piece.kind == PieceKind::PulseData;
+    const bool data = piece.kind == PieceKind::Bytes || piece.kind == PieceKind::PulseData ||
+                      piece.kind == PieceKind::TurboBytes;
     if (data && piece.role == PieceRole::Data) bytes += piece.count;
   }
   if (entry.file.kind == FileKind::Binary && entry.file.addresses && bytes >= AddressBlockLength) {

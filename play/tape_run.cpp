@@ -23,6 +23,7 @@
 #include "play/tape_places.h"
 #include "synth/signal_settings.h"
 #include "synth/tape_renderer.h"
+#include "synth/turbo_rate.h"
 #include "terminal/progress_line.h"
 #include "terminal/terminal.h"
 #include "texts/messages.h"
@@ -97,13 +98,18 @@ static void ReportGap(const Tape& tape, const PlayWatch& watch, uint64_t gapSamp
                 StartNumberOf(tape, view.file));
 }
 
+// The lowest sample rate the tape plays at: four samples a bit at the baud
+// rate, and turbo cycles the reader tells apart.
+static uint32_t LowestRate(const Tape& tape, const SignalSettings& settings) {
+  const uint32_t bios = MinimumSampleRate(settings.baud);
+  return tape.turboSpeed == 0 ? bios : std::max(bios, MinimumTurboSampleRate(tape.turboSpeed));
+}
+
 static ExitStatus Play(const Tape& tape, SignalSettings settings, const std::string& device,
                        const MessagePrinter& printer, PlayerControl& control, size_t firstPiece) {
   const std::unique_ptr<SoundPort> port = MakeSoundPort(device);
   std::string refusal;
-  // Below four samples a bit, a quarter of a 1-bit would be shorter than
-  // one sample.
-  settings.rate = OpenAtFirstRate(*port, MinimumSampleRate(settings.baud), refusal);
+  settings.rate = OpenAtFirstRate(*port, LowestRate(tape, settings), refusal);
   if (settings.rate == 0) {
     printer.Print(Text::DeviceOpenFailed, refusal.c_str());
     return ExitStatus::Failed;
@@ -161,10 +167,15 @@ static ExitStatus Export(const std::string& path, const Tape& tape, SignalSettin
     return ExitStatus::Failed;
   }
   // As the sound output never takes a rate that gives a quarter of a 1-bit
-  // less than one sample, no file is made at one.
+  // less than one sample, no file is made at one; nor at one that turbo
+  // cycles would not be told apart at.
   if (target.wavSampleRate < MinimumSampleRate(settings.baud)) {
     const std::string rate = std::to_string(target.wavSampleRate);
     printer.Print(Text::BadOptionValue, "--sample-rate", rate.c_str());
+    return ExitStatus::BadCommandLine;
+  }
+  if (target.wavSampleRate < LowestRate(tape, settings)) {
+    printer.Print(Text::TurboRateTooLow, tape.turboSpeed, LowestRate(tape, settings));
     return ExitStatus::BadCommandLine;
   }
   settings.rate = target.wavSampleRate;

@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:?usage: $0 BUILD_DIR}/fuzz
 seconds=${QEL_FUZZ_SECONDS:-10}
 targets=(cas_image tsx_image disk_formats rom_layout lay_out riff_reader sound_file tape_reader
-  command_line key_bytes)
+  command_line key_bytes lz4_unpack lz4_pack)
 
 cmake -S "$root" -B "$build" -G Ninja -DQEL_FUZZ=ON -DQEL_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++

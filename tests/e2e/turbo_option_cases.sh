@@ -3,20 +3,25 @@
 #
 # Usage: turbo_option_cases.sh CASE BIN_DIR TAPE_TOOL
 #   CASE  bios      what the BIOS must read (a program, a text, a raw binary
-#                   in each program; a CAS image of two files): the notice
-#                   alone on standard error, and the WAV decodes at 3600 baud
-#                   to the recording the mode makes of the file at 3600
+#                   in each program; a TSX image; a CAS image of two files):
+#                   the notice alone on standard error, and the WAV (but the
+#                   TSX image's) decodes at 3600 baud to the recording the
+#                   mode makes of the file at 3600
 #         turbo     a ROM, a disk BSAVE file (in qelcsave too) and a CAS
 #                   image of one binary at 4000, 6000 and 10000: no notice;
 #                   the WAV begins with the first stage, which decodes at
 #                   3600 baud to the binary --list names (its addresses and
 #                   length); what follows it lasts as long as the turbo
 #                   blocks of the file's bytes at that speed (tape/turbo_format.h)
-#         list      --list of a turbo ROM tape: its rows, "BLOAD" to type,
-#                   and its times those of the WAV at each speed
+#         list      --list of a turbo ROM tape: its rows (the first stage a
+#                   binary, "BLOAD" to type; the blocks' bytes), and its
+#                   times those of the WAV at each speed
 #         refusals  a speed not in the list (digits, joined, a file named by
 #                   digits alone): the message listing the speeds, status 2,
-#                   nothing written; "./4000" plays the file 4000
+#                   nothing written; "./4000" plays the file 4000; a sample
+#                   rate too low for the speed: the message with the lowest
+#                   rate, at which the cycles are apart as tape/turbo_format.h
+#                   asks and one below which they are not, status 2
 set -u
 case=$1 bin=$(realpath "$2") tool=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
@@ -27,6 +32,7 @@ trap 'rm -rf "$work"' EXIT
 # The catalogue's texts in the C locale.
 notice_text='--turbo: このテープはMSX自身のルーチンが読むので、どのMSXも読める最速の%u baudで再生します\n'
 bad_speed_text='--turbo の速度の指定が異常です。[%s] 速度は %s のどれかです\n'
+rate_too_low_text='--turbo %u にはサンプリングレート%uHz以上が必要です。--sample-rate を上げるか、速度を下げてください\n'
 speeds='4000, 5000, 6000, 7000, 8000, 9000, 10000'
 bios_baud=3600
 # At 44100 Hz a bit at 3600 baud is 12.25 samples, a fraction the
@@ -59,18 +65,20 @@ sys.stdout.buffer.write(bytes(r.randrange(256) for _ in range(int(sys.argv[1])))
 }
 # A 16 KiB ROM: "AB", then random bytes.
 make_rom() { { printf AB; random_bytes $((16384 - 2)) 1; } > "$1"; }
-# A disk BSAVE file: FEh, start, end, execute (D000h, D000h + 3000 - 1, D010h), the bytes.
+# Binaries from 9000h: clear of BASIC's first bytes and of the first stage.
+# A disk BSAVE file: FEh, start, end, execute (9000h, 9000h + 3000 - 1,
+# 9010h), the bytes.
 make_disk_binary() {
-  { printf '\xFE\x00\xD0\xB7\xDB\x10\xD0'; random_bytes 3000 2; } > "$1"
+  { printf '\xFE\x00\x90\xB7\x9B\x10\x90'; random_bytes 3000 2; } > "$1"
 }
 # A CAS image of one binary: its header block, then its data block
-# (C000h to C000h + 2000 - 1, started at C000h).
+# (9000h to 9000h + 2000 - 1, started at 9000h).
 make_cas_binary() {
   python3 - "$1" <<'EOF'
 import random, sys
 mark = bytes([0x1F, 0xA6, 0xDE, 0xBA, 0xCC, 0x13, 0x7D, 0x74])
 r = random.Random(3)
-data = bytes([0x00, 0xC0, 0xCF, 0xC7, 0x00, 0xC0]) + bytes(r.randrange(256) for _ in range(2000))
+data = bytes([0x00, 0x90, 0xCF, 0x97, 0x00, 0x90]) + bytes(r.randrange(256) for _ in range(2000))
 open(sys.argv[1], 'wb').write(mark + b'\xD0' * 10 + b'CASBIN' + mark + data)
 EOF
 }
@@ -133,7 +141,7 @@ def cycles(data): return sum(8 * short + bin(b).count('1') * (long - short) for 
 frame = 7 * (4 * short + 4 * long)  # header and check: taken as half ones
 expected = pilots + sum(cycles(b) + frame for b in blocks)
 turbo = len(samples) - cut
-if abs(turbo - expected) > 0.05 * rate:
+if abs(turbo - expected) > 0.02 * rate:
     sys.exit(f'the turbo part lasts {turbo} samples, the blocks at {speed} give {expected}')
 EOF
 }
@@ -162,6 +170,17 @@ qelcsave prog.bas prog.b
 qelsave text.txt text.t
 qelbsave raw.bin raw.bi
 ROWS
+    # A TSX image of one MSX block: the notice alone (its timing is the
+    # layout's unit test's).
+    python3 - "$work/one.tsx" <<'EOF'
+import struct, sys
+data = bytes([0x41, 0x42])
+block = struct.pack('<BIHHHHHBB', 0x4B, 12 + len(data), 0, 729, 3000, 1458, 729, 0x24, 0x54) + data
+open(sys.argv[1], 'wb').write(b'ZXTape!\x1a\x01\x15' + block)
+EOF
+    wav qelcsave out.wav --turbo one.tsx || fail "one.tsx: status $?"
+    # shellcheck disable=SC2059
+    cmp -s "$work/stderr.txt" <(printf -- "$notice_text" $bios_baud) || fail "one.tsx: not the notice alone"
     # A CAS image of two files: the BIOS reads both, each after its long
     # tone of 10 x (3600 x 800 / 1200 + 1) 1-bits.
     python3 - "$work/two.cas" <<'EOF'
@@ -212,6 +231,9 @@ ROWS
       [[ -s $work/err.txt ]] && fail "$speed: a message"
       grep -q '^  1  "game.r"  機械語 ' "$work/list.txt" || fail "$speed: the first stage is no binary row"
       grep -qF 'MSXで入力: BLOAD"CAS:",R' "$work/list.txt" || fail "$speed: not BLOAD\"CAS:\",R to type"
+      # The blocks as the tape carries them: 16 KiB of random bytes, which do
+      # not pack, and each of the four blocks' two check bytes.
+      grep -q '^  2  "game.r"  独自形式    16392 ' "$work/list.txt" || fail "$speed: not the blocks' bytes"
       wav qelbsave out.wav --turbo $speed game.rom || fail "$speed: status $?"
       # The last row's start and length, m:ss each, against the WAV's seconds.
       python3 - "$work/list.txt" "$(wc -c < "$work/out.raw")" "$rate" <<'EOF' || fail "$speed: the times"
@@ -249,6 +271,24 @@ ROWS
     "$tool" expect 2 "$work/4000" "4000  " $bios_baud "$rate" > "$work/expected.txt"
     "$tool" decode "$work/out.raw" "$rate" $bios_baud | diff -q "$work/expected.txt" - > /dev/null ||
       fail "./4000: not the file 4000 at $bios_baud baud"
+    make_rom "$work/game.rom"
+    for low in 16000 32000; do
+      wav qelbsave out.wav --sample-rate $low --turbo 10000 game.rom
+      status=$?
+      [[ $status -eq 2 ]] || fail "10000 at $low Hz: status $status, not 2"
+      [[ -e $work/out.wav ]] && fail "10000 at $low Hz: a WAV file written"
+      lowest=$(sed -n 's/^--turbo 10000 にはサンプリングレート\([0-9]*\)Hz.*/\1/p' "$work/stderr.txt")
+      # shellcheck disable=SC2059
+      cmp -s "$work/stderr.txt" <(printf -- "$rate_too_low_text" 10000 "${lowest:-0}") ||
+        { fail "10000 at $low Hz: not the message alone"; cat "$work/stderr.txt" >&2; }
+      python3 -c 'import sys
+def apart(speed, rate):
+    short, long = (round(2 * q * rate / (11 * speed)) for q in (4, 7))
+    return short >= 3 and long - short >= 2
+rate = int(sys.argv[1])
+sys.exit(not (apart(10000, rate) and not apart(10000, rate - 1) and rate > int(sys.argv[2])))' \
+        "${lowest:-0}" $low || fail "10000 at $low Hz: $lowest Hz is not the lowest rate it plays at"
+    done
     ;;
 esac
 [[ $failures -eq 0 ]]

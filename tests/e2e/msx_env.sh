@@ -1,6 +1,6 @@
 # What the scripts that run our Z80 code in openMSX share: the self-checking
 # test ROMs and binaries (tests/msx/make_test_rom.py), MSX1 machines of our
-# own, and a turbo tape made and played (tests/msx/turbo_tape.tcl). Source it
+# own, and a turbo tape made and played (tests/msx/turbo_load.tcl). Source it
 # after program_env.sh, with msx (tests/msx), pasmo (the assembler), work (a
 # scratch folder, also openMSX's HOME), bin (the programs) and tool (the
 # tests' tape_tool) set.
@@ -34,24 +34,26 @@ own_machine() {
 turbo_emulator_limit=120  # seconds of real time for one openMSX run of a turbo tape
 
 # turbo_tape FILE RATE [SPEED]: its turbo tape in $work/clean.wav, the first
-# stage's block in $work/stage.hex and where the BIOS-speed part ends in
-# $stage_end.
+# stage's bytes in $work/stage.bin; where the BIOS-speed part ends (a sample)
+# in $stage_end, where BLOAD puts the stage in $stage_at and where it starts
+# it in $stage_main.
 turbo_tape() {
   rm -f "$work/clean.wav"
   timeout $run_limit "$bin/qelbsave" --turbo${3:+=$3} --wav "$work/clean.wav" --sample-rate "$2" "$1" \
     > "$work/qelbsave.txt" 2>&1 || { fail "$1: qelbsave --turbo failed"; cat "$work/qelbsave.txt" >&2; return 1; }
-  stage_end=$(python3 "$msx/turbo_wav.py" stage "$work/clean.wav" "$tool" "$work/stage.hex") ||
-    { fail "$1: no first stage on the tape"; return 1; }
+  read -r stage_end stage_at stage_main < <(python3 "$msx/turbo_wav.py" stage "$work/clean.wav" "$tool" \
+    "$work/stage.bin") && [[ -n $stage_main ]] || { fail "$1: no first stage on the tape"; return 1; }
 }
 
-# play_turbo MACHINE WAV MOTOR STARTS_AT RATE: the tape played after
-# turbo_tape; the result in $work/result.txt.
+# play_turbo MACHINE WAV MOTOR INIT_AT RATE [MOST_SECONDS]: the tape played
+# after turbo_tape (tests/msx/turbo_load.tcl); the result in $work/result.txt.
 play_turbo() {
   rm -f "$work/result.txt"
-  HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QEL_WAV=$2 QEL_MOTOR=$3 \
-    QEL_STAGE=$(cat "$work/stage.hex") QEL_STAGE_END=$stage_end QEL_RATE=$5 QEL_STARTS_AT=$4 \
-    QEL_RESULT=$work/result.txt timeout -k 5 $turbo_emulator_limit openmsx -machine "$1" \
-    -script "$msx/turbo_tape.tcl" > "$work/openmsx.log" 2>&1 < /dev/null
+  HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QEL_WAV=$2 QEL_MOTOR=$3 QEL_INIT_AT=$4 \
+    QEL_STAGE=$work/stage.bin QEL_STAGE_AT=$stage_at QEL_MAIN=$stage_main \
+    QEL_START_AT=$(python3 -c 'import sys; print(int(sys.argv[1]) / int(sys.argv[2]))' "$stage_end" "$5") \
+    QEL_MOST_SECONDS=${6:-} QEL_RESULT=$work/result.txt timeout -k 5 $turbo_emulator_limit \
+    openmsx -machine "$1" -script "$msx/turbo_load.tcl" > "$work/openmsx.log" 2>&1 < /dev/null
   [[ -f $work/result.txt ]] || { fail "$1: openMSX gave no result"; cat "$work/openmsx.log" >&2; return 1; }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Turbo tapes in openMSX: qelbsave --turbo's WAV export played into the
-# cassette input (tests/msx/turbo_tape.tcl), the first stage put in memory
-# as BLOAD would and the rest read by the stage itself, on an MSX1 with RAM
+# cassette input (tests/msx/turbo_load.tcl), the first stage put in memory
+# as BLOAD would, from the tape's BIOS-speed part (tests/msx/turbo_wav.py),
+# and the rest read by the stage itself, on an MSX1 with RAM
 # in primary slot 3, an MSX2 with RAM in secondary slot 3-2 and an MSX1 of
 # our own with the RAM of pages 1 and 2 in different slots; clean and
 # degraded (tests/e2e/degrade.sh), the motor under the MSX's control or the
@@ -20,33 +21,39 @@ trap 'rm -rf "$work"' EXIT
 
 rom_base=0x4000
 rom_init=0x4010        # tests/msx/test_rom.asm: INIT after the header
-# The binary, a BSAVE disk file: under the stage at 0C000h and its buffer.
-binary_base=0x7000
-binary_size=0x5000
+# The binary, a BSAVE disk file: under the stage at 0C000h and its buffer,
+# in RAM that BASIC leaves to BLOAD (page 1 holds its ROM): 16 KiB at most.
+binary_base=0x8000
+binary_size=0x4000
 
-# file_of KIND FILE: R8, R16 and R32 test ROMs, BIN the binary.
+# file_of KIND FILE: R8, R16 and R32 test ROMs, BIN the binary; filled with
+# a pattern, which packs, or with an r after them random bytes, which do not.
 file_of() {
-  case $1 in
-    R8) make_rom "$2" $rom_base 0x2000 init ;;
-    R16) make_rom "$2" $rom_base 0x4000 init ;;
-    R32) make_rom "$2" $rom_base 0x8000 init ;;
-    BIN) make_rom "$2" $binary_base $binary_size binary ;;
+  local fill=pattern
+  [[ $1 == *r ]] && fill=random
+  case ${1%r} in
+    R8) make_rom "$2" $rom_base 0x2000 init $fill ;;
+    R16) make_rom "$2" $rom_base 0x4000 init $fill ;;
+    R32) make_rom "$2" $rom_base 0x8000 init $fill ;;
+    BIN) make_rom "$2" $binary_base $binary_size binary $fill ;;
   esac
 }
 # extension KIND: what the program takes the file for by its name.
-extension() { [[ $1 == BIN ]] && echo bin || echo rom; }
-starts_at() { [[ $1 == BIN ]] && echo $((binary_base)) || echo $((rom_init)); }
-whole_text() { [[ $1 == BIN ]] && echo "FILE WHOLE" || echo "ROM WHOLE"; }
+extension() { [[ ${1%r} == BIN ]] && echo bin || echo rom; }
+starts_at() { [[ ${1%r} == BIN ]] && echo $((binary_base)) || echo $((rom_init)); }
+whole_text() { [[ ${1%r} == BIN ]] && echo "FILE WHOLE" || echo "ROM WHOLE"; }
 
-# expect WHAT VERDICT ENDED TEXT: the result's verdict, how it ended and a
-# text the MSX printed (a glob).
+# expect WHAT VERDICT RETURNED TEXT: the result's verdict, whether the stage
+# (or the file it started) returned to BASIC, and a text the MSX printed (a
+# glob); where the file is whole, that it was started.
 expect() {
   local printed
   printed=$(turbo_result printed)
   [[ $(turbo_result verdict) == "$2" ]] || fail "$1: verdict $(turbo_result verdict), not $2 (printed \"$printed\")"
-  [[ $(turbo_result ended) == "$3" ]] || fail "$1: ended by $(turbo_result ended), not $3 (printed \"$printed\")"
+  [[ $(turbo_result returned) == "$3" ]] || fail "$1: returned $(turbo_result returned), not $3 (printed \"$printed\")"
   # shellcheck disable=SC2053
   [[ $printed == $4 ]] || fail "$1: printed \"$printed\", not \"$4\""
+  [[ $2 != 1 || $(turbo_result init) != - ]] || fail "$1: the file was not started"
 }
 
 # level FILE: the loudest RMS over 50 ms, in dB.
@@ -111,7 +118,7 @@ ROWS
   clean | single | all)
     machines
     # Each row: its group, the machine, the file (R8, R16, R32: test ROMs at
-    # 4000h; BIN: the binary), the motor (on: under the MSX's control), the
+    # 4000h; BIN: the binary; r: of random bytes), the motor (on: under the MSX's control), the
     # degradations (- for none) and the sample rate.
     while read -r group machine kind motor steps rate; do
       [[ $group == "$case_name" ]] || continue
@@ -125,44 +132,47 @@ ROWS
         tape=$work/degraded.wav
       fi
       play_turbo $machine "$tape" $motor "$(starts_at $kind)" $rate || continue
-      expect "$what" 1 verdict "*$(whole_text $kind)"
+      expect "$what" 1 yes "*$(whole_text $kind)"
     done <<'ROWS'
-clean C-BIOS_MSX1 R8 on - 48000
+clean C-BIOS_MSX1 R8r on - 48000
 clean C-BIOS_MSX1 R16 off - 48000
-clean C-BIOS_MSX1 R32 on - 44100
+clean C-BIOS_MSX1 R32r on - 44100
 clean C-BIOS_MSX1 BIN off - 48000
 clean C-BIOS_MSX2 R8 off - 48000
-clean C-BIOS_MSX2 R16 on - 48000
+clean C-BIOS_MSX2 R16r on - 48000
 clean C-BIOS_MSX2 R32 off - 48000
-clean C-BIOS_MSX2 BIN on - 44100
-clean Split_MSX1 R8 on - 48000
+clean C-BIOS_MSX2 BINr on - 44100
+clean Split_MSX1 R8r on - 48000
 clean Split_MSX1 R16 off - 44100
-clean Split_MSX1 R32 on - 48000
+clean Split_MSX1 R32r on - 48000
 clean Split_MSX1 BIN off - 48000
-single C-BIOS_MSX1 R16 on hp600 48000
+single C-BIOS_MSX1 R16r on hp600 48000
 single Split_MSX1 R32 off hp600 48000
-single C-BIOS_MSX2 R8 on lp8000 48000
+single C-BIOS_MSX2 R8r on lp8000 48000
 single C-BIOS_MSX1 BIN off lp8000 48000
-single Split_MSX1 R16 on vol-12 48000
+single Split_MSX1 R16r on vol-12 48000
 single C-BIOS_MSX2 R32 off vol-12 44100
-single C-BIOS_MSX1 R8 off hum-20 48000
+single C-BIOS_MSX1 R8r off hum-20 48000
 single Split_MSX1 BIN on hum-20 48000
-single C-BIOS_MSX2 R16 off noise-30 48000
+single C-BIOS_MSX2 R16r off noise-30 48000
 single C-BIOS_MSX1 R32 on noise-30 44100
-single Split_MSX1 R8 off invert 48000
+single Split_MSX1 R8r off invert 48000
 single C-BIOS_MSX2 BIN on invert 48000
-all C-BIOS_MSX1 R32 on all 48000
+all C-BIOS_MSX1 R32r on all 48000
 all C-BIOS_MSX2 R16 off all 44100
-all Split_MSX1 BIN on all 48000
+all Split_MSX1 BINr on all 48000
 all Split_MSX1 R8 off all 48000
 ROWS
     ;;
   faults)
     machines
-    # Each row: the machine, the file, the motor, the fault (dropout: block
-    # BLOCK damaged, then played again whole; cut: the tape ends in it), the
-    # block, and what must follow: the verdict, how the run ended and the text.
-    while read -r machine kind motor fault block verdict ended text; do
+    # Each row: the machine, the file, the motor, the fault (flip: block
+    # BLOCK's bits changed, dropout: its sound gone a while, each then played
+    # again whole; cut: the tape ends in it), the
+    # block, and what must follow: the verdict, whether the MSX is back in
+    # BASIC and the text (_ for a blank). A tape cut short must end in the
+    # stage's own time-out, back in BASIC, not in the script's.
+    while read -r machine kind motor fault block verdict returned text; do
       what="$machine $kind motor $motor $fault $block"
       file=$work/$kind.$(extension $kind)
       file_of $kind "$file"
@@ -170,12 +180,13 @@ ROWS
       python3 "$msx/turbo_wav.py" $fault "$work/clean.wav" "$stage_end" $block "$work/faulty.wav" ||
         { fail "$what: no such block"; continue; }
       play_turbo $machine "$work/faulty.wav" $motor "$(starts_at $kind)" $sample_rate || continue
-      expect "$what" $verdict $ended "${text//_/ }"
+      expect "$what" $verdict $returned "${text//_/ }"
     done <<'ROWS'
-C-BIOS_MSX1 R32 off dropout 3 1 verdict *block_3*ROM_WHOLE
-Split_MSX1 R16 on dropout 2 1 verdict *block_2*ROM_WHOLE
-C-BIOS_MSX2 R16 on cut 3 0 returned *
-C-BIOS_MSX1 BIN off cut 2 0 returned *
+C-BIOS_MSX1 R32r off flip 3 1 yes *Block_3_failed:_on_the_PC_press_the_left_arrow_to_play_it_again*ROM_WHOLE
+Split_MSX1 R16 on flip 2 1 yes *Block_2_failed:_on_the_PC_press_the_left_arrow_to_play_it_again*ROM_WHOLE
+C-BIOS_MSX2 BINr on dropout 3 1 yes *FILE_WHOLE
+C-BIOS_MSX2 R16r on cut 3 0 yes *Tape_read_error_in_block_3:_rewind_and_try_again*
+C-BIOS_MSX1 BIN off cut 2 0 yes *Tape_read_error_in_block_2:_rewind_and_try_again*
 ROWS
     ;;
 esac

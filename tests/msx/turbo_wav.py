@@ -2,16 +2,17 @@
 """Finds the parts of a turbo tape's WAV (tape/turbo_format.h; 8-bit mono, as
 the program writes it) and damages them for the emulator's tests.
 
-  turbo_wav.py stage WAV TAPE_TOOL STAGE_HEX
+  turbo_wav.py stage WAV TAPE_TOOL STAGE
       the BIOS-speed part, the first stage as BLOAD reads it: writes its
-      data block (the address block, then the bytes) as hex to STAGE_HEX and
-      prints the sample at which the part ends
+      bytes to STAGE and prints the sample at which the part ends, then
+      where BLOAD puts the bytes and where its ,R starts them
   turbo_wav.py blocks WAV FROM
       the sample at which each turbo block's pilot begins, from sample FROM
       on, then the tail's
-  turbo_wav.py dropout WAV FROM BLOCK OUT
-      block BLOCK (from 1) with a dropout in its middle, then the block again
-      whole, as a skip back replays it
+  turbo_wav.py dropout|flip WAV FROM BLOCK OUT
+      block BLOCK (from 1) damaged in its middle, then the block again whole,
+      as a skip back replays it: dropout, the sound gone for a while; flip,
+      a stretch of it inverted, so that its cycles still come but others
   turbo_wav.py cut WAV FROM BLOCK OUT
       the tape cut short in the middle of block BLOCK
 """
@@ -32,7 +33,7 @@ HEADER_BYTES = 16            # ten D0 and a six-byte name
 ADDRESS_BYTES = 6            # start, end, execute
 PILOT_CYCLES = 200           # alike cycles in a row that data bytes never give
 CYCLE_SLACK = 1              # samples a pilot's cycle may differ by, at the sample grid
-DROPOUT_MS = 5
+DAMAGE_MS = 5
 
 
 def fail(text):
@@ -102,7 +103,7 @@ def whole_stage(blocks):
     return data if len(data) == ADDRESS_BYTES + end - start + 1 else None
 
 
-def stage(path, tool, hex_path):
+def stage(path, tool, stage_path):
     """The binary's header ends at a gap; its data block, with no gap, where
     the first turbo pilot begins: the cut is looked for a few bits either
     side of the pilot's first cycle, which may be the data's last 1-bits."""
@@ -121,8 +122,9 @@ def stage(path, tool, hex_path):
     for cut in range(int(tones[1] - CUT_BITS_BEFORE * bit), int(tones[1] + CUT_BITS_AFTER * bit)):
         data = whole_stage(decoded_blocks(samples[data_from:cut], rate, tool))
         if data is not None:
-            open(hex_path, "w").write(data.hex() + "\n")
-            print(cut)
+            open(stage_path, "wb").write(data[ADDRESS_BYTES:])
+            start, execute = int.from_bytes(data[0:2], "little"), int.from_bytes(data[4:6], "little")
+            print(cut, start, execute)
             return
     fail(f"{path}: the first stage's data block does not end before the turbo pilot")
 
@@ -168,7 +170,7 @@ def main():
         _, samples = read_wav(sys.argv[2])
         print(*pilots(samples, int(sys.argv[3])))
         return
-    if command in ("dropout", "cut") and len(sys.argv) == 6:
+    if command in ("dropout", "flip", "cut") and len(sys.argv) == 6:
         path, begin, block, out = sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
         rate, samples = read_wav(path)
         start, end = block_span(samples, begin, block)
@@ -177,8 +179,13 @@ def main():
             write_wav(out, rate, samples[:middle])
             return
         damaged = bytearray(samples[start:end])
-        gap = rate * DROPOUT_MS // 1000
-        damaged[middle - start:middle - start + gap] = bytes([CENTRE]) * gap
+        at = middle - start
+        stretch = damaged[at:at + rate * DAMAGE_MS // 1000]
+        if command == "dropout":
+            stretch = bytes([CENTRE]) * len(stretch)
+        else:
+            stretch = bytes(2 * CENTRE - s if s > 0 else 2 * CENTRE - 1 for s in stretch)
+        damaged[at:at + len(stretch)] = stretch
         write_wav(out, rate, samples[:start] + damaged + samples[start:])
         return
     sys.exit(__doc__)

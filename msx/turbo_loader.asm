@@ -85,9 +85,9 @@ BIT_PATH_T equ 59 + STUB_T
 ; the bit's 49, INC HL 7, DEC DE 7, LD A,D 5, OR E 5, JP NZ 11,
 ; LD (HL) 11, LD B 8, JP 11, JP (IY) 10
 BYTE_PATH_T equ 124 + STUB_T
-; the bit's 49 and the byte's 35, JP (IX) 10, POP DE 11, LD A,D 5, CP 8,
-; JP NC 11, INC DE 7, INC DE 7, LD IX 16, LD B 8, JP (IY) 10
-HEADER_PATH_T equ 177 + STUB_T
+; the bit's 49 and the byte's 35, POP DE 11, LD A,D 5, CP 8, JP NC 11,
+; INC DE 7, INC DE 7, LD SP 11, LD B 8, JP (IY) 10
+HEADER_PATH_T equ 162 + STUB_T
 ; after_search 11, LD A,B 5, CP 8, JP NC 11, CP 8, JP C 11, DEC DE 7,
 ; LD A,D 5, OR E 5, LD B 8, JP NZ 11
 MARK_PATH_T equ 90 + STUB_T
@@ -199,15 +199,21 @@ lock_summed:
         ld a,1
         call scale
         ld (bit_threshold+1),a
-        ld b,5                          ; the mark's cycle, 3/2, is longer than 5/4
-        ld a,2
+        ld b,19                         ; the mark's cycle, 4/3 at the least, is longer than 19/16
+        xor a
         call scale
         ld (mark_cycle+1),a
-        ld b,3                          ; a pilot cycle, or a mark's long half: 3/4
+        ld b,3                          ; a pilot cycle is longer than 3/4
         ld a,2
         call scale
         ld (pilot_short+1),a
+        ld b,13                         ; the mark's long half, than 13/16: a short
+        xor a                           ; cycle's high half is 2/3 where it has three samples
+        call scale
         ld (long_half+1),a
+        ld b,1                          ; and its other half, seen from its first,
+        ld a,3                          ; than 1/2: the path to the first look
+        call scale                      ; counts in its first half
         ld (long_second_half+1),a
         ld b,1                          ; nothing before the data is twice as long
         ld a,5
@@ -218,7 +224,6 @@ lock_summed:
         ld hl,first_mark
         ld (after_search+1),hl
         ld iy,NORMAL_PAIR
-        ld ix,header_done
         ld hl,block_buffer
         ld (hl),SENTINEL
         ld a,SENTINEL
@@ -236,7 +241,8 @@ first_mark:
 after_search:
         jp lock_store
 
-; The mark is a cycle of 3/2 of the pilot's; its long half is its first when
+; The mark is a cycle of 3/2 of the pilot's (4/3 where a short cycle has
+; three samples, its halves two and one); its long half is its first when
 ; the signal arrives as sent, then the data starts at the next rising edge;
 ; when it is its second, the signal is inverted and the data starts at the
 ; next falling edge.
@@ -283,23 +289,13 @@ inverted_data:
         jp data_cycle
 
 ; Reads DE bytes to HL, most significant bit first, each first set to
-; SENTINEL, then goes on at IX: after the header to header_done, which
-; reads the payload and its check after it.
+; SENTINEL, then on into header_done: after the header it pops the
+; payload's length and reads the payload and its check; after those it pops
+; the_end, which no header's length passes for, and the block is read.
 next_byte:
         ld (hl),SENTINEL
         ld b,BYTE_START
         jp data_cycle
-header_done:
-        pop de
-        ld a,d
-        cp BLOCK_LENGTH / 100h + 1
-        jp nc,find_pilot
-        inc de
-        inc de
-        ld ix,block_done
-        ld b,HEADER_START
-data_cycle:
-        jp (iy)
 data_bit:
 bit_threshold:
         ld a,0
@@ -312,7 +308,17 @@ bit_threshold:
         ld a,d
         or e
         jp nz,next_byte
-        jp (ix)
+header_done:
+        pop de
+        ld a,d
+        cp BLOCK_LENGTH / 100h + 1
+        jp nc,block_done        ; it checks the header again
+        inc de
+        inc de
+        ld sp,the_end
+        ld b,HEADER_START
+data_cycle:
+        jp (iy)
 
 ; A block read: its header checked, its CRC when it is the one wanted.
 block_done:
@@ -348,9 +354,6 @@ header_check:
         inc hl
         ld a,(hl)
         cp c
-        jr nz,failed
-        ld a,(block_buffer+FLAGS_AT)
-        and PACKED
         jr nz,failed
         call put_block
         xor a
@@ -393,7 +396,8 @@ all_in: call motor_stops
         ld hl,(run_at)
         jp (hl)
 
-; The payload where its block's bytes go, in the RAM found for a ROM.
+; The payload where its block's bytes go, unpacked where packed, in the RAM
+; found for a ROM.
 put_block:
         ld a,(kind)
         or a
@@ -410,6 +414,12 @@ put_block:
         ld e,l
         ld hl,block_buffer+HEADER_BYTES
         ld bc,(block_buffer+LENGTH_AT)
+        ld a,(block_buffer+FLAGS_AT)
+        and PACKED
+        jr z,pb_stored
+        call lz4_unpack
+        jr pb_slots
+pb_stored:
         ld a,b
         or c
         jr z,pb_slots
@@ -516,8 +526,11 @@ sc_times:
         add hl,de
         djnz sc_times
         ld b,a
+        inc b
+        jr sc_count
 sc_shift:
         add hl,hl
+sc_count:
         djnz sc_shift
         ld a,h
         ret
@@ -565,7 +578,9 @@ put_de: ld (hl),e
         ret
 
         INCLUDE "ram_slots.asm"
+        INCLUDE "lz4_unpack.asm"
 
+the_end:    dw 0FFFFh
 msg_again:  db CR,LF,"Block ",0
 msg_failed: db " failed",0
 msg_missed: db " missed",0

@@ -19,7 +19,7 @@ class UnitSink {
 };
 
 // The most samples one unit may append: a byte frame at 48000 Hz and 150
-// baud is 3531; a Hold unit, and a unit of pulses, is at most HoldUnitMs of
-// the highest rate.
+// baud is 3531; a Hold unit, and a unit of pulses or of turbo cycles, is at
+// most HoldUnitMs of the highest rate.
 constexpr uint32_t LargestUnitSamples = 4096;
 constexpr uint32_t HoldUnitMs = 20;

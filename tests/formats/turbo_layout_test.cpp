@@ -66,12 +66,17 @@ std::vector<Block> BlocksOf(const Tape& tape, uint64_t& tailMs) {
     EXPECT_EQ(tape.pieces[p + 2].kind, PieceKind::TurboBytes);
     EXPECT_EQ(tape.pieces[p + 2].role, PieceRole::Header);
     EXPECT_EQ(tape.pieces[p + 3].kind, PieceKind::TurboBytes);
-    std::vector<uint8_t> data = BytesOf(tape, tape.pieces[p + 3]);
-    EXPECT_GE(data.size(), TurboCheckBytes);
-    const std::vector<uint8_t> check(data.end() - TurboCheckBytes, data.end());
-    data.resize(data.size() - TurboCheckBytes);
-    blocks.push_back(
-        {pilot.count, pilot.groupStart, BytesOf(tape, tape.pieces[p + 2]), data, check});
+    const std::vector<uint8_t> data = BytesOf(tape, tape.pieces[p + 3]);
+    if (data.size() < TurboCheckBytes) {
+      ADD_FAILURE() << "no check after the payload";
+      break;
+    }
+    const auto checkAt = data.end() - TurboCheckBytes;
+    blocks.push_back({pilot.count,
+                      pilot.groupStart,
+                      BytesOf(tape, tape.pieces[p + 2]),
+                      {data.begin(), checkAt},
+                      {checkAt, data.end()}});
   }
   EXPECT_EQ(p + 1, tape.pieces.size());
   const TapePiece& tail = tape.pieces.back();

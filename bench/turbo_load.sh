@@ -39,6 +39,7 @@ one() {
   local kind=$1 speed=$2 machine=$3 motor=$4 steps=$5 rate=$6
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
+  [[ $machine == Split_MSX1 ]] && own_machine Split_MSX1 0x8000 0x8000 split
   local file=$work/$kind.$(extension $kind)
   make_file "$kind" "$file"
   if [[ $speed == bios ]]; then
@@ -70,7 +71,7 @@ fi
 
 speeds=$(sed -n 's/.*TurboSpeeds = {\([0-9, ]*\)}.*/\1/p' "$root/tape/turbo_format.h" | tr -d ,)
 sweep_rows=("R32 C-BIOS_MSX1 off - 48000" "R32 C-BIOS_MSX1 off all 48000"
-  "R32 C-BIOS_MSX2 on all 44100" "BIN C-BIOS_MSX1 on - 44100")
+  "R32 C-BIOS_MSX2 on all 44100" "R32H Split_MSX1 on all 48000" "BIN C-BIOS_MSX1 on - 44100")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 {
@@ -109,3 +110,11 @@ for row in "${sweep_rows[@]}"; do
   done
   echo "$line |"
 done
+highest=-
+for speed in $speeds; do
+  passes=$(awk -v s=$speed '$2 == s && $7 == 1' "$work/runs.txt" | wc -l)
+  # Every row of the sweep, and the files' own clean runs, at this speed.
+  [[ $passes -eq $(awk -v s=$speed '$2 == s' "$work/runs.txt" | wc -l) ]] && highest=$speed
+done
+echo
+echo "Highest speed at which every run passes: $highest"

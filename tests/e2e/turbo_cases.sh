@@ -63,6 +63,7 @@ near() { python3 -c 'import sys; a, b, t = map(float, sys.argv[1:]); sys.exit(ab
 # residue A B OUT: what B adds to A.
 residue() { sox -D -m -v 1 "$2" -v -1 "$1" -b 16 "$3"; }
 
+# Split: page 1's RAM in slot 1, pages 2 and 3 in slot 3-2.
 machines() {
   own_machine Split_MSX1 0x8000 0x8000 split
 }
@@ -73,7 +74,7 @@ case $case_name in
     # (first-order filters: 3 dB at the corner, 12.3 dB two octaves below a
     # high-pass's; one pole's slope above a low-pass's) and the tolerance.
     while read -r step hz loss tolerance; do
-      sox -D -n -r $sample_rate -c 1 -b 16 "$work/sine.wav" synth 1 sine "$hz" vol 0.5
+      sox -D -r $sample_rate -n -c 1 -b 16 "$work/sine.wav" synth 1 sine "$hz" vol 0.5
       "$here/degrade.sh" "$work/sine.wav" "$work/out.wav" "$step"
       drop=$(python3 -c 'import sys; print(float(sys.argv[1]) - float(sys.argv[2]))' \
         "$(level "$work/sine.wav")" "$(level "$work/out.wav")")

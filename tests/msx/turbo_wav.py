@@ -6,11 +6,9 @@ the program writes it) and damages them for the emulator's tests.
       the BIOS-speed part, the first stage as BLOAD reads it: writes its
       bytes to STAGE and prints the sample at which the part ends, then
       where BLOAD puts the bytes and where its ,R starts them
-  turbo_wav.py blocks WAV FROM
-      the sample at which each turbo block's pilot begins, from sample FROM
-      on, then the tail's
   turbo_wav.py dropout|flip WAV FROM BLOCK OUT
-      block BLOCK (from 1) damaged in its middle, then the block again whole,
+      block BLOCK (from 1; the blocks counted from sample FROM on, where the
+      BIOS-speed part ends) damaged in its middle, then the block again whole,
       as a skip back replays it: dropout, the sound gone for a while; flip,
       a stretch of it inverted, so that its cycles still come but others
   turbo_wav.py cut WAV FROM BLOCK OUT
@@ -165,10 +163,6 @@ def main():
     command = sys.argv[1] if len(sys.argv) > 1 else ""
     if command == "stage" and len(sys.argv) == 5:
         stage(*sys.argv[2:])
-        return
-    if command == "blocks" and len(sys.argv) == 4:
-        _, samples = read_wav(sys.argv[2])
-        print(*pilots(samples, int(sys.argv[3])))
         return
     if command in ("dropout", "flip", "cut") and len(sys.argv) == 6:
         path, begin, block, out = sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]

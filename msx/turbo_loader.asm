@@ -4,8 +4,8 @@
 ;
 ; The reader times whole cycles with loops it writes into RAM at the start:
 ; unrolled looks of INC B / IN A,(C) / JP cc (30 T-states with the MSX's
-; wait states), so that no look spends time on a counter's overflow and a
-; level that never changes still ends, at the chain's end.
+; wait states), so that no look spends time on a counter's overflow, and a
+; level that never changes runs off the chain's end, back to the pilot search.
 ; A pair is a chain timing the first half, a stub that keeps that half's
 ; count in (half), and a chain timing the second. Each path between two
 ; cycles starts its count at the looks it spent itself (*_START), so that
@@ -35,6 +35,7 @@ CRC_HIGH_POLY equ 0F0h  ; x << 12's bits in the high byte (CRC-16/CCITT-FALSE, b
 CRC_LOW_POLY equ 0E0h   ; x << 5's bits in the low byte
 LOW_NIBBLE equ 0Fh
 HIGH_BITS_OF_5 equ 1Fh
+TOO_LONG_HIGH equ BLOCK_LENGTH / 100h + 1 ; a length's high byte no header has
 
 ; Hardware
 PSG_SELECT equ 0A0h
@@ -64,7 +65,8 @@ JP_P_OP equ 0F2h        ; leaves the chain when the input is low
 JP_M_OP equ 0FAh        ; when it is high
 LOOK_BYTES equ 6
 CHAIN_LOOKS equ 48      ; 400 us: past the longest half of the slowest speed
-CHAIN_BYTES equ CHAIN_LOOKS * LOOK_BYTES + 3
+JP_BYTES equ 3
+CHAIN_BYTES equ CHAIN_LOOKS * LOOK_BYTES + JP_BYTES
 STUB_BYTES equ 4
 PAIR_BYTES equ 2 * CHAIN_BYTES + STUB_BYTES
 
@@ -77,6 +79,21 @@ LOCK_CYCLES equ 16      ; agreeing pilot cycles averaged
 LOCK_COUNTS equ LOCK_CYCLES + 2 ; the first partial, the next the first compared with
 MIN_COUNT equ 4         ; a pilot cycle's count at the fastest speed is 7
 MAX_COUNT equ 40        ; and 23 at the slowest
+
+; The thresholds, fractions of the pilot's cycle of TIMES / 2^k, for scale
+; as TIMES and 4 - k (the sum it scales is of 16 cycles).
+ONE_TIMES equ 11        ; a 1 is longer than 11/8
+ONE_TURNS equ 4 - 3
+MARK_TIMES equ 19       ; the mark's cycle, 4/3 at the least, than 19/16
+MARK_TURNS equ 4 - 4
+PILOT_TIMES equ 3       ; a pilot cycle than 3/4
+PILOT_TURNS equ 4 - 2
+LONG_HALF_TIMES equ 13  ; the mark's long half than 13/16: a short cycle's
+LONG_HALF_TURNS equ 4 - 4 ; high half is 2/3 where it has three samples
+OTHER_HALF_TIMES equ 1  ; and its other half, seen from its first, than 1/2:
+OTHER_HALF_TURNS equ 4 - 1 ; the path to the first look counts in the first
+TOO_LONG_TIMES equ 2    ; no cycle before the data is twice as long
+TOO_LONG_TURNS equ 4 - 0
 
 ; after_search 11, LD (HL),B 8, INC HL 7, NOP 5, NOP 5, DEC E 5, LD B 8, JP NZ 11
 LOCK_PATH_T equ 60 + STUB_T
@@ -195,28 +212,28 @@ lock_agrees:
 lock_summed:
         djnz lock_check
         ; the thresholds, from the sum of LOCK_CYCLES counts
-        ld b,11                         ; a 1 is longer than 11/8 of the pilot's cycle
-        ld a,1
+        ld b,ONE_TIMES
+        ld a,ONE_TURNS
         call scale
         ld (bit_threshold+1),a
-        ld b,19                         ; the mark's cycle, 4/3 at the least, is longer than 19/16
-        xor a
+        ld b,MARK_TIMES
+        ld a,MARK_TURNS
         call scale
         ld (mark_cycle+1),a
-        ld b,3                          ; a pilot cycle is longer than 3/4
-        ld a,2
+        ld b,PILOT_TIMES
+        ld a,PILOT_TURNS
         call scale
         ld (pilot_short+1),a
-        ld b,13                         ; the mark's long half, than 13/16: a short
-        xor a                           ; cycle's high half is 2/3 where it has three samples
+        ld b,LONG_HALF_TIMES
+        ld a,LONG_HALF_TURNS
         call scale
         ld (long_half+1),a
-        ld b,1                          ; and its other half, seen from its first,
-        ld a,3                          ; than 1/2: the path to the first look
-        call scale                      ; counts in its first half
+        ld b,OTHER_HALF_TIMES
+        ld a,OTHER_HALF_TURNS
+        call scale
         ld (long_second_half+1),a
-        ld b,1                          ; nothing before the data is twice as long
-        ld a,5
+        ld b,TOO_LONG_TIMES
+        ld a,TOO_LONG_TURNS
         call scale
         ld (too_long+1),a
         ; the mark next, then the header's bytes straight into the block's buffer
@@ -233,7 +250,7 @@ lock_summed:
         jp SEARCH_PAIR                  ; the first cycle is partial: first_mark skips it
 first_mark:
         ld (after_search+1),de
-        ld de,0                         ; the most pilot cycles before a mark
+        ld de,0                         ; 65,536: the most pilot cycles before a mark
         ld b,FIRST_MARK_START
         jp SEARCH_PAIR
 
@@ -311,7 +328,7 @@ bit_threshold:
 header_done:
         pop de
         ld a,d
-        cp BLOCK_LENGTH / 100h + 1
+        cp TOO_LONG_HIGH
         jp nc,block_done        ; it checks the header again
         inc de
         inc de
@@ -477,50 +494,59 @@ motor_stops:
         out (PPI_MODE),a
         ret
 
-; HL = bytes, DE = their count: BC = their CRC-16, HL past them.
-crc16:  ld bc,CRC_START
+; HL = bytes, DE = their count (not 0): BC = their CRC-16, HL past them.
+; Byte-wise: x = the byte ^ the high byte, x ^= x >> 4, then the CRC is
+; its low byte << 8 ^ x << 12 ^ x << 5 ^ x.
+crc16:  ex de,hl
+        add hl,de
+        ld a,l
+        ld (crc_end_low+1),a
+        ld a,h
+        ld (crc_end_high+1),a
+        ex de,hl
+        ld bc,CRC_START
 crc_byte:
         ld a,(hl)
         inc hl
         xor b
-        ld b,a
+        ld e,a
         rrca
         rrca
         rrca
         rrca
+        ld d,a                  ; its halves swapped
         and LOW_NIBBLE
-        xor b
-        ld b,a                  ; x = the byte, the high byte and its own top half
+        xor e
+        ld e,a                  ; x
         rrca
         rrca
         rrca
+        ld b,a                  ; x turned right by 3: x >> 3 and x << 5
         and HIGH_BITS_OF_5
         xor c
-        ld c,a                  ; the low byte moved up, with x >> 3
-        ld a,b
-        rlca
-        rlca
-        rlca
-        rlca
-        and CRC_HIGH_POLY
-        xor c
-        ld c,a                  ; and x << 4: the high byte
-        ld a,b
-        rrca
-        rrca
-        rrca
-        and CRC_LOW_POLY
-        xor b                   ; x << 5 and x: the low byte
-        ld b,c
         ld c,a
-        dec de
         ld a,d
-        or e
+        xor e
+        and CRC_HIGH_POLY       ; x << 4, from the halves before and after
+        xor c
+        ld c,a                  ; the high byte
+        ld a,b
+        and CRC_LOW_POLY
+        xor e
+        ld b,c
+        ld c,a                  ; the low byte
+        ld a,l
+crc_end_low:
+        cp 0
+        jr nz,crc_byte
+        ld a,h
+crc_end_high:
+        cp 0
         jr nz,crc_byte
         ret
 
-; DE = a sum of LOCK_CYCLES counts, B = a factor, A = 8 less a shift:
-; A = DE * B >> the shift. C kept.
+; DE = a sum of LOCK_CYCLES counts, B = a factor, A = turns left:
+; A = (DE * B << A) >> 8. C kept.
 scale:  ld hl,0
 sc_times:
         add hl,de
@@ -597,4 +623,4 @@ SEARCH_PAIR equ lock_counts + LOCK_COUNTS
 NORMAL_PAIR equ SEARCH_PAIR + PAIR_BYTES
 INVERTED_PAIR equ NORMAL_PAIR + PAIR_BYTES
 block_buffer equ INVERTED_PAIR + PAIR_BYTES
-BUFFER_END equ block_buffer + HEADER_BYTES + BLOCK_LENGTH + 0FFh + CHECK_BYTES
+BUFFER_END equ block_buffer + HEADER_BYTES + TOO_LONG_HIGH * 100h + CHECK_BYTES

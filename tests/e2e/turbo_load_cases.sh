@@ -2,8 +2,9 @@
 # The turbo loader run in openMSX (tests/msx/turbo_load.tcl) on the tapes
 # qelbsave --turbo makes, at the default speed on C-BIOS_MSX1: ROMs of 8, 16
 # and 32 KiB that check themselves whole, a binary compared byte by byte in
-# memory, and a tape whose block 2 is spoilt and then played again, as the
-# PC's left arrow plays it. The first stage and where its BIOS-speed part
+# memory, a tape whose block 2 is spoilt and then played again, as the PC's
+# left arrow plays it, one that stops in block 2, which the loader gives up
+# on after 15 s, back in BASIC, and an inverted one (--invert). The first stage and where its BIOS-speed part
 # ends come from the WAV (tests/msx/turbo_stage.py).
 #   turbo_load_cases.sh BIN_DIR TAPE_TOOL PASMO  (QEL_TURBO_SPEED: another speed)
 set -uo pipefail
@@ -25,7 +26,7 @@ ret_opcode='\xC9'   # the binary returns to BASIC at once
 # as they must arrive in memory.
 make_file() {
   if [[ $2 == binary ]]; then
-    { printf "$ret_opcode"; head -c $((binary_size - 1)) /dev/urandom; } > "$work/bytes"
+    { printf '%b' "$ret_opcode"; head -c $((binary_size - 1)) /dev/urandom; } > "$work/bytes"
     python3 -c 'import sys; at, size = int(sys.argv[1], 0), int(sys.argv[2], 0)
 end = at + size - 1
 sys.stdout.buffer.write(bytes([0xFE]) + b"".join(v.to_bytes(2, "little") for v in (at, end, at)))' \
@@ -36,15 +37,17 @@ sys.stdout.buffer.write(bytes([0xFE]) + b"".join(v.to_bytes(2, "little") for v i
   fi
 }
 
-# load FILE AGAIN: the file's turbo tape (block AGAIN spoilt and played again
-# unless -) loaded in openMSX; the result in $work/result.txt.
+# load FILE CHANGE: the file's turbo tape loaded in openMSX, unless CHANGE
+# is - changed: again_N (block N spoilt and played again), cut_N (the tape
+# ends in block N) or invert (played inverted); the result in $work/result.txt.
 load() {
-  local again=() wav=$work/tape.wav
-  timeout $run_limit "$bin/qelbsave" --turbo $speed --wav "$work/tape.wav" "$work/$1" > /dev/null ||
-    { fail "$1: qelbsave failed"; return 1; }
-  [[ $2 != - ]] && again=(--again "$2" "$work/again.wav") && wav=$work/again.wav
+  local change=() invert=() wav=$work/tape.wav
+  [[ $2 == invert ]] && invert=(--invert)
+  timeout $run_limit "$bin/qelbsave" "${invert[@]}" --turbo $speed --wav "$work/tape.wav" "$work/$1" \
+    > /dev/null || { fail "$1: qelbsave failed"; return 1; }
+  [[ $2 == *_* ]] && change=("--${2%_*}" "${2#*_}" "$work/changed.wav") && wav=$work/changed.wav
   read -r seconds stage_at main < <(python3 "$msx/turbo_stage.py" "$work/tape.wav" $speed "$tool" \
-    "$work/stage.bin" "${again[@]}") || { fail "$1: no first stage found"; return 1; }
+    "$work/stage.bin" "${change[@]}") || { fail "$1: no first stage found"; return 1; }
   local compare=""
   [[ -f $work/bytes && $1 == *.bin ]] && compare="$work/bytes $((binary_at))"
   rm -f "$work/result.txt"
@@ -55,25 +58,28 @@ load() {
   [[ -f $work/result.txt ]] || { fail "$1: openMSX gave no result"; cat "$work/openmsx.log" >&2; return 1; }
 }
 
-# Each row: the file, what it is, the block to spoil and play again (- for
-# none), the test ROM's verdict (1 whole, 0 not started), whether the bytes
+# Each row: the file, what it is, the tape's change (- for none, see load),
+# the test ROM's verdict (1 whole, 0 not started), whether the bytes
 # in memory are the binary's (- where not compared) and the text the MSX
 # prints, in part.
-while read -r file kind again verdict compare expected; do
+while read -r file kind change verdict compare expected; do
   rm -f "$work/bytes"
   make_file "$file" "$kind"
-  load "$file" "$again" || continue
+  load "$file" "$change" || continue
   result=$work/result.txt
   printed=$(sed -n 's/^printed //p' "$result")
-  [[ $printed == *"$expected"* ]] || fail "$file $again: printed \"$printed\", not \"$expected\""
-  grep -qx "returned yes" "$result" || fail "$file $again: did not return to BASIC"
-  grep -qx "verdict $verdict" "$result" || fail "$file $again: $(grep verdict "$result"), not $verdict"
-  grep -qx "compare $compare" "$result" || fail "$file $again: $(grep compare "$result"), not $compare"
+  [[ $printed == *"$expected"* ]] || fail "$file $change: printed \"$printed\", not \"$expected\""
+  grep -qx "returned yes" "$result" || fail "$file $change: did not return to BASIC"
+  grep -qx "verdict $verdict" "$result" || fail "$file $change: $(grep verdict "$result"), not $verdict"
+  grep -qx "compare $compare" "$result" || fail "$file $change: $(grep compare "$result"), not $compare"
 done <<'ROWS'
 R8.ROM 0x4000:0x2000 - 1 - Block 2/2ROM WHOLE
 R16.ROM 0x4000:0x4000 - 1 - Block 4/4ROM WHOLE
 R32.ROM 0x4000:0x8000 - 1 - Block 8/8ROM WHOLE
 game.bin binary - 0 same Block 2/2
-R16.ROM 0x4000:0x4000 2 1 - Block 2/4 Block 2 failed: on the PC press the left arrow to play it again Block 2/4Block 3/4Block 4/4ROM WHOLE
+R16.ROM 0x4000:0x4000 again_2 1 - Block 2/4 Block 2 failed: on the PC press the left arrow to play it again Block 2/4Block 3/4Block 4/4ROM WHOLE
+R16.ROM 0x4000:0x4000 cut_2 0 - Block 2/4 Tape read error in block 2: rewind and try again
+R16.ROM 0x4000:0x4000 invert 1 - Block 4/4ROM WHOLE
+game.bin binary invert 0 same Block 2/2
 ROWS
 [[ $failures -eq 0 ]]

@@ -64,7 +64,8 @@ JP_OP   equ 0C3h
 JP_P_OP equ 0F2h        ; leaves the chain when the input is low
 JP_M_OP equ 0FAh        ; when it is high
 LOOK_BYTES equ 6
-CHAIN_LOOKS equ 48      ; 400 us: past the longest half of the slowest speed
+CHAIN_LOOKS equ 32      ; 270 us: past the longest half, the mark's at 4000 bit/s
+                        ; (190 us); BUFFER_END stays below a disk drive's work area
 JP_BYTES equ 3
 CHAIN_BYTES equ CHAIN_LOOKS * LOOK_BYTES + JP_BYTES
 STUB_BYTES equ 4

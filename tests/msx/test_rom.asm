@@ -5,6 +5,8 @@
 ; SLOTS_AT_INIT. ROM_BASE and ROM_SIZE come from
 ; the assembler's command line, and START_BY_HOOK: when not 0, INIT only sets
 ; H.STKE to call the check in its own slot and returns, as many games start.
+; With AS_BINARY not 0 it is a binary instead, for BLOAD's ,R: the check
+; from its first byte, no cartridge header.
 CHPUT   equ 00A2h
 VERDICT equ 0E000h
 SLOTS_AT_INIT equ 0E001h  ; the primary slot register as INIT found it
@@ -22,6 +24,9 @@ SLOT_FIELD equ 3
 HALF_PAGE equ 2000h     ; ROM_BASE / HALF_PAGE: the rotations to its page's slot bits
 
         org ROM_BASE
+        IF AS_BINARY
+        jr check
+        ELSE
         db "AB"
         dw init, 0, 0, 0
         ds 6
@@ -68,6 +73,7 @@ own_slot:
         ld (H_STKE+4),a
         ret
         ENDIF
+        ENDIF
 check:  ld hl,ROM_BASE
         ld bc,ROM_SIZE-SUM_LENGTH
         ld de,0
@@ -102,5 +108,10 @@ print:  ld a,(hl)
         call CHPUT
         inc hl
         jr print
+        IF AS_BINARY
+msg_whole:  db "FILE WHOLE",0
+msg_broken: db "FILE BROKEN",0
+        ELSE
 msg_whole:  db "ROM WHOLE",0
 msg_broken: db "ROM BROKEN",0
+        ENDIF

@@ -11,6 +11,11 @@
 #   QEL_START_AT     seconds of tape before the stage starts (its BIOS-speed
 #                    part; the tape runs on its own until then), default 0
 #   QEL_MOST_SECONDS emulated seconds after which the run is given up, default 120
+#   QEL_MOTOR        on (the default): from the stage's start the tape moves only
+#                    while the MSX has the motor on; off: it runs on, as from a PC
+#   QEL_INIT_AT      an address whose first run is timed: "init S", emulated
+#                    seconds from the tape's first sample (a ROM's INIT, a
+#                    binary's start), or "init -"
 #   QEL_COMPARE      "FILE ADDRESS": the bytes at ADDRESS compared with FILE's
 #   QEL_RESULT       where the result goes: "returned yes|no", "verdict N"
 #                    (the test ROM's: 1 whole, 2 broken), "compare same|differs|-",
@@ -33,6 +38,8 @@ set most_seconds [setting QEL_MOST_SECONDS 120]
 set printed ""
 set returned no
 set started 0
+set tape_started 0
+set init -
 
 proc return_from_call {} {
   reg pc [peek16 [reg sp]]
@@ -63,6 +70,7 @@ proc finish {} {
     puts $out "verdict [peek $::verdict_at]"
     puts $out "compare [compared]"
     puts $out [format "seconds %.2f" [expr {[machine_info time] - $::started}]]
+    puts $out "init $::init"
     puts $out "printed [string map {"\r" "" "\n" " "} $::printed]"
     close $out
   }
@@ -78,7 +86,13 @@ proc start_stage {} {
   debug write_block memory $::stop_at $::loop_code
   debug set_bp $::chput {} print_char
   debug set_bp $::stop_at {} {set ::returned yes; finish}
-  cassetteplayer motorcontrol on
+  set init_at [setting QEL_INIT_AT ""]
+  if {$init_at ne ""} {
+    debug set_bp $init_at {$::init eq "-"} {
+      set ::init [format %.2f [expr {[machine_info time] - $::tape_started}]]
+    }
+  }
+  cassetteplayer motorcontrol [setting QEL_MOTOR on]
   reg sp [expr {[reg sp] - 2}]
   poke16 [reg sp] $::stop_at
   reg pc $::env(QEL_MAIN)
@@ -90,6 +104,7 @@ proc play_tape {} {
   cassetteplayer insert $::env(QEL_WAV)
   cassetteplayer motorcontrol off
   cassetteplayer play
+  set ::tape_started [machine_info time]
   after time $::start_at {if {[catch start_stage message]} {puts stderr $message; finish}}
 }
 

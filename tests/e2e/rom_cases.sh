@@ -6,8 +6,9 @@
 # the RAM of pages 1 and 2 in different slots; the test ROMs are assembled
 # here and check themselves whole. And the ROMs refused.
 # The sink case plays an 8 KiB ROM at 2400 baud through a private null sink:
-# the capture must be the WAV's samples and decode to the same blocks.
-#   rom_cases.sh layout|emulator|refusals|sink BIN_DIR TAPE_TOOL PASMO LOADER_BIN LOADER_SYMBOLS
+# the capture must be the WAV's samples and decode to the same blocks; the
+# turbo-sink case the same for a 16 KiB ROM's turbo tape.
+#   rom_cases.sh layout|emulator|refusals|sink|turbo-sink BIN_DIR TAPE_TOOL PASMO LOADER_BIN LOADER_SYMBOLS
 set -uo pipefail
 case_name=$1 bin=$2 tool=$3 pasmo=$4 loader_bin=$5 loader_symbols=$6
 here=$(cd "$(dirname "$0")" && pwd)
@@ -168,6 +169,42 @@ ROWS
     start=$("$tool" find "$work/capture.raw" "$work/out.raw") || fail "capture differs: $start"
     "$tool" decode "$work/capture.raw" $sample_rate 2400 > "$work/decoded.txt" || fail "capture undecodable"
     check "$work/live.rom" live.r 0x4000 0
+    ;;
+  turbo-sink)
+    # The turbo tape of a 16 KiB ROM played live: the capture holds the WAV's
+    # samples, and both its first stage (at 3600 baud) and its four turbo
+    # blocks, each with its CRC holding, decode from it as from the WAV.
+    make_rom "$work/live.rom" 0x4000 0x4000 init
+    timeout $run_limit "$bin/qelbsave" --turbo --wav "$work/out.wav" --sample-rate $sample_rate \
+      "$work/live.rom" > /dev/null || fail "--wav: status $?"
+    # The data chunk's samples alone: an odd count is followed by a pad byte.
+    data_bytes=$(od -An -tu4 -j40 -N4 "$work/out.wav")
+    tail -c +45 "$work/out.wav" | head -c $((data_bytes)) > "$work/out.raw"
+    # The program's own reader: the tests' one does not follow 3600-baud
+    # bits of 13 1/3 samples. The CAS image holds the first stage's blocks,
+    # the extracted ROM is the turbo blocks' bytes.
+    decode() {
+      rm -rf "$work/$2"
+      mkdir "$work/$2"
+      "$bin/qelbsave" --decode "$1" "$work/$2/tape.cas" --extract "$work/$2" > /dev/null 2>&1 ||
+        fail "$1: --decode status $?"
+      cmp -s "$work/$2/live.r.ROM" "$work/live.rom" || fail "$1: the ROM extracted differs"
+    }
+    decode "$work/out.wav" from-wav
+    "$tool" decode-turbo "$work/out.raw" $sample_rate > "$work/blocks.txt" || fail "the WAV's blocks undecodable"
+    [[ $(grep -c '^block [1-4] .* crc ok ' "$work/blocks.txt") -eq 4 ]] || fail "not four clean blocks in the WAV"
+    stream_seconds=$(( $(wc -c < "$work/out.raw") / sample_rate ))
+    qel_sound_start "$work" || { fail "no sound server"; exit 1; }
+    qel_sound_capture_start "$work/capture.raw" $(( stream_seconds + 4 ))
+    sleep 0.5
+    (cd "$work" && timeout $run_limit "$bin/qelbsave" --turbo live.rom > /dev/null) || fail "play: status $?"
+    qel_sound_capture_wait
+    start=$("$tool" find "$work/capture.raw" "$work/out.raw") || fail "capture differs: $start"
+    sox -t raw -r $sample_rate -e unsigned -b 8 -c 1 "$work/capture.raw" "$work/capture.wav"
+    decode "$work/capture.wav" from-capture
+    cmp -s "$work/from-wav/tape.cas" "$work/from-capture/tape.cas" || fail "the capture's first stage differs"
+    "$tool" decode-turbo "$work/capture.raw" $sample_rate | cmp -s - "$work/blocks.txt" ||
+      fail "the capture's turbo blocks differ"
     ;;
   refusals)
     # Each row: the file, its size, whether it begins with "AB", the message.

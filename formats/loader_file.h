@@ -15,6 +15,10 @@ struct LoaderCode {
   uint16_t execute;
 };
 
+// How long the tones before its two blocks are.
+enum class LeadIn { Standard, Brief };
+
 // The file, named name, at the end of the tape: long tone, header, gap,
 // short tone, address block and code.
-void AddLoaderFile(Tape& tape, const std::array<uint8_t, 6>& name, const LoaderCode& code);
+void AddLoaderFile(Tape& tape, const std::array<uint8_t, 6>& name, const LoaderCode& code,
+                   LeadIn leadIn);

@@ -61,7 +61,7 @@ Layout LayOutRom(std::vector<uint8_t> rom, const std::array<uint8_t, 6>& name) {
 
   Tape tape;
   tape.bytes = std::move(rom);
-  AddLoaderFile(tape, name, code);
+  AddLoaderFile(tape, name, code, LeadIn::Standard);
 
   AddFile(tape, TapeFile{name, FileKind::NoHeader});
   AddHold(tape, LoaderStartPauseMs, true);

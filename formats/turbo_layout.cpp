@@ -74,7 +74,9 @@ Layout LayOutTurbo(const std::vector<uint8_t>& bytes, const TurboTarget& target,
                    const std::array<uint8_t, 6>& name, uint32_t speed) {
   Tape tape;
   tape.turboSpeed = speed;
-  AddLoaderFile(tape, name, StageFor(TheTurboLoader(), target));
+  // At 3600 baud the stage's 1.5 KiB take 4.6 s: tones as long as an MSX's
+  // own would add 6 s more to every turbo load.
+  AddLoaderFile(tape, name, StageFor(TheTurboLoader(), target), LeadIn::Brief);
   AddFile(tape, TapeFile{name, FileKind::NoHeader});
   for (uint64_t first = 0, number = 1; first < bytes.size(); first += TurboBlockBytes, ++number) {
     const uint64_t count = std::min<uint64_t>(TurboBlockBytes, bytes.size() - first);

@@ -117,8 +117,11 @@ struct Tape {
   uint32_t turboSpeed = 0;           // bits a second of the Turbo pieces; set where there are any
 };
 
-// Header tone lengths, in units of 1/1200 s at 1200 baud.
-enum ToneKind { LongTone = 800, ShortTone = 200 };
+// Header tone lengths, in units of 1/1200 s at 1200 baud: as long as an
+// MSX writes them, or brief ones for a loader's first stage, which the MSX
+// waits for already (TAPION locks on 1,367 cycles, 0.2 s at 3600 baud;
+// these give it 1.5 s and 0.6 s).
+enum ToneKind { LongTone = 800, ShortTone = 200, BriefLongTone = 180, BriefShortTone = 72 };
 
 // The gap before a block's short tone, in the same units.
 constexpr int BlockGapLength = 100;

@@ -98,9 +98,10 @@ name = re.search(r'"(.{6})"', row).group(1).encode()
 code = end - start + 1
 # Tones and the gap last as at 1200 baud (tests/support/expected_tape.cpp):
 # one unit of ten bits more than baud x length / 1200 whole units; the gap's
-# bits whole samples each.
+# bits whole samples each. The first stage's tones are brief (1.5 s and
+# 0.6 s, tape/tape.h), for an MSX that waits for them already.
 def units(length): return baud * length // 1200 + 1
-long_tone, short_tone = 10 * units(800), 10 * units(200)
+long_tone, short_tone = 10 * units(180), 10 * units(72)
 gap = units(100) * (rate // baud) * 10
 at = 0
 while True:

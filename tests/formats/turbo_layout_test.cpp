@@ -191,7 +191,8 @@ TEST(TurboLayout, TheFirstStageIsABinaryFileWithTheFilesParameters) {
                                PieceKind::Tone, PieceKind::Bytes};
     ASSERT_GE(tape.pieces.size(), std::size(kinds));
     for (size_t i = 0; i < std::size(kinds); ++i) EXPECT_EQ(tape.pieces[i].kind, kinds[i]) << i;
-    EXPECT_EQ(tape.pieces[0].count, static_cast<uint64_t>(LongTone));
+    EXPECT_EQ(tape.pieces[0].count, static_cast<uint64_t>(BriefLongTone));
+    EXPECT_EQ(tape.pieces[3].count, static_cast<uint64_t>(BriefShortTone));
     const std::vector<uint8_t> header = {0xD0, 0xD0, 0xD0, 0xD0, 0xD0, 0xD0, 0xD0, 0xD0,
                                          0xD0, 0xD0, 'T',  'U',  'R',  'B',  'O',  ' '};
     EXPECT_EQ(BytesOf(tape, tape.pieces[1]), header);

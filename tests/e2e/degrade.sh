@@ -27,9 +27,10 @@ level() { sox "$1" -n stats 2>&1 | awk '$1 == "RMS" && $2 == "Pk" { print $4 }';
 # gain FROM TO: the factor that takes a level of FROM dB to TO dB.
 gain() { python3 -c 'import sys; print(10 ** ((float(sys.argv[2]) - float(sys.argv[1])) / 20))' "$1" "$2"; }
 
-# synth FILE LIKE SYNTH...: a tone sox synthesises at LIKE's rate and length.
+# synth FILE LIKE SYNTH...: a tone sox synthesises at LIKE's rate and length;
+# repeatable (-R), so that a row's noise is the same on every run.
 synth() {
-  sox -D -r "$(soxi -r "$2")" -n -c 1 -b 16 "$1" synth "$(soxi -s "$2")s" "${@:3}"
+  sox -R -D -r "$(soxi -r "$2")" -n -c 1 -b 16 "$1" synth "$(soxi -s "$2")s" "${@:3}"
 }
 
 # mixed FILE DB TONE: FILE with TONE mixed in DB below FILE's level; -D: no

@@ -16,16 +16,16 @@ source "$root/tests/e2e/program_env.sh"
 source "$root/tests/e2e/msx_env.sh"
 
 # make_file KIND FILE: ROMs at 4000h of random bytes (R8, R16, R32), one that
-# packs to about half (R32H), and a binary of 16 KiB at 8000h (BIN: as much
-# as fits under the first stage at 0C000h), each after the test ROM's code,
-# which checks them.
+# packs to about half (R32H), and a binary of 20 KiB at 8000h (BIN: over the
+# first stage's own place at 0C000h, so it moves above), each after the test
+# ROM's code, which checks them.
 make_file() {
   case $1 in
     R8) make_rom "$2" 0x4000 0x2000 init random ;;
     R16) make_rom "$2" 0x4000 0x4000 init random ;;
     R32) make_rom "$2" 0x4000 0x8000 init random ;;
     R32H) make_rom "$2" 0x4000 0x8000 init half ;;
-    BIN) make_rom "$2" 0x8000 0x4000 binary random ;;
+    BIN) make_rom "$2" 0x8000 0x5000 binary random ;;
   esac
 }
 # extension KIND: what the program takes the file for by its name.

@@ -1,6 +1,7 @@
 #include "formats/turbo_layout.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "formats/loader_file.h"
 #include "formats/lz4_pack.h"
@@ -14,6 +15,11 @@ namespace {
 
 constexpr int BitsPerByte = 8;
 constexpr uint8_t LowByte = 0xFF;
+
+// Where a moved stage may go: page 1 is BASIC's ROM, and BASIC's work area
+// and the stack below it lie above the end.
+constexpr uint32_t StageLowest = 0x8000;
+constexpr uint32_t StageEnd = 0xF000;  // one past its highest byte
 
 // What the first stage is told of the file it loads.
 struct TurboTarget {
@@ -29,9 +35,15 @@ uint8_t HighOf(uint32_t word) { return static_cast<uint8_t>(word >> BitsPerByte 
 
 uint64_t BlockCount(uint64_t size) { return (size + TurboBlockBytes - 1) / TurboBlockBytes; }
 
-LoaderCode StageFor(const TurboLoader& stage, const TurboTarget& target) {
-  LoaderCode code{{stage.bytes, stage.bytes + stage.length}, stage.origin, stage.execute};
-  auto at = [&code](uint16_t address) { return code.bytes.data() + (address - code.origin); };
+// The stage moved to origin, its own addresses' high bytes with it, told of
+// the target.
+LoaderCode StageFor(const TurboLoader& stage, uint16_t origin, const TurboTarget& target) {
+  const auto pages = static_cast<uint8_t>((origin - stage.origin) / TurboLoaderPage);
+  LoaderCode code{{stage.bytes, stage.bytes + stage.length},
+                  origin,
+                  static_cast<uint16_t>(stage.execute - stage.origin + origin)};
+  for (size_t r = 0; r < stage.relocationCount; ++r) code.bytes[stage.relocations[r]] += pages;
+  auto at = [&](uint16_t address) { return code.bytes.data() + (address - stage.origin); };
   *at(stage.blocksAt) = static_cast<uint8_t>(BlockCount(target.length));
   PutWord(at(stage.baseAt), target.base);
   PutWord(at(stage.lengthAt), target.length);
@@ -70,13 +82,13 @@ void AddBlock(Tape& tape, uint8_t number, const Payload& payload) {
   AddTurboBytes(tape, check, TurboCheckBytes, PieceRole::Data);
 }
 
-Layout LayOutTurbo(const std::vector<uint8_t>& bytes, const TurboTarget& target,
+Layout LayOutTurbo(const std::vector<uint8_t>& bytes, uint16_t origin, const TurboTarget& target,
                    const std::array<uint8_t, 6>& name, uint32_t speed) {
   Tape tape;
   tape.turboSpeed = speed;
   // At 3600 baud the stage's 1.5 KiB take 4.6 s: tones as long as an MSX's
   // own would add 6 s more to every turbo load.
-  AddLoaderFile(tape, name, StageFor(TheTurboLoader(), target), LeadIn::Brief);
+  AddLoaderFile(tape, name, StageFor(TheTurboLoader(), origin, target), LeadIn::Brief);
   AddFile(tape, TapeFile{name, FileKind::NoHeader});
   for (uint64_t first = 0, number = 1; first < bytes.size(); first += TurboBlockBytes, ++number) {
     const uint64_t count = std::min<uint64_t>(TurboBlockBytes, bytes.size() - first);
@@ -91,6 +103,25 @@ bool Overlap(uint32_t first, uint32_t last, uint32_t otherFirst, uint32_t otherL
   return first <= otherLast && otherFirst <= last;
 }
 
+// The page nearest the stage's own origin, above before below, where the
+// stage, its buffer and loops included, leaves [first, last] alone.
+std::optional<uint16_t> StageOriginBeside(const TurboLoader& stage, uint32_t first, uint32_t last) {
+  const uint32_t size = stage.bufferEnd - stage.origin;
+  auto fits = [&](int64_t origin) {
+    return origin >= StageLowest && origin + size <= StageEnd &&
+           !Overlap(static_cast<uint32_t>(origin), static_cast<uint32_t>(origin + size - 1), first,
+                    last);
+  };
+  for (int64_t distance = 0; stage.origin + distance + size <= StageEnd ||
+                             stage.origin - distance >= int64_t{StageLowest};
+       distance += TurboLoaderPage) {
+    for (const int64_t origin : {stage.origin + distance, stage.origin - distance}) {
+      if (fits(origin)) return static_cast<uint16_t>(origin);
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Layout LayOutTurboRom(std::vector<uint8_t> rom, const std::array<uint8_t, 6>& name,
@@ -99,19 +130,21 @@ Layout LayOutTurboRom(std::vector<uint8_t> rom, const std::array<uint8_t, 6>& na
   const uint16_t base = RomBase(rom);
   const TurboTarget target{base, static_cast<uint16_t>(rom.size()), 0, RomMirror(rom.size(), base),
                            TurboLoadsRom};
-  return LayOutTurbo(rom, target, name, speed);
+  return LayOutTurbo(rom, TheTurboLoader().origin, target, name, speed);
 }
 
 Layout LayOutTurboBinary(std::vector<uint8_t> bytes, const BinaryAddresses& addresses,
                          const std::array<uint8_t, 6>& name, uint32_t speed) {
   const TurboLoader stage = TheTurboLoader();
-  const uint64_t last = uint64_t{addresses.start} + bytes.size() - 1;
-  if (!bytes.empty() &&
-      (last > TurboBinaryLast ||
-       Overlap(addresses.start, static_cast<uint32_t>(last), stage.origin, stage.bufferEnd - 1u))) {
-    return LaidOut({}, {{LayoutNote::TurboBinaryPlace}});
+  std::optional<uint16_t> origin = stage.origin;
+  if (!bytes.empty()) {
+    const uint64_t last = uint64_t{addresses.start} + bytes.size() - 1;
+    origin = last > TurboBinaryLast
+                 ? std::nullopt
+                 : StageOriginBeside(stage, addresses.start, static_cast<uint32_t>(last));
   }
+  if (!origin) return LaidOut({}, {{LayoutNote::TurboBinaryPlace}});
   const TurboTarget target{addresses.start, static_cast<uint16_t>(bytes.size()), addresses.execute,
                            0, TurboLoadsBinary};
-  return LayOutTurbo(bytes, target, name, speed);
+  return LayOutTurbo(bytes, *origin, target, name, speed);
 }

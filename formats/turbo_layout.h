@@ -17,9 +17,10 @@ constexpr uint16_t TurboBinaryLast = 0xF37F;
 Layout LayOutTurboRom(std::vector<uint8_t> rom, const std::array<uint8_t, 6>& name, uint32_t speed);
 
 // A binary's bytes from addresses.start to addresses.end inclusive, started
-// at addresses.execute once loaded, as BLOAD"CAS:",R would; refused
-// (TurboBinaryPlace) where they would overwrite the first stage, its
-// buffer, or BASIC's work area past TurboBinaryLast. The speed, for both,
-// is one of TurboSpeeds.
+// at addresses.execute once loaded, as BLOAD"CAS:",R would. The first stage
+// moves by whole pages out of their way, between page 1 (BASIC's ROM) and
+// BASIC's work area; refused (TurboBinaryPlace) where no such place is
+// left, or where they would overwrite BASIC's work area past
+// TurboBinaryLast. The speed, for both, is one of TurboSpeeds.
 Layout LayOutTurboBinary(std::vector<uint8_t> bytes, const BinaryAddresses& addresses,
                          const std::array<uint8_t, 6>& name, uint32_t speed);

@@ -16,7 +16,14 @@ struct TurboLoader {
   uint16_t mirrorAt;   // word: where a 16 KiB ROM is seen again, 0 for nowhere
   uint16_t kindAt;     // byte: TurboLoadsRom or TurboLoadsBinary
   uint16_t bufferEnd;  // one past the last byte the loader uses, its buffer's included
+  // The offsets of the high bytes of its own addresses: moved by whole
+  // pages, each goes up by as many.
+  const uint16_t* relocations;
+  size_t relocationCount;
 };
+
+// The loader moves by whole pages of this many bytes.
+constexpr uint16_t TurboLoaderPage = 0x100;
 
 constexpr uint8_t TurboLoadsRom = 0;
 constexpr uint8_t TurboLoadsBinary = 1;

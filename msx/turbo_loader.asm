@@ -11,7 +11,14 @@
 ; cycles starts its count at the looks it spent itself (*_START), so that
 ; every count is the cycle's length in looks whatever path came before.
 
-        org 0C000h
+; The player moves it by whole pages out of a binary's way: assembled again
+; a page higher, only its addresses' high bytes may change (CMakeLists.txt),
+; so no address here is worked out across a page.
+        IF DEFINED ORIGIN
+        ELSE
+ORIGIN  equ 0C000h
+        ENDIF
+        org ORIGIN
 start:  jp main
 
 ; Filled in by the player for each file.

@@ -21,12 +21,14 @@ trap 'rm -rf "$work"' EXIT
 
 rom_base=0x4000
 rom_init=0x4010        # tests/msx/test_rom.asm: INIT after the header
-# The binary, a BSAVE disk file: under the stage at 0C000h and its buffer,
-# in RAM that BASIC leaves to BLOAD (page 1 holds its ROM): 16 KiB at most.
+# The binaries, BSAVE disk files in RAM that BASIC leaves to BLOAD (page 1
+# holds its ROM): 20 KiB, over the stage's own place at 0C000h, which moves
+# above them, and 16 KiB, under it, where it stays.
 binary_base=0x8000
-binary_size=0x4000
+binary_size=0x5000
+small_binary_size=0x4000
 
-# file_of KIND FILE: R8, R16 and R32 test ROMs, BIN the binary; filled with
+# file_of KIND FILE: R8, R16 and R32 test ROMs, BIN and B16 the binaries; filled with
 # a pattern, which packs, or with an r after them random bytes, which do not.
 file_of() {
   local fill=pattern
@@ -36,12 +38,13 @@ file_of() {
     R16) make_rom "$2" $rom_base 0x4000 init $fill ;;
     R32) make_rom "$2" $rom_base 0x8000 init $fill ;;
     BIN) make_rom "$2" $binary_base $binary_size binary $fill ;;
+    B16) make_rom "$2" $binary_base $small_binary_size binary $fill ;;
   esac
 }
 # extension KIND: what the program takes the file for by its name.
-extension() { [[ ${1%r} == BIN ]] && echo bin || echo rom; }
-starts_at() { [[ ${1%r} == BIN ]] && echo $((binary_base)) || echo $((rom_init)); }
-whole_text() { [[ ${1%r} == BIN ]] && echo "FILE WHOLE" || echo "ROM WHOLE"; }
+extension() { [[ $1 == B* ]] && echo bin || echo rom; }
+starts_at() { [[ $1 == B* ]] && echo $((binary_base)) || echo $((rom_init)); }
+whole_text() { [[ $1 == B* ]] && echo "FILE WHOLE" || echo "ROM WHOLE"; }
 
 # expect WHAT VERDICT RETURNED TEXT: the result's verdict, whether the stage
 # (or the file it started) returned to BASIC, and a text the MSX printed (a
@@ -119,7 +122,7 @@ ROWS
   clean | single | all)
     machines
     # Each row: its group, the machine, the file (R8, R16, R32: test ROMs at
-    # 4000h; BIN: the binary; r: of random bytes), the motor (on: under the MSX's control), the
+    # 4000h; BIN, B16: the binaries; r: of random bytes), the motor (on: under the MSX's control), the
     # degradations (- for none) and the sample rate.
     while read -r group machine kind motor steps rate; do
       [[ $group == "$case_name" ]] || continue
@@ -143,6 +146,7 @@ clean C-BIOS_MSX2 R8 off - 48000
 clean C-BIOS_MSX2 R16r on - 48000
 clean C-BIOS_MSX2 R32 off - 48000
 clean C-BIOS_MSX2 BINr on - 44100
+clean C-BIOS_MSX2 B16r off - 48000
 clean Split_MSX1 R8r on - 48000
 clean Split_MSX1 R16 off - 44100
 clean Split_MSX1 R32r on - 48000

@@ -3,6 +3,8 @@
 // group of its own, their headers and checks worked out by hand; refusals.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 
@@ -168,6 +170,19 @@ std::vector<TurboCase> TurboCases() {
   };
 }
 
+// The stage as its file carries it, its parameters put back as assembled.
+std::vector<uint8_t> StageCode(const TurboLoader& stage, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> code(data.begin() + 6, data.end());
+  const std::pair<uint16_t, int> parameters[] = {{stage.blocksAt, 1}, {stage.baseAt, 2},
+                                                 {stage.lengthAt, 2}, {stage.startAt, 2},
+                                                 {stage.mirrorAt, 2}, {stage.kindAt, 1}};
+  for (const auto& [address, length] : parameters) {
+    for (int i = 0; i < length; ++i)
+      code[address - stage.origin + i] = stage.bytes[address - stage.origin + i];
+  }
+  return code;
+}
+
 Layout LayOutCase(const TurboCase& c) {
   return c.binary ? LayOutTurboBinary(c.bytes, *c.binary, Name, DefaultTurboSpeed)
                   : LayOutTurboRom(c.bytes, Name, DefaultTurboSpeed);
@@ -210,15 +225,8 @@ TEST(TurboLayout, TheFirstStageIsABinaryFileWithTheFilesParameters) {
     EXPECT_EQ(WordAt(data, at(stage.mirrorAt)), c.mirror);
     EXPECT_EQ(data[at(stage.kindAt)], c.kind);
     // The rest of the stage as assembled: its parameters put back, the code.
-    std::vector<uint8_t> code(data.begin() + 6, data.end());
-    const std::pair<uint16_t, int> parameters[] = {{stage.blocksAt, 1}, {stage.baseAt, 2},
-                                                   {stage.lengthAt, 2}, {stage.startAt, 2},
-                                                   {stage.mirrorAt, 2}, {stage.kindAt, 1}};
-    for (const auto& [address, length] : parameters) {
-      for (int i = 0; i < length; ++i)
-        code[address - stage.origin + i] = stage.bytes[address - stage.origin + i];
-    }
-    EXPECT_EQ(code, std::vector<uint8_t>(stage.bytes, stage.bytes + stage.length));
+    EXPECT_EQ(StageCode(stage, data),
+              std::vector<uint8_t>(stage.bytes, stage.bytes + stage.length));
   }
 }
 
@@ -320,31 +328,76 @@ TEST(TurboLayout, RefusesTheRomsTheBiosSpeedLayoutRefuses) {
   }
 }
 
-TEST(TurboLayout, RefusesABinaryOverTheFirstStageOrPastBasicsWorkArea) {
+std::vector<uint8_t> FileBytes(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(TurboLayout, MovesTheFirstStageOutOfABinarysWayOrRefusesIt) {
   const TurboLoader stage = TheTurboLoader();
+  const uint32_t size = stage.bufferEnd - stage.origin;
+  // Its end at F000h at the most, its start at 8000h at the least.
+  const auto highest = static_cast<uint16_t>((0xF000 - size) & 0xFF00);
+  const uint32_t lowestEnd = 0x8000 + size;
   struct Case {
     const char* what;
     uint16_t start;
     uint32_t size;
-    bool refused;
+    std::optional<uint16_t> origin;
   };
   const Case cases[] = {
-      {"ends just before the stage", 0x8000, stage.origin - 0x8000u, false},
-      {"its last byte the stage's first", 0x8000, stage.origin - 0x8000u + 1, true},
-      {"its first byte the buffer's last", static_cast<uint16_t>(stage.bufferEnd - 1), 1, true},
-      {"over the whole stage", 0x8000, 0x6000, true},
-      {"just after the buffer, up to F37Fh", stage.bufferEnd, 0xF37Fu - stage.bufferEnd + 1, false},
-      {"one byte into BASIC's work area", stage.bufferEnd, 0xF380u - stage.bufferEnd + 1, true},
+      {"ends just before the stage", 0x8000, stage.origin - 0x8000u, stage.origin},
+      {"its last byte the stage's first: a page up", 0x8000, stage.origin - 0x8000u + 1,
+       static_cast<uint16_t>(stage.origin + 0x100)},
+      {"20 KiB from 8000h: above it", 0x8000, 0x5000, 0xD000},
+      {"its first byte the buffer's last: a page down", static_cast<uint16_t>(stage.bufferEnd - 1),
+       1, static_cast<uint16_t>(stage.origin - 0x100)},
+      {"up to the highest place's start", 0x8000, highest - 0x8000u, highest},
+      {"a byte into the highest place", 0x8000, highest - 0x8000u + 1, std::nullopt},
+      {"from the lowest place's end, up to F37Fh", static_cast<uint16_t>(lowestEnd),
+       0xF380 - lowestEnd, 0x8000},
+      {"a byte into the lowest place, up to F37Fh", static_cast<uint16_t>(lowestEnd - 1),
+       0xF380 - lowestEnd + 1, std::nullopt},
+      {"over the whole stage", 0x8000, 0x6000, std::nullopt},
+      {"just after the buffer, up to F37Fh", stage.bufferEnd, 0xF37Fu - stage.bufferEnd + 1,
+       stage.origin},
+      {"one byte into BASIC's work area", stage.bufferEnd, 0xF380u - stage.bufferEnd + 1,
+       std::nullopt},
   };
+  const std::vector<uint8_t> shifted = FileBytes(QEL_TURBO_LOADER_SHIFTED_BIN);
+  ASSERT_EQ(shifted.size(), stage.length);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const BinaryAddresses addresses{c.start, static_cast<uint16_t>(c.start + c.size - 1), c.start};
     const Layout layout = LayOutTurboBinary(Unpackable(c.size), addresses, Name, DefaultTurboSpeed);
-    EXPECT_EQ(layout.tape.pieces.empty(), c.refused);
-    if (c.refused) {
+    if (!c.origin) {
+      EXPECT_TRUE(layout.tape.pieces.empty());
       EXPECT_EQ(layout.messages, (std::vector<LayoutMessage>{{LayoutNote::TurboBinaryPlace}}));
-    } else {
-      EXPECT_TRUE(layout.messages.empty());
+      continue;
+    }
+    ASSERT_TRUE(layout.messages.empty());
+    ASSERT_GE(layout.tape.pieces.size(), 5u);
+    const std::vector<uint8_t> data = BytesOf(layout.tape, layout.tape.pieces[4]);
+    ASSERT_EQ(data.size(), 6 + stage.length);
+    const uint16_t origin = *c.origin;
+    EXPECT_EQ(WordAt(data, 0), origin);
+    EXPECT_EQ(WordAt(data, 2), origin + stage.length - 1);
+    EXPECT_EQ(WordAt(data, 4), stage.execute - stage.origin + origin);
+    const std::vector<uint8_t> code = StageCode(stage, data);
+    if (origin == stage.origin + 0x100) {
+      EXPECT_EQ(code, shifted);
+    }
+    // Each address the stage has of itself, in the stage where it now is.
+    ASSERT_GT(stage.relocationCount, 0u);
+    for (size_t r = 0; r < stage.relocationCount; ++r) {
+      const uint16_t at = stage.relocations[r];
+      ASSERT_GE(at, 1u);
+      const uint16_t address = WordAt(code, at - 1u);
+      EXPECT_GE(address, origin) << at;
+      EXPECT_LT(address, origin + size) << at;
+      EXPECT_EQ(address - origin,
+                WordAt({stage.bytes, stage.bytes + stage.length}, at - 1u) - stage.origin)
+          << at;
     }
   }
 }

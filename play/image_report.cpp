@@ -48,8 +48,7 @@ static void Print(const LayoutMessage& m, const MessagePrinter& printer) {
       break;
     case LayoutNote::TurboBinaryPlace: {
       const TurboLoader stage = TheTurboLoader();
-      printer.Print(Text::TurboBinaryPlace, static_cast<unsigned>(stage.origin),
-                    static_cast<unsigned>(stage.bufferEnd - 1));
+      printer.Print(Text::TurboBinaryPlace, static_cast<unsigned>(stage.bufferEnd - stage.origin));
       break;
     }
     case LayoutNote::BiosSpeedOnly:

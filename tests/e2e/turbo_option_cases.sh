@@ -33,6 +33,7 @@ trap 'rm -rf "$work"' EXIT
 notice_text='--turbo: このテープはMSX自身のルーチンが読むので、どのMSXも読める最速の%u baudで再生します\n'
 bad_speed_text='--turbo の速度の指定が異常です。[%s] 速度は %s のどれかです\n'
 rate_too_low_text='--turbo %u にはサンプリングレート%uHz以上が必要です。--sample-rate を上げるか、速度を下げてください\n'
+no_room_text='--turbo ではバイナリが8000h〜F000hの間に第1段のローダー(%uバイト)の場所を残し、F37Fhまでに収まらなければなりません。--turbo なしで再生してください\n'
 speeds='4000, 5000, 6000, 7000, 8000, 9000, 10000'
 bios_baud=3600
 # At 44100 Hz a bit at 3600 baud is 12.25 samples, a fraction the
@@ -292,6 +293,27 @@ rate = int(sys.argv[1])
 sys.exit(not (apart(10000, rate) and not apart(10000, rate - 1) and rate > int(sys.argv[2])))' \
         "${lowest:-0}" $low || fail "10000 at $low Hz: $lowest Hz is not the lowest rate it plays at"
     done
+    # A binary that leaves no page between 8000h and F000h for the first
+    # stage (8000h to EFFFh), and one that runs into BASIC's work area: the
+    # message with the stage's size, the listed code's length and its buffer.
+    while read -r range bytes; do
+      { printf "\xFE$range\x00\x80"; random_bytes "$bytes" 3; } > "$work/nowhere.bin"
+      wav qelbsave out.wav --turbo nowhere.bin
+      status=$?
+      [[ $status -eq 1 ]] || fail "no room: status $status, not 1"
+      [[ -e $work/out.wav ]] && fail "no room: a WAV file written"
+      size=$(sed -n 's/.*第1段のローダー(\([0-9]*\)バイト).*/\1/p' "$work/stderr.txt")
+      # shellcheck disable=SC2059
+      cmp -s "$work/stderr.txt" <(printf -- "$no_room_text" "${size:-0}") ||
+        { fail "no room: not the message alone"; cat "$work/stderr.txt" >&2; }
+      # More than the code that the list of a ROM's tape shows: the buffer too.
+      make_rom "$work/game.rom"
+      code=$("$bin/qelbsave" --list --turbo "$work/game.rom" | awk '$1 == 1 { print $4 }')
+      [[ ${size:-0} -gt ${code:-0} && ${code:-0} -gt 0 ]] || fail "no room: $size bytes, the code $code"
+    done <<'ROWS'
+\x00\x80\xFF\xEF 28672
+\x00\xE0\x80\xF3 4993
+ROWS
     ;;
 esac
 [[ $failures -eq 0 ]]

@@ -21,6 +21,14 @@ constexpr size_t WideColumns = 2;
 
 std::string Minutes(uint64_t samples, uint32_t rate) { return FormatMinutes(samples / rate); }
 
+// A turbo tape's second file: the blocks its first stage reads.
+bool TurboBlocks(const Tape& tape, const CatalogueEntry& entry) {
+  for (uint64_t p = entry.firstPiece; p < entry.endPiece; ++p) {
+    if (tape.pieces[p].kind == PieceKind::TurboBytes) return true;
+  }
+  return false;
+}
+
 std::string Row(Language language, uint32_t number, const CatalogueEntry& entry, const Tape& tape,
                 uint32_t rate) {
   const TapeFile& file = entry.file;
@@ -45,6 +53,10 @@ std::string Row(Language language, uint32_t number, const CatalogueEntry& entry,
       return MadeText(language, Text::ListAscii, number, name.c_str(), bytes, at.c_str(),
                       length.c_str());
     case FileKind::NoHeader:
+      if (TurboBlocks(tape, entry)) {
+        return MadeText(language, Text::ListTurbo, number, name.c_str(), bytes, at.c_str(),
+                        length.c_str());
+      }
       break;
     case FileKind::ImageBlock:
       return MadeText(language, Text::ListImageBlock, number, name.c_str(),
@@ -151,7 +163,10 @@ std::vector<std::string> TapeListLines(const Layout& layout,
   for (size_t f = 0; f < catalogue.size(); ++f) {
     const CatalogueEntry& entry = catalogue[f];
     lines.push_back(Row(language, static_cast<uint32_t>(f + 1), entry, layout.tape, sampleRate));
-    lines.push_back(TypingLine(language, entry.file, f > 0, Indent));
+    lines.push_back(TurboBlocks(layout.tape, entry)
+                        ? MadeText(language, Text::TurboBlocksRead, Indent,
+                                   static_cast<unsigned>(layout.tape.turboSpeed))
+                        : TypingLine(language, entry.file, f > 0, Indent));
     AddBlocks(lines, language, layout.tape, entry);
   }
   return lines;

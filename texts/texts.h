@@ -50,6 +50,7 @@ enum class Text {
   ListAscii,
   ListOwn,         // blocks that no MSX header announced
   ListImageBlock,  // a timed image's signal that no MSX header names
+  ListTurbo,       // a turbo tape's blocks
   // What to type on the MSX for the tape's first file, after %s (an indent);
   // for a binary started by USR, %04X: its start address.
   TypeBasic,
@@ -63,6 +64,8 @@ enum class Text {
   LaterBinaryStart,
   LaterAscii,
   LaterOwn,
+  // Under a turbo tape's blocks, after %s (an indent): %u, their speed.
+  TurboBlocksRead,
   // A timed image's block that the file's signal comes from, by its kind:
   // %s: an indent, %u: its number in the image, %02X: its ID.
   BlockMsx,

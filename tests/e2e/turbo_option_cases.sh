@@ -235,7 +235,9 @@ ROWS
       grep -qF 'MSXで入力: BLOAD"CAS:",R' "$work/list.txt" || fail "$speed: not BLOAD\"CAS:\",R to type"
       # The blocks as the tape carries them: 16 KiB of random bytes, which do
       # not pack, and each of the four blocks' two check bytes.
-      grep -q '^  2  "game.r"  独自形式    16392 ' "$work/list.txt" || fail "$speed: not the blocks' bytes"
+      grep -q '^  2  "game.r"  ターボ      16392 ' "$work/list.txt" || fail "$speed: not the blocks' bytes"
+      grep -qx "     ターボブロック($speed bit/s): 第1段のローダーが読みます" "$work/list.txt" ||
+        fail "$speed: not the blocks' line"
       # The list counts at the WAV's default rate: the turbo cycles' whole
       # samples make the seconds differ a little from rate to rate.
       rate=48000 wav qelbsave out.wav --turbo $speed game.rom || fail "$speed: status $?"

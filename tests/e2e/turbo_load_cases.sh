@@ -4,18 +4,20 @@
 # and 32 KiB that check themselves whole, a binary compared byte by byte in
 # memory, a tape whose block 2 is spoilt and then played again, as the PC's
 # left arrow plays it, one that stops in block 2, which the loader gives up
-# on after 15 s, back in BASIC, and an inverted one (--invert). The first stage and where its BIOS-speed part
-# ends come from the WAV (tests/msx/turbo_stage.py).
+# on after 15 s, back in BASIC, and an inverted one (--invert). The first
+# stage and where its BIOS-speed part ends come from the WAV (turbo_tape in
+# tests/e2e/msx_env.sh), the damage from tests/msx/turbo_wav.py.
 #   turbo_load_cases.sh BIN_DIR TAPE_TOOL PASMO  (QEL_TURBO_SPEED: another speed)
 set -uo pipefail
 bin=$1 tool=$2 pasmo=$3
 here=$(cd "$(dirname "$0")" && pwd)
 msx=$here/../msx
 source "$here/program_env.sh"
+source "$here/msx_env.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-emulator_limit=120  # seconds of real time for one openMSX run
+rate=48000
 speed=${QEL_TURBO_SPEED:-6000}  # tape/turbo_format.h's DefaultTurboSpeed unless given
 binary_at=0x8000    # below the first stage, which BLOAD puts at C000h
 binary_size=0x1800
@@ -33,27 +35,38 @@ sys.stdout.buffer.write(bytes([0xFE]) + b"".join(v.to_bytes(2, "little") for v i
       $binary_at $binary_size > "$work/$1"
     cat "$work/bytes" >> "$work/$1"
   else
-    python3 "$msx/make_test_rom.py" "$pasmo" "$msx/test_rom.asm" "${2%:*}" "${2#*:}" "$work/$1" init > /dev/null
+    make_rom "$work/$1" "${2%:*}" "${2#*:}" init
   fi
 }
 
 # load FILE CHANGE: the file's turbo tape loaded in openMSX, unless CHANGE
-# is - changed: again_N (block N spoilt and played again), cut_N (the tape
-# ends in block N) or invert (played inverted); the result in $work/result.txt.
+# is - changed: again_N (a stretch of block N inverted, then the block played
+# again), cut_N (the tape ends in block N) or invert (played inverted); the
+# result in $work/result.txt.
 load() {
-  local change=() invert=() wav=$work/tape.wav
-  [[ $2 == invert ]] && invert=(--invert)
-  timeout $run_limit "$bin/qelbsave" "${invert[@]}" --turbo $speed --wav "$work/tape.wav" "$work/$1" \
-    > /dev/null || { fail "$1: qelbsave failed"; return 1; }
-  [[ $2 == *_* ]] && change=("--${2%_*}" "${2#*_}" "$work/changed.wav") && wav=$work/changed.wav
-  read -r seconds stage_at main < <(python3 "$msx/turbo_stage.py" "$work/tape.wav" $speed "$tool" \
-    "$work/stage.bin" "${change[@]}") || { fail "$1: no first stage found"; return 1; }
+  local wav=$work/clean.wav
+  turbo_tape "$work/$1" $rate $speed || return 1
+  case $2 in
+    invert)
+      wav=$work/changed.wav
+      timeout $run_limit "$bin/qelbsave" --invert --turbo=$speed --wav "$wav" --sample-rate $rate \
+        "$work/$1" > /dev/null || { fail "$1: qelbsave --invert failed"; return 1; }
+      ;;
+    again_* | cut_*)
+      wav=$work/changed.wav
+      local damage=flip
+      [[ $2 == cut_* ]] && damage=cut
+      python3 "$msx/turbo_wav.py" $damage "$work/clean.wav" "$stage_end" "${2#*_}" "$wav" ||
+        { fail "$1: $2 not made"; return 1; }
+      ;;
+  esac
   local compare=""
   [[ -f $work/bytes && $1 == *.bin ]] && compare="$work/bytes $((binary_at))"
   rm -f "$work/result.txt"
   HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QEL_STAGE=$work/stage.bin QEL_STAGE_AT=$stage_at \
-    QEL_MAIN=$main QEL_START_AT=$seconds QEL_WAV=$wav QEL_COMPARE=$compare QEL_RESULT=$work/result.txt \
-    timeout -k 5 $emulator_limit openmsx -machine C-BIOS_MSX1 -script "$msx/turbo_load.tcl" \
+    QEL_MAIN=$stage_main QEL_START_AT=$(python3 -c 'import sys; print(int(sys.argv[1]) / int(sys.argv[2]))' \
+    "$stage_end" $rate) QEL_WAV=$wav QEL_COMPARE=$compare QEL_RESULT=$work/result.txt \
+    timeout -k 5 $turbo_emulator_limit openmsx -machine C-BIOS_MSX1 -script "$msx/turbo_load.tcl" \
     > "$work/openmsx.log" 2>&1 < /dev/null
   [[ -f $work/result.txt ]] || { fail "$1: openMSX gave no result"; cat "$work/openmsx.log" >&2; return 1; }
 }

@@ -5,11 +5,13 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <string_view>
 
 #include "cli/plain_number.h"
 #include "cli/program_mode.h"
 #include "output/port_open.h"
+#include "tape/check_signal.h"
 #include "tape/turbo_format.h"
 
 // The same words on every system, in the form most command lines use: "--name
@@ -199,6 +201,11 @@ CommandOutcome TakeTurbo(const char* value, Reading& reading) {
   return CommandOutcome::Run;
 }
 
+CommandOutcome TakeCheck(const char*, Reading& reading) {
+  reading.line.check = true;
+  return CommandOutcome::Run;
+}
+
 CommandOutcome TakeHelp(const char*, Reading&) { return CommandOutcome::Help; }
 CommandOutcome TakeVersion(const char*, Reading&) { return CommandOutcome::Version; }
 
@@ -224,6 +231,7 @@ const OptionEntry Options[] = {
     {"pause", NoShortName, Value::Needed, TakePause},
     {"start", NoShortName, Value::Needed, TakeStart},
     {"turbo", NoShortName, Value::DigitsIfAny, TakeTurbo},
+    {"check", NoShortName, Value::None, TakeCheck},
     {"record", NoShortName, Value::Needed, TakeRecord},
     {"decode", NoShortName, Value::Needed, TakeDecode},
     {"extract", NoShortName, Value::Needed, TakeExtract},
@@ -302,6 +310,25 @@ CommandLine ReadFileWords(CommandLine line, int argumentCount, char** arguments,
   return line;
 }
 
+// --check plays its own tape: an option that names another input or the
+// way back is a mistake, as is FILE; the first of them in this order is
+// named.
+CommandLine ReadCheck(Reading& reading, int argumentCount, int fileWord) {
+  const std::pair<bool, const char*> refused[] = {
+      {reading.record, "--record"},
+      {reading.decode, "--decode"},
+      {!reading.line.recording.extractDir.empty(), "--extract"},
+      {reading.line.turboSpeed != 0, "--turbo"},
+      {reading.line.romImage, "--rom"},
+      {fileWord < argumentCount, "FILE"},
+  };
+  for (const auto& [given, option] : refused) {
+    if (given) return Ended(reading, CommandOutcome::CheckTakesNo, option, "");
+  }
+  reading.line.settings.baud = CheckerBaud;
+  return reading.line;
+}
+
 }  // namespace
 
 CommandLine ReadCommandLine(int argumentCount, char** arguments) {
@@ -356,6 +383,7 @@ CommandLine ReadCommandLine(int argumentCount, char** arguments) {
     reading.line.outcome = CommandOutcome::ListDevices;
     return reading.line;
   }
+  if (reading.line.check) return ReadCheck(reading, argumentCount, word);
   if (reading.record) {
     reading.line.outcome = CommandOutcome::Record;
     return reading.line;

@@ -28,7 +28,9 @@ constexpr uint32_t FirstLeadMs = 1500;
 constexpr uint32_t LeadMs = 600;
 constexpr uint32_t IndexHz = 350;   // the index's cycles: one per part number
 constexpr uint32_t IndexEndCycles = 2;  // lead cycles between the index and the body
-constexpr uint32_t TailMs = 600;    // a last lead after the last part: its body's end
+// A last lead after the last part: its body's end. (Named apart from the
+// turbo tape's tail, tape/turbo_format.h, which the player includes too.)
+constexpr uint32_t CheckTailMs = 600;
 
 enum class CheckPart : uint8_t {
   Polarity = 1,  // asymmetric cycles: which way round the signal arrives

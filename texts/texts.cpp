@@ -246,6 +246,11 @@ constexpr Entry Catalogue[] = {
      "--turbo: このテープはMSX自身のルーチンが読むので、どのMSXも読める最速の%u baudで再生します\n",
      "--turbo: this tape is read by the MSX's own routines; played at %u baud, as fast as every "
      "MSX reads them\n"},
+    {Text::CheckTakesNo, Failure, "--check は専用のテープを再生するので、%s は指定できません\n",
+     "--check plays a tape of its own: it takes no %s\n"},
+    {Text::CheckRateTooLow, Failure,
+     "--check にはサンプリングレート%uHz以上が必要です。--sample-rate を上げてください\n",
+     "--check needs a sample rate of %u Hz or more; give a higher --sample-rate\n"},
     {Text::RecordHowTo, Failure,
      "サウンド入力から %s に録音します。MSXで CSAVE\"名前\" か BSAVE\"CAS:名前\",先頭,終了 か\n"
      "SAVE\"CAS:名前\" と入力してリターンキーを押してください。q で録音を終えます\n"

@@ -97,6 +97,10 @@ enum class Text {
   TurboRateTooLow,
   BadTurboSpeed,  // %s: --turbo's word, %s: the speeds it takes
   BiosSpeedOnly,  // %u: the baud rate a --turbo tape the BIOS reads plays at
+  // --check: with what it takes not (%s: FILE or the option); a rate too
+  // low for its fastest turbo part (%u Hz: the lowest it plays at).
+  CheckTakesNo,
+  CheckRateTooLow,
   // The way back: recording what the MSX saves.
   RecordHowTo,           // %s: the CAS image, %s: the seconds of silence that end it
   OutputExists,          // %s: a file the run would replace

@@ -65,6 +65,10 @@ struct Reading {
   bool casNamed = false;     // --decode's FILE has been read
 };
 
+bool IsVolume(const std::optional<int64_t>& word) {
+  return word && *word >= MinVolume && *word <= MaxVolume;
+}
+
 // Each option's taking of its value (a flag's is empty; an optional value
 // not given is nullptr): Run to read on.
 using Take = CommandOutcome (*)(const char* value, Reading& reading);
@@ -201,6 +205,14 @@ CommandOutcome TakeTurbo(const char* value, Reading& reading) {
   return CommandOutcome::Run;
 }
 
+// The volume for a run without FILE (--check); VOLUME after FILE wins.
+CommandOutcome TakeVolume(const char* value, Reading& reading) {
+  const std::optional<int64_t> volume = ReadSignedNumber(value);
+  if (!IsVolume(volume)) return CommandOutcome::BadVolume;
+  reading.line.settings.volume = static_cast<int8_t>(*volume);
+  return CommandOutcome::Run;
+}
+
 CommandOutcome TakeCheck(const char*, Reading& reading) {
   reading.line.check = true;
   return CommandOutcome::Run;
@@ -232,6 +244,7 @@ const OptionEntry Options[] = {
     {"start", NoShortName, Value::Needed, TakeStart},
     {"turbo", NoShortName, Value::DigitsIfAny, TakeTurbo},
     {"check", NoShortName, Value::None, TakeCheck},
+    {"volume", NoShortName, Value::Needed, TakeVolume},
     {"record", NoShortName, Value::Needed, TakeRecord},
     {"decode", NoShortName, Value::Needed, TakeDecode},
     {"extract", NoShortName, Value::Needed, TakeExtract},
@@ -280,10 +293,6 @@ std::optional<int32_t> RateOf(const std::optional<int64_t>& word) {
   return static_cast<int32_t>(*word);
 }
 
-bool IsVolume(const std::optional<int64_t>& word) {
-  return word && *word >= MinVolume && *word <= MaxVolume;
-}
-
 // FILE and the words after it, from arguments[fileWord]; the volume is
 // checked first, so that with both wrong it is the one reported.
 CommandLine ReadFileWords(CommandLine line, int argumentCount, char** arguments, int fileWord) {
@@ -295,7 +304,7 @@ CommandLine ReadFileWords(CommandLine line, int argumentCount, char** arguments,
   const int rateWord = fileWord + RateAfterPath;
   const int volumeWord = fileWord + VolumeAfterPath;
   std::optional<int64_t> rate = DefaultBaudRate;
-  std::optional<int64_t> volume = DefaultVolume;
+  std::optional<int64_t> volume = line.settings.volume;
   if (argumentCount > rateWord) rate = ReadSignedNumber(arguments[rateWord]);
   if (argumentCount > volumeWord) volume = ReadSignedNumber(arguments[volumeWord]);
   const std::optional<int32_t> baud = RateOf(rate);

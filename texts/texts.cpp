@@ -79,6 +79,8 @@ constexpr Entry Catalogue[] = {
      "  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\n"
      "  --start 番号          その番号のファイル (TSXはブロック) から再生します\n"
      "  --turbo [速度]        ROMと機械語を高速で再生します 4000...10000 (6000)\n"
+     "  --check               ファイルなしで、MSXで配線・音量・速度を調べるテープを再生\n"
+     "  --volume 音量         音量 (ファイル名のあとの音量が優先)\n"
      "MSXからのセーブ:\n"
      "  --record 出力.cas     サウンド入力から録音してCASイメージにします\n"
      "  --decode 録音         録音ファイル (WAVなど) を読みCASイメージにします\n"
@@ -111,6 +113,8 @@ constexpr Entry Catalogue[] = {
      "  --pause SECONDS       silence before each later file of a tape image (2)\n"
      "  --start N             play from file N (of a TSX image, block N)\n"
      "  --turbo [SPEED]       ROMs and binaries in turbo blocks: 4000...10000 (6000)\n"
+     "  --check               no FILE: a tape that checks cable, volume, speed on the MSX\n"
+     "  --volume VOLUME       the volume (a VOLUME after FILE wins)\n"
      "Saving from the MSX:\n"
      "  --record OUT.cas      record from the sound input into a CAS image\n"
      "  --decode IN           read the recording IN (WAV, ...) into the CAS image FILE\n"
@@ -169,6 +173,8 @@ constexpr Entry Catalogue[] = {
      "%3u  %-8s  ID %02X    %8llu                          %6s  %6s\n"},
     {Text::ListTurbo, Output, "%3u  %-8s  ターボ   %8llu                          %6s  %6s\n",
      "%3u  %-8s  turbo    %8llu                          %6s  %6s\n"},
+    {Text::ListCheckPart, Output, "%3u  %-8s  テスト   %8llu                          %6s  %6s\n",
+     "%3u  %-8s  test     %8llu                          %6s  %6s\n"},
     {Text::TypeBasic, Output, "%sMSXで入力: CLOAD のあと RUN\n",
      "%sType on the MSX: CLOAD, then RUN\n"},
     {Text::TypeBinary, Output, "%sMSXで入力: BLOAD\"CAS:\",R\n",
@@ -192,6 +198,8 @@ constexpr Entry Catalogue[] = {
     {Text::LaterOwn, Output,
      "%sMSXのファイルヘッダがありません(普通は前のファイルが読むブロック)\n",
      "%sNo MSX header: blocks that the file before usually reads\n"},
+    {Text::CheckPartRead, Output, "%sテスト信号: MSXのチェッカーが計ります\n",
+     "%sTest signal: the checker on the MSX times it\n"},
     {Text::TurboBlocksRead, Output, "%sターボブロック(%u bit/s): 第1段のローダーが読みます\n",
      "%sTurbo blocks at %u bit/s: the first stage reads them\n"},
     {Text::BlockMsx, Output, "%sブロック%u: ID %02X MSXデータ\n",

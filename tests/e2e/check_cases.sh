@@ -64,8 +64,9 @@ case $case_name in
     done
     cat "$work/read.txt"
     # The three programs' tapes are one.
-    wav qelcsave c.wav && wav qelsave s.wav && cmp -s "$work/c.wav" "$work/s.wav" ||
-      fail "qelcsave's and qelsave's check tapes differ"
+    wav qelcsave c.wav || fail "qelcsave: status $?"
+    wav qelsave s.wav || fail "qelsave: status $?"
+    cmp -s "$work/c.wav" "$work/s.wav" || fail "qelcsave's and qelsave's check tapes differ"
     wav qelbsave inverted.wav --invert || fail "--invert: status $?"
     read_check "$work/inverted.wav" --inverted || { fail "--invert: the reader"; cat "$work/read.txt" >&2; }
     # The honest half: the other way round, it is not the check tape.
@@ -139,6 +140,7 @@ ROWS
     done
     wav qelbsave out.wav --volume 31
     status=$?
+    # shellcheck disable=SC2059
     [[ $status -eq 2 && $(cat "$work/stderr.txt") == "$(printf "$bad_volume_text")" ]] ||
       fail "--volume 31: status $status, $(cat "$work/stderr.txt")"
     ;;

@@ -21,12 +21,22 @@ constexpr size_t WideColumns = 2;
 
 std::string Minutes(uint64_t samples, uint32_t rate) { return FormatMinutes(samples / rate); }
 
-// A turbo tape's second file: the blocks its first stage reads.
-bool TurboBlocks(const Tape& tape, const CatalogueEntry& entry) {
+bool HasPiece(const Tape& tape, const CatalogueEntry& entry, PieceKind kind) {
   for (uint64_t p = entry.firstPiece; p < entry.endPiece; ++p) {
-    if (tape.pieces[p].kind == PieceKind::TurboBytes) return true;
+    if (tape.pieces[p].kind == kind) return true;
   }
   return false;
+}
+
+// A turbo tape's second file: the blocks its first stage reads, each
+// behind its mark.
+bool TurboBlocks(const Tape& tape, const CatalogueEntry& entry) {
+  return HasPiece(tape, entry, PieceKind::TurboMark);
+}
+
+// A part of the check tape's signal: it opens with its lead's cycles.
+bool CheckPart(const Tape& tape, const CatalogueEntry& entry) {
+  return HasPiece(tape, entry, PieceKind::Cycles);
 }
 
 std::string Row(Language language, uint32_t number, const CatalogueEntry& entry, const Tape& tape,
@@ -55,6 +65,10 @@ std::string Row(Language language, uint32_t number, const CatalogueEntry& entry,
     case FileKind::NoHeader:
       if (TurboBlocks(tape, entry)) {
         return MadeText(language, Text::ListTurbo, number, name.c_str(), bytes, at.c_str(),
+                        length.c_str());
+      }
+      if (CheckPart(tape, entry)) {
+        return MadeText(language, Text::ListCheckPart, number, name.c_str(), bytes, at.c_str(),
                         length.c_str());
       }
       break;
@@ -135,7 +149,7 @@ uint64_t DataBytes(const Tape& tape, const CatalogueEntry& entry) {
   for (uint64_t p = entry.firstPiece; p < entry.endPiece; ++p) {
     const TapePiece& piece = tape.pieces[p];
     const bool data = piece.kind == PieceKind::Bytes || piece.kind == PieceKind::PulseData ||
-                      piece.kind == PieceKind::TurboBytes;
+                      piece.kind == PieceKind::TurboBytes || piece.kind == PieceKind::BiosBits;
     if (data && piece.role == PieceRole::Data) bytes += piece.count;
   }
   if (entry.file.kind == FileKind::Binary && entry.file.addresses && bytes >= AddressBlockLength) {
@@ -163,10 +177,11 @@ std::vector<std::string> TapeListLines(const Layout& layout,
   for (size_t f = 0; f < catalogue.size(); ++f) {
     const CatalogueEntry& entry = catalogue[f];
     lines.push_back(Row(language, static_cast<uint32_t>(f + 1), entry, layout.tape, sampleRate));
-    lines.push_back(TurboBlocks(layout.tape, entry)
-                        ? MadeText(language, Text::TurboBlocksRead, Indent,
-                                   static_cast<unsigned>(layout.tape.turboSpeed))
-                        : TypingLine(language, entry.file, f > 0, Indent));
+    lines.push_back(
+        TurboBlocks(layout.tape, entry) ? MadeText(language, Text::TurboBlocksRead, Indent,
+                                                   static_cast<unsigned>(layout.tape.turboSpeed))
+        : CheckPart(layout.tape, entry) ? MadeText(language, Text::CheckPartRead, Indent)
+                                        : TypingLine(language, entry.file, f > 0, Indent));
     AddBlocks(lines, language, layout.tape, entry);
   }
   return lines;

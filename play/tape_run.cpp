@@ -24,6 +24,7 @@
 #include "synth/signal_settings.h"
 #include "synth/tape_renderer.h"
 #include "synth/turbo_rate.h"
+#include "synth/turbo_units.h"
 #include "terminal/progress_line.h"
 #include "terminal/terminal.h"
 #include "texts/messages.h"
@@ -102,7 +103,8 @@ static void ReportGap(const Tape& tape, const PlayWatch& watch, uint64_t gapSamp
 // rate, and turbo cycles the reader tells apart.
 static uint32_t LowestRate(const Tape& tape, const SignalSettings& settings) {
   const uint32_t bios = MinimumSampleRate(settings.baud);
-  return tape.turboSpeed == 0 ? bios : std::max(bios, MinimumTurboSampleRate(tape.turboSpeed));
+  const uint32_t speed = FastestTurboSpeed(tape);
+  return speed == 0 ? bios : std::max(bios, MinimumTurboSampleRate(speed));
 }
 
 static ExitStatus Play(const Tape& tape, SignalSettings settings, const std::string& device,
@@ -150,6 +152,7 @@ static ExitStatus Play(const Tape& tape, SignalSettings settings, const std::str
 // written (another path, a link, a redirection): writing it would destroy
 // the file the user keeps.
 static bool WavIsInput(const std::string& path, const std::string& wavPath) {
+  if (path.empty()) return false;  // a tape of the program's own
   const std::optional<StoredFile> input =
       path == StandardInputPath ? StoredFileOf(stdin) : StoredFileAt(path.c_str());
   const std::optional<StoredFile> output =
@@ -175,7 +178,12 @@ static ExitStatus Export(const std::string& path, const Tape& tape, SignalSettin
     return ExitStatus::BadCommandLine;
   }
   if (target.wavSampleRate < LowestRate(tape, settings)) {
-    printer.Print(Text::TurboRateTooLow, tape.turboSpeed, LowestRate(tape, settings));
+    // Only the check tape has turbo pieces at speeds of their own.
+    if (tape.turboSpeed == 0) {
+      printer.Print(Text::CheckRateTooLow, LowestRate(tape, settings));
+    } else {
+      printer.Print(Text::TurboRateTooLow, tape.turboSpeed, LowestRate(tape, settings));
+    }
     return ExitStatus::BadCommandLine;
   }
   settings.rate = target.wavSampleRate;
@@ -207,23 +215,26 @@ static void RefuseStart(const Tape& tape, uint32_t startAt, const MessagePrinter
   }
 }
 
+ExitStatus RunLayout(const Layout& layout, const std::string& path, const SignalSettings& settings,
+                     const RunTarget& target, const MessagePrinter& printer,
+                     PlayerControl& control) {
+  const std::optional<size_t> first = StartPiece(layout.tape, target.startAt);
+  if (!first) {
+    RefuseStart(layout.tape, target.startAt, printer);
+    return ExitStatus::BadCommandLine;
+  }
+  return target.wavPath.empty()
+             ? Play(layout.tape, settings, target.device, printer, control, *first)
+             : Export(path, layout.tape, settings, target, printer, *first);
+}
+
 ExitStatus RunTape(TapeMode mode, const std::string& path, bool romImage, uint32_t turboSpeed,
                    const SignalSettings& settings, const RunTarget& target,
                    const MessagePrinter& printer, PlayerControl& control) {
-  ExitStatus status = ExitStatus::Failed;
   const bool rom = romImage || HasRomExtension(path);
-  if (const std::optional<Layout> layout =
-          LayOut(mode, path, rom, turboSpeed, settings.pauseMs, printer)) {
-    const std::optional<size_t> first = StartPiece(layout->tape, target.startAt);
-    if (!first) {
-      RefuseStart(layout->tape, target.startAt, printer);
-      return ExitStatus::BadCommandLine;
-    }
-    status = target.wavPath.empty()
-                 ? Play(layout->tape, settings, target.device, printer, control, *first)
-                 : Export(path, layout->tape, settings, target, printer, *first);
-  }
-  return status;
+  const std::optional<Layout> layout =
+      LayOut(mode, path, rom, turboSpeed, settings.pauseMs, printer);
+  return layout ? RunLayout(*layout, path, settings, target, printer, control) : ExitStatus::Failed;
 }
 
 ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage, uint32_t turboSpeed,
@@ -232,19 +243,22 @@ ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage, uint3
   const std::optional<Layout> layout =
       LayOut(mode, path, rom, turboSpeed, settings.pauseMs, printer);
   if (!layout) return ExitStatus::Failed;
+  ListLayout(*layout, settings, printer);
+  return ExitStatus::Done;
+}
+
+void ListLayout(const Layout& layout, SignalSettings settings, const MessagePrinter& printer) {
   // The rate a WAV file is written at by default, which plays at every baud
   // rate: a turbo tape's whole-sample cycles make its seconds differ a
   // little at other rates.
   settings.rate = DefaultWavSampleRate;
   std::vector<uint64_t> starts;
   {
-    const TapeCount count = CountTapeSamples(layout->tape, settings, false);
+    const TapeCount count = CountTapeSamples(layout.tape, settings, false);
     starts.reserve(count.starts.size());
     for (const PieceStart& start : count.starts) starts.push_back(start.sample);
   }
-  for (const std::string& line :
-       TapeListLines(*layout, starts, settings.rate, printer.language())) {
+  for (const std::string& line : TapeListLines(layout, starts, settings.rate, printer.language())) {
     printer.PrintMade(stdout, line);
   }
-  return ExitStatus::Done;
 }

@@ -8,7 +8,7 @@
 #                   checker's file decoded to the assembled checker; the
 #                   inverted one only as inverted; --volume sets the level
 #         list      --list: the checker a binary to BLOAD, then the parts
-#                   by name as test signal, their times those of the WAV
+#                   by name as test signal, ending where the WAV ends
 #         refusals  FILE and the options --check has no use for, the WAV
 #                   rates too low for 10000 bit/s, a volume out of range:
 #                   the message, status 2, no WAV written
@@ -83,8 +83,9 @@ d = w.readframes(w.getnframes()); print(min(d), max(d))' "$work/loud.wav")
     LANGUAGE=en "$bin/qelbsave" --check --list > "$work/list.txt" 2> "$work/stderr.txt" ||
       fail "--list: status $?"
     [[ -s $work/stderr.txt ]] && fail "--list: on standard error: $(cat "$work/stderr.txt")"
-    python3 - "$work/list.txt" <<'EOF' || fail "--list: the rows"
-import re, sys
+    wav qelbsave list.wav || fail "--wav: status $?"
+    python3 - "$work/list.txt" "$work/list.wav" <<'EOF' || fail "--list: the rows"
+import re, sys, wave
 lines = open(sys.argv[1]).read().splitlines()
 rows = [l for l in lines if re.match(r"\s+\d+\s", l)]
 names = [re.search(r'"(.{6})"', r).group(1) for r in rows]
@@ -95,10 +96,14 @@ assert " binary " in rows[0] and 'Type on the MSX: BLOAD"CAS:",R' in lines[lines
 for row in rows[1:]:
     assert " test " in row, row
     assert "Test signal: the checker on the MSX times it" in lines[lines.index(row) + 1], row
-# The last part ends where the tape does: about 24 s with the checker.
+# The last part ends where the WAV does, to the second the list shows.
+def seconds(text):
+    minutes, rest = text.split(":")
+    return int(minutes) * 60 + int(rest)
 at, length = rows[-1].split()[-2:]
-minutes, seconds = at.split(":")
-assert 20 <= int(minutes) * 60 + int(seconds) <= 30, at
+with wave.open(sys.argv[2], "rb") as w:
+    tape = w.getnframes() / w.getframerate()
+assert abs(seconds(at) + seconds(length) - tape) <= 2, (at, length, tape)
 EOF
     ;;
   refusals)

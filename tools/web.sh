@@ -2,7 +2,8 @@
 # The page: the core compiled to WebAssembly with Debian's Emscripten.
 #   build        build/web: qel.js and qel.wasm, and web/page/ as it is
 #   serve [PORT] serves build/web on 127.0.0.1 (8000)
-#   test         the web tests under node, against the console program in
+#   test         the web tests under node: the core's unit tests in
+#                WebAssembly, then the API's against the console program in
 #                build/linux (QEL_LINUX_DIR), which must be built first
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,14 +14,15 @@ site=$build/web
 # by Debian does not look.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
+# The page's module, or with "all" the tests' too.
 compile() {
   emcmake cmake -S "$root" -B "$wasm" -G Ninja -DQEL_TESTS=ON >/dev/null
-  cmake --build "$wasm"
+  cmake --build "$wasm" --target "$1"
 }
 
 case ${1:-} in
   build)
-    compile
+    compile qel
     rm -rf "$site"
     mkdir -p "$site"
     cp "$wasm/web/qel.js" "$wasm/web/qel.wasm" "$site/"
@@ -30,7 +32,9 @@ case ${1:-} in
     exec python3 -m http.server "${2:-8000}" --bind 127.0.0.1 --directory "$site"
     ;;
   test)
-    compile
+    compile all
+    # The core's unit tests, then the API's against the console program.
+    node "$wasm/tests/web/qel_core_tests.cjs"
     QEL_WASM_DIR=$wasm QEL_LINUX_DIR=${QEL_LINUX_DIR:-$build/linux} \
       node --test "$root/tests/web/"
     ;;

@@ -46,19 +46,19 @@ INDEX_MAX equ 58
 ; The index is read by its length, whatever stray edges split it: its
 ; cycles (1400 Hz) are 85 looks each.
 INDEX_CYCLE_LOOKS equ 85
-INDEX_SLACK equ 20      ; looks an index may come short by: a half split off the lead
-                        ; by a stray edge (under 62) is not taken for one
 MOST_INDEX_LOOKS equ (PARTS + 1) * INDEX_CYCLE_LOOKS
 LEAD_HALVES equ 32      ; lead halves before an index counts
-LEAD_PENALTY equ 8      ; the lead halves a stray one costs
+LEAD_PENALTY equ 2      ; the lead halves a stray one costs
 GLITCH  equ 20          ; a half this short is noise at an edge, passed over
 INDEX_END_HALVES equ 4  ; the two lead cycles after the index
 ENDING_MIN equ 30       ; the first after the index is timed late, after its reckoning
 ; Halves skipped at a body's start: a BIOS part's first bit (a 1, two
-; cycles); a turbo part's pilot, but for its last fifth or so (100 ms
-; of cycles 8/11 of the speed's mean, as many halves as a quarter of the
-; speed in bits a second).
+; cycles); a turbo part's pilot (100 ms) but for its last 100 halves or
+; so, whether its cycles are rounded up or down to whole samples at 44.1
+; or 48 kHz or not at all (turbo_skips).
 BIOS_SKIP equ 4
+; A half skipped this long is the lead's: the index was stray edges in it.
+LEAD_LIKE equ 78
 
 ; The frames (at 60 Hz; 50 Hz gives more time) without a part before the
 ; checker says there is no signal, and after which a signal that stopped
@@ -82,12 +82,12 @@ CHAIN_BYTES equ CHAIN_LOOKS * LOOK_BYTES + JP_BYTES
 ; next half's first look, the exit's own JP included.
 LOOK_T  equ 30
 EXIT_T  equ 11
-; DEC DE 7, LD A,D 5, OR E 5, LD B 8, JP NZ 11
-SKIP_PATH_T equ EXIT_T + 36
-; the skip's 36, LD HL 11, LD (nn),HL 17, LD HL 11, LD (nn),HL 17,
-; LD A 8, LD (nn),A 14, NOP 5 * 5, INC DE 7, LD HL 11, LD B 8, JP 11
-SWITCH_PATH_T equ EXIT_T + 36 + 169
-; LD (HL),B 8, INC HL 7, LD A,H 5, CP 8, LD B 8, JP NZ 11
+; LD A,B 5, CP 8, JP NC 11, DEC DE 7, LD A,D 5, OR E 5, LD B 8, JP NZ 11
+SKIP_PATH_T equ EXIT_T + 60
+; the skip's 60, LD HL 11, LD (nn),HL 17, LD HL 11, LD (nn),HL 17,
+; LD A 8, LD (nn),A 14, LD HL 11, LD B 8, JP 11 (179: 6 looks but 1 T)
+SWITCH_PATH_T equ EXIT_T + 60 + 108
+; LD (HL),B 8, INC HL 7, LD A,H 5, CP 8, LD B 8, JP NZ 11 (58: 2 looks but 2 T)
 RECORD_PATH_T equ EXIT_T + 47
 SKIP_START equ (SKIP_PATH_T + LOOK_T / 2) / LOOK_T
 SWITCH_START equ (SWITCH_PATH_T + LOOK_T / 2) / LOOK_T
@@ -206,7 +206,7 @@ index_stray:                    ; an index starts with a half of its own
         ld hl,(index_looks)
         ld a,h
         or l
-        jr z,lead_spoilt
+        jr z,next_search
 index_sum:
         ld a,(half)
         ld e,a
@@ -278,7 +278,7 @@ body_starts:
 ; before the one expected is left alone.
 part_of_index:
         ld hl,(index_looks)
-        ld de,INDEX_SLACK
+        ld de,INDEX_CYCLE_LOOKS / 2
         add hl,de
         ld de,INDEX_CYCLE_LOOKS
         push bc                 ; C: the input's port
@@ -323,7 +323,7 @@ quiet_search:
         jp find_lead
 
 ; DE = the halves to skip at the part's body: BIOS_SKIP, or for a turbo
-; part a quarter of its speed.
+; part its pilot's fewest halves at the usual rates, less about 100.
 skip_of:
         ld de,BIOS_SKIP
         ld a,(part)
@@ -339,9 +339,12 @@ skip_of:
         ld d,(hl)
         ret
 turbo_skips:
-        dw 1000, 1250, 1500, 1750, 2000, 2250, 2500
+        dw 960, 1270, 1500, 1660, 2100, 2100, 2650
 
 skip_high:
+        ld a,b
+        cp LEAD_LIKE
+        jp nc,find_lead
         dec de
         ld a,d
         or e
@@ -353,16 +356,13 @@ skip_high:
         ld (exit_low+1),hl
         ld a,0                  ; the first half recorded is low
         ld (first_level),a
-        nop                     ; the switch as long as SWITCH_PATH_T says
-        nop
-        nop
-        nop
-        nop
-        inc de
         ld hl,halves
         ld b,SWITCH_START
         jp LOW_CHAIN
 skip_low:
+        ld a,b
+        cp LEAD_LIKE
+        jp nc,find_lead
         dec de
         ld a,d
         or e
@@ -374,12 +374,6 @@ skip_low:
         ld (exit_low+1),hl
         ld a,1
         ld (first_level),a
-        nop
-        nop
-        nop
-        nop
-        nop
-        inc de
         ld hl,halves
         ld b,SWITCH_START
         jp HIGH_CHAIN

@@ -18,6 +18,7 @@
 set stop_at 0xE010           ;# where the checker returns to: a loop
 set loop_code "\x18\xFE"     ;# jr $
 set boot_seconds 3           ;# C-BIOS has set up its work area
+set frames_seconds 0.2       ;# drawn before a screenshot
 
 proc setting {name default} {
   if {[info exists ::env($name)] && $::env($name) ne ""} { return $::env($name) }
@@ -40,10 +41,11 @@ proc finish {} {
     close $out
   }
   set shot [setting QEL_SCREENSHOT ""]
-  if {$shot ne ""} {
-    if {[catch {screenshot -raw $shot} message]} { puts stderr "no screenshot: $message" }
-  }
-  exit
+  if {$shot eq ""} { exit }
+  # A few frames drawn at the emulator's own pace first: unthrottled, it
+  # skips drawing them.
+  set ::throttle on
+  after time $::frames_seconds "catch {screenshot -raw $shot} message; exit"
 }
 
 proc start_checker {} {

@@ -1,122 +1,169 @@
-#!/usr/bin/env bash
-# The setup check in openMSX: qelbsave --check's WAV, degraded a row's way
-# (tests/e2e/degrade.sh), played into the cassette input while the checker
-# (msx/checker.asm) runs (tests/msx/check.tcl); its verdict read off the
-# MSX's text screen. Then, but for a tape with a dropout, a turbo tape of a
-# 32 KiB test ROM through the same degradation: it must load at the speed
-# the checker recommends and not at the next one up, so that the checker's
-# margin is the loader's.
-#   check_cases.sh BIN_DIR TAPE_TOOL PASMO CHECKER_BIN CHECKER_SYMBOLS
-# With QEL_CHECK_SCREENS set to a folder, each row's screen goes there as
-# ROW.txt (and ROW.png where openMSX can take a screenshot).
+#!/bin/bash
+# --check through the built Linux programs.
+#
+# Usage: check_cases.sh CASE BIN_DIR TAPE_TOOL CHECKER_BIN CHECKER_SYMBOLS
+#   CASE  wav       the WAV at 48000 and 44100 Hz, in each program, and
+#                   --invert: tests/msx/check_wav.py reads every part of
+#                   it from the figures of tape/check_signal.h, the
+#                   checker's file decoded to the assembled checker; the
+#                   inverted one only as inverted; --volume sets the level
+#         list      --list: the checker a binary to BLOAD, then the parts
+#                   by name as test signal, ending where the WAV ends
+#         refusals  FILE and the options --check has no use for, the WAV
+#                   rates too low for 10000 bit/s, a volume out of range:
+#                   the message, status 2, no WAV written
+#         sink      played live into a PulseAudio null sink: the capture
+#                   is the WAV's samples, and the reader reads it as well
 set -uo pipefail
-bin=$1 tool=$2 pasmo=$3 checker=$4 symbols=$5
-here=$(cd "$(dirname "$0")" && pwd)
-msx=$here/../msx
+case_name=$1 bin=$(realpath "$2") tool=$(realpath "$3")
+checker_bin=$(realpath "$4") checker_symbols=$(realpath "$5")
+here=$(dirname "$(realpath "$0")")
+source_dir=$(realpath "$here/../..")
+work=$(mktemp -d "${TMPDIR:-/tmp}/qel-check.XXXXXX")
 source "$here/program_env.sh"
-source "$here/msx_env.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+cleanup() {
+  [[ -n ${QEL_CAPTURE_PID:-} ]] && kill "$QEL_CAPTURE_PID" 2>/dev/null
+  qel_servers_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
-machine=C-BIOS_MSX1
-# At 48 kHz the loader's 10000 bit/s through lp8000 loses a cycle about once
-# in 32 KiB, where the checker's few hundred cycles of it read as the clean
-# tape's; at 44.1 kHz it loads, as the checker says.
-rate=44100
-rom_base=0x4000
-rom_init=0x4010             # tests/msx/test_rom.asm: INIT after the header
-top_speed=10000
-speed_step=1000
-check_limit=60              # seconds of real time for one openMSX run of the check
-pause_least_ms=1000         # of the checker's pause (tape/check_signal.h: 1500 ms)
+# The catalogue's texts in the C locale.
+takes_no_text='--check は専用のテープを再生するので、%s は指定できません\n'
+rate_too_low_text='--check にはサンプリングレート%uHz以上が必要です。--sample-rate を上げてください\n'
+# The lowest rate at which 10000 bit/s cycles stay apart (synth/turbo_rate.h):
+# a short cycle of 3 samples, a long one 2 longer.
+lowest_rate=35358
 
-# symbol NAME: its value in the checker's symbol file, as 0x....
-symbol() {
-  awk -v name="$1" '$1 == name { v = $3; sub(/H$/, "", v); sub(/^0/, "", v); print "0x" v }' "$symbols"
+# read_check IN [RATE] [--inverted]: the reader's lines in $work/read.txt.
+read_check() {
+  python3 "$here/../msx/check_wav.py" "$source_dir" "$tool" "$checker_bin" "$checker_symbols" "$@" \
+    > "$work/read.txt" 2>&1
 }
 
-# checker_end WAV: the second at which the checker's file ends (its pause's
-# first sample of the centre line).
-checker_end() {
-  python3 - "$1" "$pause_least_ms" <<'PYTHON'
-import sys, wave
-with wave.open(sys.argv[1], "rb") as wav:
-    rate, samples = wav.getframerate(), wav.readframes(wav.getnframes())
-least = rate * int(sys.argv[2]) // 1000
-first = next(i for i, s in enumerate(samples) if s != 128)
-run = 0
-for i in range(first, len(samples)):
-    run = run + 1 if samples[i] == 128 else 0
-    if run == least:
-        print((i - least + 1) / rate)
-        break
-PYTHON
+# wav PROGRAM OUT WORDS...: the check tape into $work/OUT; standard output
+# and error in $work/stdout.txt and $work/stderr.txt.
+wav() {
+  local program=$1 out=$2
+  shift 2
+  rm -f "$work/$out"
+  timeout "$run_limit" "$bin/$program" --check -o "$work/$out" "$@" \
+    > "$work/stdout.txt" 2> "$work/stderr.txt"
 }
 
-# run_check WAV START: the checker run on the tape; its screen in $work/check.txt.
-run_check() {
-  rm -f "$work/check.txt"
-  HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QEL_CHECKER=$checker \
-    QEL_CHECKER_AT=$(symbol start) QEL_MAIN=$(symbol main) QEL_WAV=$1 QEL_START_AT=$2 \
-    QEL_SCREENSHOT=${3:-} QEL_RESULT=$work/check.txt timeout -k 5 $check_limit \
-    openmsx -machine $machine -script "$msx/check.tcl" > "$work/openmsx.log" 2>&1 < /dev/null
-  [[ -f $work/check.txt ]] || { fail "openMSX gave no result"; cat "$work/openmsx.log" >&2; return 1; }
-}
-
-# screen: the checker's screen, one line each, as it shows them.
-screen() { sed -n 's/^screen //p' "$work/check.txt" | sed 's/^ //'; }
-
-# degraded IN OUT STEPS: IN through the steps (- for none) in OUT.
-degraded() {
-  if [[ $3 == - ]]; then cp "$1" "$2"; else "$here/degrade.sh" "$@"; fi
-}
-
-# loads STEPS SPEED: whether the test ROM's turbo tape at SPEED, degraded
-# by STEPS, loads whole.
-loads() {
-  turbo_tape "$work/r32.rom" $rate "$2" || return 2
-  degraded "$work/clean.wav" "$work/degraded.wav" "$1" || return 2
-  play_turbo $machine "$work/degraded.wav" off $rom_init $rate || return 2
-  [[ $(turbo_result verdict) == 1 && $(turbo_result init) != - ]]
-}
-
-timeout $run_limit "$bin/qelbsave" --check --wav "$work/check.wav" --sample-rate $rate \
-  > "$work/qelbsave.txt" 2>&1 || { fail "qelbsave --check failed"; cat "$work/qelbsave.txt" >&2; exit 1; }
-start_at=$(checker_end "$work/check.wav")
-[[ -n $start_at ]] || { fail "no pause after the checker's file"; exit 1; }
-make_rom "$work/r32.rom" $rom_base 0x8000 init random
-
-# Each row: its name, the degradation (steps of degrade.sh), the words the
-# verdict must hold (a glob, _ for a blank) and the speed it must
-# recommend (none: no turbo speed; - not checked against the loader).
-while read -r name steps words speed; do
-  degraded "$work/check.wav" "$work/row.wav" "$steps" || { fail "$name: degrade failed"; continue; }
-  shot=
-  [[ -n ${QEL_CHECK_SCREENS:-} ]] && shot=$QEL_CHECK_SCREENS/$name.png
-  run_check "$work/row.wav" "$start_at" "$shot" || continue
-  [[ -n ${QEL_CHECK_SCREENS:-} ]] && screen > "$QEL_CHECK_SCREENS/$name.txt"
-  [[ $(sed -n 's/^returned //p' "$work/check.txt") == yes ]] || fail "$name: the checker did not return"
-  text=$(screen | tr '\n' ' ' | sed 's/ *$//')
-  # shellcheck disable=SC2053
-  [[ $text == ${words//_/ } ]] || fail "$name: the screen says \"$text\", not \"${words//_/ }\""
-  recommended=none
-  [[ $text =~ "Turbo: add --turbo "([0-9]+) ]] && recommended=${BASH_REMATCH[1]}
-  [[ $speed == - || $recommended == "$speed" ]] || fail "$name: --turbo $recommended recommended, not $speed"
-  [[ $speed == - ]] && continue
-  if [[ $recommended == none ]]; then
-    loads "$steps" 4000 && fail "$name: no speed recommended, but 4000 loads"
-    continue
-  fi
-  loads "$steps" "$recommended" || fail "$name: the ROM does not load at the recommended $recommended"
-  if ((recommended < top_speed)); then
-    loads "$steps" $((recommended + speed_step)) && fail "$name: the ROM loads at $((recommended + speed_step)) too"
-  fi
-done <<'ROWS'
-clean - *Polarity:_right*Verdict:_Clean_at_1200_2400_3600_baud_Turbo:_add_--turbo_10000 10000
-inverted invert *Polarity:_inverted*Verdict:_Inverted:_add_--invert_Clean_at_1200_2400_3600_baud_Turbo:_add_--turbo_10000 10000
-quiet vol-20,noise-23 *Verdict:_Clean_at_1200_2400_3600_baud_Turbo:_add_--turbo_10000 10000
-lp3000 lp3000 *BIOS_3600:_jitter_*_us,_errors*Verdict:_Clean_at_1200_2400_baud_Turbo:_add_--turbo_9000* 9000
-lp8000 lp8000 *Verdict:_Clean_at_1200_2400_3600_baud_Turbo:_add_--turbo_10000 10000
-dropout drop2@36 *Verdict:_The_signal_comes_and_goes:_a_loose_plug,_the_wrong_socket,_the_volume_at_0,_a_phone's_screen_lock?* -
+case $case_name in
+  wav)
+    for program in qelcsave qelbsave qelsave; do
+      for rate in 48000 44100; do
+        wav "$program" check.wav --sample-rate "$rate" || fail "$program $rate: status $?"
+        # shellcheck disable=SC2059 # the catalogue text is the format
+        [[ $(cat "$work/stdout.txt") == "$(printf "$banner_text" "$(mode_of "$program")")" &&
+           ! -s $work/stderr.txt ]] || fail "$program $rate: printed more than the banner"
+        read_check "$work/check.wav" || { fail "$program $rate: the reader"; cat "$work/read.txt" >&2; }
+      done
+    done
+    cat "$work/read.txt"
+    # The three programs' tapes are one.
+    wav qelcsave c.wav || fail "qelcsave: status $?"
+    wav qelsave s.wav || fail "qelsave: status $?"
+    cmp -s "$work/c.wav" "$work/s.wav" || fail "qelcsave's and qelsave's check tapes differ"
+    wav qelbsave inverted.wav --invert || fail "--invert: status $?"
+    read_check "$work/inverted.wav" --inverted || { fail "--invert: the reader"; cat "$work/read.txt" >&2; }
+    # The honest half: the other way round, it is not the check tape.
+    read_check "$work/inverted.wav" && fail "the inverted tape reads as the upright one"
+    read_check "$work/c.wav" --inverted && fail "the upright tape reads as the inverted one"
+    # --volume 25: the levels 128 +- 25.
+    wav qelbsave loud.wav --volume 25 || fail "--volume: status $?"
+    read_check "$work/loud.wav" || fail "--volume: the reader"
+    read -r low high < <(python3 -c 'import sys, wave; w = wave.open(sys.argv[1], "rb")
+d = w.readframes(w.getnframes()); print(min(d), max(d))' "$work/loud.wav")
+    [[ $low -eq 103 && $high -eq 153 ]] || fail "--volume 25: levels $low to $high"
+    ;;
+  list)
+    LANGUAGE=en "$bin/qelbsave" --check --list > "$work/list.txt" 2> "$work/stderr.txt" ||
+      fail "--list: status $?"
+    [[ -s $work/stderr.txt ]] && fail "--list: on standard error: $(cat "$work/stderr.txt")"
+    wav qelbsave list.wav || fail "--wav: status $?"
+    python3 - "$work/list.txt" "$work/list.wav" <<'EOF' || fail "--list: the rows"
+import re, sys, wave
+lines = open(sys.argv[1]).read().splitlines()
+rows = [l for l in lines if re.match(r"\s+\d+\s", l)]
+names = [re.search(r'"(.{6})"', r).group(1) for r in rows]
+wanted = ["CHECK ", "POLAR ", "B1200 ", "B2400 ", "B3600 ", "T4000 ", "T5000 ", "T6000 ",
+          "T7000 ", "T8000 ", "T9000 ", "T10000"]
+assert names == wanted, names
+assert " binary " in rows[0] and 'Type on the MSX: BLOAD"CAS:",R' in lines[lines.index(rows[0]) + 1]
+for row in rows[1:]:
+    assert " test " in row, row
+    assert "Test signal: the checker on the MSX times it" in lines[lines.index(row) + 1], row
+# The last part ends where the WAV does, to the second the list shows.
+def seconds(text):
+    minutes, rest = text.split(":")
+    return int(minutes) * 60 + int(rest)
+at, length = rows[-1].split()[-2:]
+with wave.open(sys.argv[2], "rb") as w:
+    tape = w.getnframes() / w.getframerate()
+assert abs(seconds(at) + seconds(length) - tape) <= 2, (at, length, tape)
+EOF
+    ;;
+  refusals)
+    # Each row: what --check is refused for, as the message names it, then
+    # the words after --check.
+    while read -r named words; do
+      read -ra args <<< "$words"
+      rm -f "$work/out.wav"
+      (cd "$work" && timeout "$run_limit" "$bin/qelbsave" --check -o out.wav "${args[@]}" \
+        > stdout.txt 2> stderr.txt)
+      status=$?
+      [[ $status -eq 2 ]] || fail "$words: status $status, not 2"
+      # shellcheck disable=SC2059
+      [[ $(cat "$work/stderr.txt") == "$(printf -- "$takes_no_text" "$named")" ]] ||
+        fail "$words: said $(cat "$work/stderr.txt")"
+      [[ -e $work/out.wav ]] && fail "$words: a WAV was written"
+    done <<'ROWS'
+FILE game.bin
+FILE -- game.bin
+FILE -
+--turbo --turbo
+--turbo --turbo 8000
+--rom --rom
+--record --record out.cas
+--extract --extract dir
 ROWS
-[[ $failures -eq 0 ]]
+    (cd "$work" && "$bin/qelsave" --decode in.wav out.cas --check > stdout.txt 2> stderr.txt)
+    status=$?
+    # shellcheck disable=SC2059
+    [[ $status -eq 2 && $(cat "$work/stderr.txt") == "$(printf -- "$takes_no_text" --decode)" ]] ||
+      fail "--decode with --check: status $status, $(cat "$work/stderr.txt")"
+    # Of the WAV rates, 32000 and below cannot carry 10000 bit/s.
+    for rate in 32000 16000 8000; do
+      wav qelbsave out.wav --sample-rate $rate
+      status=$?
+      # shellcheck disable=SC2059
+      [[ $status -eq 2 && $(cat "$work/stderr.txt") == "$(printf -- "$rate_too_low_text" $lowest_rate)" &&
+         ! -e $work/out.wav ]] || fail "--sample-rate $rate: status $status, $(cat "$work/stderr.txt")"
+    done
+    wav qelbsave out.wav --volume 31
+    status=$?
+    # shellcheck disable=SC2059
+    [[ $status -eq 2 && $(cat "$work/stderr.txt") == "$(printf "$bad_volume_text")" ]] ||
+      fail "--volume 31: status $status, $(cat "$work/stderr.txt")"
+    ;;
+  sink)
+    wav qelbsave out.wav --sample-rate $sample_rate || fail "--wav: status $?"
+    data_bytes=$(od -An -tu4 -j40 -N4 "$work/out.wav")
+    tail -c +45 "$work/out.wav" | head -c $((data_bytes)) > "$work/out.raw"
+    stream_seconds=$(( $(wc -c < "$work/out.raw") / sample_rate ))
+    qel_sound_start "$work" || { fail "no sound server"; exit 1; }
+    qel_sound_capture_start "$work/capture.raw" $(( stream_seconds + 4 ))
+    sleep 0.5
+    (cd "$work" && timeout "$run_limit" "$bin/qelbsave" --check > /dev/null) || fail "play: status $?"
+    qel_sound_capture_wait
+    start=$("$tool" find "$work/capture.raw" "$work/out.raw") || fail "the capture differs: $start"
+    read_check "$work/capture.raw" $sample_rate || fail "the capture: the reader"
+    cat "$work/read.txt"
+    ;;
+  *) echo "unknown case $case_name" >&2; exit 2 ;;
+esac
+[[ $failures -eq 0 ]] || exit 1
+echo "ok: $case_name"

@@ -79,10 +79,10 @@ TEST(CheckLayout, EveryPartHasItsNameLeadIndexAndBodyInOrder) {
     EXPECT_EQ(piece[0].count, c.leadCycles);
     EXPECT_EQ(shapeOf(piece[0]).hz, 700u);
     EXPECT_EQ(shapeOf(piece[0]).highShare, shapeOf(piece[0]).lowShare);
-    // The index: the part's number in cycles of 350 Hz; two lead cycles.
+    // The index: the part's number in cycles of 1400 Hz; two lead cycles.
     EXPECT_EQ(piece[1].kind, PieceKind::Cycles);
     EXPECT_EQ(piece[1].count, i + 1);
-    EXPECT_EQ(shapeOf(piece[1]).hz, 350u);
+    EXPECT_EQ(shapeOf(piece[1]).hz, 1400u);
     EXPECT_EQ(shapeOf(piece[1]).highShare, shapeOf(piece[1]).lowShare);
     EXPECT_EQ(piece[2].kind, PieceKind::Cycles);
     EXPECT_EQ(piece[2].count, 2u);

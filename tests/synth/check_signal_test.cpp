@@ -22,15 +22,16 @@ constexpr uint8_t Low = 118, High = 138;  // at volume 10
 struct ShapeCase {
   uint32_t rate;
   uint64_t leadHigh, leadLow;          // 700 Hz
-  uint64_t indexHigh, indexLow;        // 350 Hz
+  uint64_t indexHigh, indexLow;        // 1400 Hz
   uint64_t polarityHigh, polarityLow;  // 1200 Hz, a third high
 };
-// 48000 / 700 = 68.6: 69, halves 34.5 (35 high); 48000 / 350 = 137.1: 137,
-// 68.5; 48000 / 1200 = 40, a third 13.3. 44100 / 700 = 63, halves 31.5;
-// 44100 / 350 = 126; 44100 / 1200 = 36.75: 37, a third 12.3.
+// 48000 / 700 = 68.6: 69, halves 34.5 (35 high); 48000 / 1400 = 34.3: 34,
+// halves 17; 48000 / 1200 = 40, a third 13.3. 44100 / 700 = 63, halves
+// 31.5; 44100 / 1400 = 31.5: 32, halves 16; 44100 / 1200 = 36.75: 37, a
+// third 12.3.
 const ShapeCase ShapeCases[] = {
-    {48000, 35, 34, 69, 68, 13, 27},
-    {44100, 32, 31, 63, 63, 12, 25},
+    {48000, 35, 34, 17, 17, 13, 27},
+    {44100, 32, 31, 16, 16, 12, 25},
 };
 
 // The random bits, stepped here on their own: the low bit out, a shift,

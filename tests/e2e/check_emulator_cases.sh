@@ -29,6 +29,7 @@ top_speed=10000
 speed_step=1000
 check_limit=60              # seconds of real time for one openMSX run of the check
 pause_least_ms=1000         # of the checker's pause (tape/check_signal.h: 1500 ms)
+silent_seconds=20           # of silence before CTRL+STOP: past its no-signal time (4 s) and more
 
 # symbol NAME: its value in the checker's symbol file, as 0x....
 symbol() {
@@ -53,12 +54,13 @@ for i in range(first, len(samples)):
 PYTHON
 }
 
-# run_check WAV START: the checker run on the tape; its screen in $work/check.txt.
+# run_check WAV START [SCREENSHOT [STOP_AFTER]]: the checker run on the
+# tape; its screen in $work/check.txt.
 run_check() {
   rm -f "$work/check.txt"
   HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QEL_CHECKER=$checker \
     QEL_CHECKER_AT=$(symbol start) QEL_MAIN=$(symbol main) QEL_WAV=$1 QEL_START_AT=$2 \
-    QEL_SCREENSHOT=${3:-} QEL_RESULT=$work/check.txt timeout -k 5 $check_limit \
+    QEL_SCREENSHOT=${3:-} QEL_STOP_AFTER=${4:-} QEL_RESULT=$work/check.txt timeout -k 5 $check_limit \
     openmsx -machine $machine -script "$msx/check.tcl" > "$work/openmsx.log" 2>&1 < /dev/null
   [[ -f $work/check.txt ]] || { fail "openMSX gave no result"; cat "$work/openmsx.log" >&2; return 1; }
 }
@@ -119,4 +121,15 @@ lp3000 lp3000 *BIOS_3600:_jitter_*_us,_errors*Verdict:_Clean_at_1200_2400_baud_T
 lp8000 lp8000 *Verdict:_Clean_at_1200_2400_3600_baud_Turbo:_add_--turbo_10000 10000
 dropout drop2@36 *Verdict:_The_signal_comes_and_goes:_a_loose_plug,_the_wrong_socket,_the_volume_at_0,_a_phone's_screen_lock?* -
 ROWS
+
+# No signal at all: the checker says so and waits on, until CTRL+STOP takes
+# it back to BASIC.
+"$here/degrade.sh" "$work/check.wav" "$work/silent.wav" vol-120 || fail "silence: degrade failed"
+if run_check "$work/silent.wav" "$start_at" "" $silent_seconds; then
+  text=$(screen | tr '\n' ' ')
+  [[ $text == *"No signal yet: a loose plug, the wrong socket, the volume at 0, a phone's screen lock? CTRL+STOP quits"* ]] ||
+    fail "silence: the screen says \"$text\""
+  [[ $text != *Verdict:* ]] || fail "silence: a verdict without a signal"
+  [[ $(sed -n 's/^returned //p' "$work/check.txt") == yes ]] || fail "silence: CTRL+STOP did not return to BASIC"
+fi
 [[ $failures -eq 0 ]]

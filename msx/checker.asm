@@ -41,16 +41,24 @@ FIRST_BIOS_PART equ 2
 FIRST_TURBO_PART equ 5
 LEAD_MIN equ 62         ; a lead half (700 Hz) is 85 looks
 LEAD_MAX equ 112
-INDEX_MIN equ 26        ; an index half (1400 Hz) 43
+INDEX_MIN equ 26        ; an index half (1400 Hz) is 43 looks
 INDEX_MAX equ 58
-LEAD_HALVES equ 32      ; lead halves in a row before an index counts
+; The index is read by its length, whatever stray edges split it: its
+; cycles (1400 Hz) are 85 looks each.
+INDEX_CYCLE_LOOKS equ 85
+MOST_INDEX_LOOKS equ (PARTS + 1) * INDEX_CYCLE_LOOKS
+LEAD_HALVES equ 32      ; lead halves before an index counts
+LEAD_PENALTY equ 2      ; the lead halves a stray one costs
+GLITCH  equ 20          ; a half this short is noise at an edge, passed over
 INDEX_END_HALVES equ 4  ; the two lead cycles after the index
-MOST_INDEX_HALVES equ 2 * PARTS + 1
+ENDING_MIN equ 30       ; the first after the index is timed late, after its reckoning
 ; Halves skipped at a body's start: a BIOS part's first bit (a 1, two
-; cycles); a turbo part's pilot, but for its last fifth or so (100 ms
-; of cycles 8/11 of the speed's mean, as many halves as a quarter of the
-; speed in bits a second).
+; cycles); a turbo part's pilot (100 ms) but for its last 100 halves or
+; so, whether its cycles are rounded up or down to whole samples at 44.1
+; or 48 kHz or not at all (turbo_skips).
 BIOS_SKIP equ 4
+; A half skipped this long is the lead's: the index was stray edges in it.
+LEAD_LIKE equ 78
 
 ; The frames (at 60 Hz; 50 Hz gives more time) without a part before the
 ; checker says there is no signal, and after which a signal that stopped
@@ -74,23 +82,24 @@ CHAIN_BYTES equ CHAIN_LOOKS * LOOK_BYTES + JP_BYTES
 ; next half's first look, the exit's own JP included.
 LOOK_T  equ 30
 EXIT_T  equ 11
-; DEC DE 7, LD A,D 5, OR E 5, LD B 8, JP NZ 11
-SKIP_PATH_T equ EXIT_T + 36
-; the skip's 36, LD HL 11, LD (nn),HL 17, LD HL 11, LD (nn),HL 17,
-; LD A 8, LD (nn),A 14, NOP 5 * 5, INC DE 7, LD HL 11, LD B 8, JP 11
-SWITCH_PATH_T equ EXIT_T + 36 + 169
-; LD (HL),B 8, INC HL 7, LD A,H 5, CP 8, LD B 8, JP NZ 11
+; LD A,B 5, CP 8, JP NC 11, DEC DE 7, LD A,D 5, OR E 5, LD B 8, JP NZ 11
+SKIP_PATH_T equ EXIT_T + 60
+; the skip's 60, LD HL 11, LD (nn),HL 17, LD HL 11, LD (nn),HL 17,
+; LD A 8, LD (nn),A 14, LD HL 11, LD B 8, JP 11 (179: 6 looks but 1 T)
+SWITCH_PATH_T equ EXIT_T + 60 + 108
+; LD (HL),B 8, INC HL 7, LD A,H 5, CP 8, LD B 8, JP NZ 11 (58: 2 looks but 2 T)
 RECORD_PATH_T equ EXIT_T + 47
 SKIP_START equ (SKIP_PATH_T + LOOK_T / 2) / LOOK_T
 SWITCH_START equ (SWITCH_PATH_T + LOOK_T / 2) / LOOK_T
 RECORD_START equ (RECORD_PATH_T + LOOK_T / 2) / LOOK_T
 ; The search's paths differ by a few looks; its ranges are wide. Most
-; poll the keys and frames (about 390 T-states); the index's end does not:
-; exit 11, LD IY 16, JR 13, LD A,(nn) 14, OR A 5, JR NZ 13, LD A,B 5,
+; poll the keys and frames (about 540 T-states, as the index's length
+; measured in the emulator says); the index's end does not:
+; exit 11, LD IY 16, JR 13, LD A,(nn) 14, OR A 5, JP NZ 11, LD A,B 5,
 ; CP 8, JR NC 8, CP 8, JR C 8, LD HL 11, INC (HL) 12, LD A,(HL) 8, CP 8,
 ; JR Z 8, LD B 8, JP (IY) 10
-SEARCH_START equ 13
-ENDING_PATH_T equ 174
+SEARCH_START equ 18
+ENDING_PATH_T equ 172
 ENDING_START equ (ENDING_PATH_T + LOOK_T / 2) / LOOK_T
 
         INCLUDE "checker_judge.asm"
@@ -127,6 +136,9 @@ find_lead:
         ld (lead_halves),a
         ld (index_halves),a
         ld (end_halves),a
+        ld h,a
+        ld l,a
+        ld (index_looks),hl
         ld hl,search_high
         ld (exit_high+1),hl
         ld hl,search_low
@@ -147,22 +159,18 @@ search_low:
 search_half:
         ld a,(end_halves)       ; the index's end: quick, its body follows
         or a
-        jr nz,ending_half
+        jp nz,ending_half
         ld a,b
         ld (half),a
         call poll_user
         ld a,(half)
-        ld hl,index_halves
-        cp INDEX_MIN
-        jr c,no_lead
-        cp INDEX_MAX
-        jr c,index_half
-        cp LEAD_MAX
-        jr nc,no_lead
         cp LEAD_MIN
-        jr c,no_lead
-        ld a,(hl)               ; a lead half
-        or a
+        jr c,not_lead
+        cp LEAD_MAX
+        jr nc,not_lead
+        ld hl,(index_looks)     ; a lead half
+        ld a,h
+        or l
         jr nz,index_ends
         ld hl,lead_halves
         ld a,(hl)
@@ -172,30 +180,71 @@ search_half:
         jr next_search
 index_ends:
         call part_of_index
-        jr c,no_lead
+        jr c,index_again
         ld a,1
         ld (end_halves),a
         jr next_search
-index_half:
+index_again:                    ; no index after all: still the lead
+        ld hl,0
+        ld (index_looks),hl
+        xor a
+        ld (index_halves),a
+        jr next_search
+not_lead:                       ; in an index, or noise
         ld a,(lead_halves)
         cp LEAD_HALVES
-        jr c,no_lead
-        ld a,(hl)
-        cp MOST_INDEX_HALVES
-        jr nc,no_lead
+        jr c,lead_spoilt
+        ld a,(half)
+        cp INDEX_MAX
+        jr nc,index_stray
+        cp INDEX_MIN
+        jr c,index_stray
+        ld hl,index_halves
         inc (hl)
+        jr index_sum
+index_stray:                    ; an index starts with a half of its own
+        ld hl,(index_looks)
+        ld a,h
+        or l
+        jr z,next_search
+index_sum:
+        ld a,(half)
+        ld e,a
+        ld d,0
+        ld hl,(index_looks)
+        add hl,de
+        ld (index_looks),hl
+        ld de,MOST_INDEX_LOOKS
+        or a
+        sbc hl,de
+        jr nc,no_lead
+        jr next_search
+lead_spoilt:                    ; a stray edge costs a lead a few halves
+        ld a,(half)
+        cp GLITCH
+        jr c,next_search
+        ld hl,lead_halves
+        ld a,(hl)
+        sub LEAD_PENALTY
+        jr nc,lead_left
+        xor a
+lead_left:
+        ld (hl),a
         jr next_search
 ending_half:
         ld a,b
+        cp GLITCH
+        jr c,ending_glitch
         cp LEAD_MAX
         jr nc,no_lead
-        cp LEAD_MIN
+        cp ENDING_MIN
         jr c,no_lead
         ld hl,end_halves
         inc (hl)
         ld a,(hl)
         cp INDEX_END_HALVES
         jr z,body_starts
+ending_glitch:
         ld b,ENDING_START
         jp (iy)
 next_search:
@@ -206,6 +255,9 @@ no_lead:
         ld (lead_halves),a
         ld (index_halves),a
         ld (end_halves),a
+        ld h,a
+        ld l,a
+        ld (index_looks),hl
         jr next_search
 
 ; The index read: the body's first halves skipped, then HALVES of them
@@ -225,17 +277,32 @@ body_starts:
 ; skip in (skip_count); carry where it is none expected: one that came
 ; before the one expected is left alone.
 part_of_index:
-        ld a,(index_halves)
-        inc a
-        srl a
+        ld hl,(index_looks)
+        ld de,INDEX_CYCLE_LOOKS / 2
+        add hl,de
+        ld de,INDEX_CYCLE_LOOKS
+        push bc                 ; C: the input's port
+        call divide
+        pop bc
+        ld a,l
+        or a
+        scf
+        ret z
         ld (part),a
+        ld hl,index_halves      ; more than half its halves its own: not noise in a lead
+        cp (hl)
+        ccf
+        ret c
+        ld a,(part)
         ld hl,next_part
         cp (hl)
         ret c
         cp PARTS + 1
         ccf
         ret c
+        push bc
         call skip_of
+        pop bc
         ld (skip_count),de
         or a
         ret
@@ -256,7 +323,7 @@ quiet_search:
         jp find_lead
 
 ; DE = the halves to skip at the part's body: BIOS_SKIP, or for a turbo
-; part a quarter of its speed.
+; part its pilot's fewest halves at the usual rates, less about 100.
 skip_of:
         ld de,BIOS_SKIP
         ld a,(part)
@@ -272,9 +339,12 @@ skip_of:
         ld d,(hl)
         ret
 turbo_skips:
-        dw 1000, 1250, 1500, 1750, 2000, 2250, 2500
+        dw 960, 1270, 1500, 1660, 2100, 2100, 2650
 
 skip_high:
+        ld a,b
+        cp LEAD_LIKE
+        jp nc,find_lead
         dec de
         ld a,d
         or e
@@ -286,16 +356,13 @@ skip_high:
         ld (exit_low+1),hl
         ld a,0                  ; the first half recorded is low
         ld (first_level),a
-        nop                     ; the switch as long as SWITCH_PATH_T says
-        nop
-        nop
-        nop
-        nop
-        inc de
         ld hl,halves
         ld b,SWITCH_START
         jp LOW_CHAIN
 skip_low:
+        ld a,b
+        cp LEAD_LIKE
+        jp nc,find_lead
         dec de
         ld a,d
         or e
@@ -307,12 +374,6 @@ skip_low:
         ld (exit_low+1),hl
         ld a,1
         ld (first_level),a
-        nop
-        nop
-        nop
-        nop
-        nop
-        inc de
         ld hl,halves
         ld b,SWITCH_START
         jp HIGH_CHAIN
@@ -449,7 +510,8 @@ next_part equ entry_sp + 2      ; the part expected next
 part    equ next_part + 1       ; the part being read
 half    equ part + 1
 lead_halves equ half + 1
-index_halves equ lead_halves + 1
+index_looks equ lead_halves + 1
+index_halves equ index_looks + 2
 end_halves equ index_halves + 1
 first_level equ end_halves + 1  ; the level of the body's first half recorded
 frames  equ first_level + 1

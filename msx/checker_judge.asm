@@ -36,7 +36,11 @@ CYCLE_2400 equ 497
 CYCLE_3600 equ 331
 ; The margin: how near the threshold a cycle may come, in sixteenths of
 ; the distance between the threshold and either kind's nominal length.
-MARGIN_SIXTEENTHS equ 6
+MARGIN_SIXTEENTHS equ 3
+; The turbo loader's longest path from one cycle's end to the next one's
+; first look (after a header, 181 T-states: 6 looks), and its look: a cycle
+; shorter than that loses its edge.
+SHORTEST_CYCLE equ 7
 BIOS_THRESHOLD_TIMES equ 3      ; of the cycle's 40ths: 3/4 of it
 GAP_FORTIETHS equ 1             ; the threshold's distance from either kind: 1/4
 MERGED_TIMES equ 6              ; a cycle of 3/2 of a 0's is two merged
@@ -375,6 +379,11 @@ gr_jitter:
         or a
         ret nz
         ld (ix+R_GRADE),TIGHT
+        ld hl,(short_least)     ; no cycle shorter than the loader's longest path
+        ld de,SHORTEST_CYCLE
+        or a
+        sbc hl,de
+        ret c
         ld hl,(threshold)       ; the shorts' longest at most threshold - margin
         ld de,(margin)
         or a

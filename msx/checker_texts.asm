@@ -276,14 +276,28 @@ st_failed:
         ld hl,msg_end_line
         jp print
 
-; What the failures suggest, where there are any.
+; What the failures of the parts that came suggest, where there are any.
 say_pattern:
-        ld a,(best_part)
-        cp TOP_SPEED_PART
-        jr nz,sp_bad
-        ld a,FIRST_BIOS_PART
+        ld c,FIRST_BIOS_PART
+sp_part:
+        push bc
+        ld a,c
+        call result_of
+        pop bc
+        ld a,(hl)
+        cp SEEN
+        jr nz,sp_next
+        push bc
+        ld a,c
         call part_clean
-        ret z
+        pop bc
+        jr nz,sp_bad
+sp_next:
+        inc c
+        ld a,c
+        cp TOP_SPEED_PART + 1
+        jr c,sp_part
+        ret
 sp_bad: call any_merged
         ld hl,msg_too_quiet
         jp nz,print
@@ -314,12 +328,16 @@ sp_positive:
         call print_number
         ld hl,msg_clipped
         jp print
-sp_low_pass:
+sp_low_pass:                    ; the fast parts fail, the slow ones read clean
+        ld hl,msg_noise
         ld a,FIRST_BIOS_PART
         call part_clean
+        jp nz,print
+        ld a,FIRST_BIOS_PART + 1
+        call part_clean
+        jp nz,print
         ld hl,msg_low_pass
-        jp z,print
-        ret
+        jp print
 
 ; NZ when a part that did not read clean had cycles merged.
 any_merged:
@@ -400,6 +418,10 @@ msg_skew:   db "Highs and lows differ by ",0
 msg_clipped: db " us:",CR,LF
             db "clipped or distorted? Turn the volume",CR,LF
             db "down, effects off on the PC",CR,LF,0
+msg_noise:
+            db "Slow cycles break up: noise or hum?",CR,LF
+            db "The cable and its plugs, the volume",CR,LF
+            db "up on the PC",CR,LF,0
 msg_low_pass:
             db "Fast cycles fade first: a low-pass",CR,LF
             db "in the way? Tone controls and",CR,LF

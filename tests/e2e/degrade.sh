@@ -8,6 +8,7 @@
 #           harmonic 10 dB under it
 #   noiseD  white noise mixed in, D dB below the signal
 #   invert  the polarity inverted
+#   dropS@T silence for S seconds from T seconds on (a dropout)
 #   all     hp600,lp8000,vol-12,hum-20,noise-30,invert
 # The signal's level is sox's loudest RMS over 50 ms, that of its tones
 # rather than of its silences.
@@ -51,6 +52,23 @@ for step in "${list[@]}"; do
     lp*) effect=(lowpass -1 "$value") ;;
     vol*) effect=(vol "${value}dB") ;;
     invert) effect=(vol -1) ;;
+    drop*)
+      IFS=@ read -r seconds from <<< "${step#drop}"
+      python3 - "$work/signal.wav" "$seconds" "$from" <<'PYTHON'
+import sys, wave
+path, seconds, start = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
+with wave.open(path, "rb") as wav:
+    params, frames = wav.getparams(), bytearray(wav.readframes(wav.getnframes()))
+size = params.sampwidth * params.nchannels
+first = min(len(frames), int(start * params.framerate) * size)
+last = min(len(frames), int((start + seconds) * params.framerate) * size)
+frames[first:last] = bytes(last - first)  # 16-bit: 0 is the centre line
+with wave.open(path, "wb") as wav:
+    wav.setparams(params)
+    wav.writeframes(bytes(frames))
+PYTHON
+      continue
+      ;;
     hum*)
       synth "$work/mains.wav" "$work/signal.wav" sine $hum_hz vol $tone_share
       synth "$work/harmonic.wav" "$work/signal.wav" sine $harmonic_hz vol $tone_share

@@ -11,6 +11,8 @@
 #   QEL_START_AT     seconds of tape before the checker starts
 #   QEL_MOST_SECONDS emulated seconds after which the run is given up, default 60
 #   QEL_SCREENSHOT   a PNG file for the screen at the end, or empty for none
+#   QEL_STOP_AFTER   seconds after the checker's start at which CTRL+STOP is
+#                    held down, or empty for never
 #   QEL_RESULT       where the result goes: "returned yes|no", "seconds S"
 #                    (emulated, from the start), then "screen LINE" for
 #                    each of the screen's lines, trailing blanks cut
@@ -18,6 +20,11 @@
 set stop_at 0xE010           ;# where the checker returns to: a loop
 set loop_code "\x18\xFE"     ;# jr $
 set boot_seconds 3           ;# C-BIOS has set up its work area
+set frames_seconds 0.2       ;# drawn before a screenshot
+set ctrl_row 6               ;# the keyboard matrix: CTRL, then STOP
+set ctrl_key 0x02
+set stop_row 7
+set stop_key 0x10
 
 proc setting {name default} {
   if {[info exists ::env($name)] && $::env($name) ne ""} { return $::env($name) }
@@ -40,10 +47,11 @@ proc finish {} {
     close $out
   }
   set shot [setting QEL_SCREENSHOT ""]
-  if {$shot ne ""} {
-    if {[catch {screenshot -raw $shot} message]} { puts stderr "no screenshot: $message" }
-  }
-  exit
+  if {$shot eq ""} { exit }
+  # A few frames drawn at the emulator's own pace first: unthrottled, it
+  # skips drawing them.
+  set ::throttle on
+  after time $::frames_seconds "catch {screenshot -raw $shot} message; exit"
 }
 
 proc start_checker {} {
@@ -58,6 +66,10 @@ proc start_checker {} {
   reg pc $::env(QEL_MAIN)
   set ::started [machine_info time]
   after time $::most_seconds finish
+  set stop_after [setting QEL_STOP_AFTER ""]
+  if {$stop_after ne ""} {
+    after time $stop_after {keymatrixdown $::ctrl_row $::ctrl_key; keymatrixdown $::stop_row $::stop_key}
+  }
 }
 
 proc play_tape {} {

@@ -27,6 +27,9 @@ SINK = os.environ.get('QEL_SOUND_SINK', 'nullweb')
 CENTRE = 0x80
 # The capture begins before Play and ends this long after the tape should.
 CAPTURE_MARGIN_SECONDS = 3
+# The pause before each later file of an image, as the page and the console
+# default to.
+PAUSE_SECONDS = 2
 # Seconds a pause is held in the case of the keys.
 HELD_SECONDS = 2
 # The cartridge header, and the sizes of the two ROMs played.
@@ -108,6 +111,14 @@ def centre_run(samples, at):
     while end < len(samples) and samples[end] == CENTRE:
         end += 1
     return end - at
+
+
+def sound_after_pause(samples, at):
+    """The first sample after the first pause between files from at on: a
+    second or more of the centre line."""
+    pause = bytes([CENTRE]) * RATE
+    start = samples.index(pause, at)
+    return start + centre_run(samples, start)
 
 
 def decode(samples, name, *options):
@@ -294,11 +305,13 @@ async def case_keys(session, fx):
         await page.wait_for("document.getElementById('progress-state').textContent === ''", 5, 'the resume')
         await page.wait_for("document.querySelector('#progress-file').textContent.startsWith('file 2')", 30,
                             'the second file')
+        # Past the pause before it, which → would only cut short.
+        await asyncio.sleep(PAUSE_SECONDS + 1)
         await page.key('ArrowRight')
         await page.wait_for("document.querySelector('#progress-file').textContent.startsWith('file 3')", 5,
                             'the third file')
 
-    seconds = tape_seconds([fx.path('three.cas')]) - (third - second) + HELD_SECONDS + CAPTURE_MARGIN_SECONDS + 3
+    seconds = tape_seconds([fx.path('three.cas')]) - (third - second) + HELD_SECONDS + CAPTURE_MARGIN_SECONDS
     samples = await play_and_capture(page, seconds, during)
     expected = strip(wav_samples(console_wav('three', fx.path('three.cas'))))
     heard = strip(samples)
@@ -309,14 +322,19 @@ async def case_keys(session, fx):
     if held < (HELD_SECONDS - 0.5) * RATE:
         raise Failure(f'the pause held {held / RATE:.2f} s of silence, not {HELD_SECONDS} s')
     resumed = heard[at + held:]
-    again = common_prefix(resumed, expected[at:])
-    # From the skip on, the third file's lead-in to the tape's end.
-    tail = resumed[again:]
-    if len(tail) == 0 or expected[len(expected) - len(tail):] != tail:
-        raise Failure('after the skip the capture is not the rest of the tape')
-    skipped_to = (len(expected) - len(tail)) / RATE
-    if abs(skipped_to - third) > 1:
-        raise Failure(f'the skip went to {skipped_to:.2f} s, not to the third file at {third} s')
+    # Then the second file up to the skip, and the third file from its
+    # lead-in, the first sound after the pause that opens its row's place.
+    lead_in = sound_after_pause(expected, third * RATE)
+    rest = expected[lead_in:]
+    before_skip = len(resumed) - len(rest)
+    if before_skip < 0 or resumed[before_skip:] != rest:
+        raise Failure('after the skip the capture is not the third file from its lead-in to the end '
+                      f'(lead-in at {lead_in / RATE:.2f} s, resumed at {at / RATE:.2f} s, '
+                      f'{len(resumed) / RATE:.2f} s of it)')
+    if resumed[:before_skip] != expected[at:at + before_skip]:
+        raise Failure('between the pause and the skip the capture is not the tape')
+    if not second * RATE < at + before_skip < third * RATE:
+        raise Failure(f'the skip came at {(at + before_skip) / RATE:.2f} s, not in the second file')
     cas, _ = decode(samples, 'keys')
     if cas != open(fx.path('first_last.cas'), 'rb').read():
         raise Failure('the capture does not decode to the first and third files')
@@ -389,10 +407,11 @@ async def case_gap(session, fx):
     message = await page.wait_for("document.getElementById('message').textContent", 5, 'the message')
     if not message.startswith('The sound broke off near 0:') or 'in file 2 ["code  "]' not in message:
         raise Failure(f'the gap\'s message: [{message}]')
-    # The progress line now shows where Play goes on: the second file's start.
-    shown = await text_of(page, '#progress-time')
+    # The progress line now shows where Play goes on: the second file's
+    # lead-in, after the pause its row's place begins with.
+    shown = (await text_of(page, '#progress-time')).split('/')[0]
     rows = await page.evaluate("[...document.querySelectorAll('#list tr.file')].map(r => r.cells[7].textContent)")
-    if not shown.startswith(rows[1] + '/'):
+    if not 0 <= seconds_of(shown) - seconds_of(rows[1]) <= PAUSE_SECONDS:
         raise Failure(f'after the gap the play would start at {shown}, not at the second file ({rows[1]})')
 
 

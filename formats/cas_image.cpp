@@ -1,7 +1,6 @@
 #include "formats/cas_image.h"
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 
 #include "tape/msx_header.h"
@@ -21,10 +20,11 @@ enum class Reader { Header, Program, Binary, Text, Unknown };
 
 // The offset of the first mark at or after from, or the end of the image.
 uint64_t NextMark(const std::vector<uint8_t>& image, uint64_t from) {
-  static const std::boyer_moore_horspool_searcher searcher(CasBlockMark.begin(),
-                                                           CasBlockMark.end());
-  return static_cast<uint64_t>(
-      std::search(image.begin() + static_cast<long>(from), image.end(), searcher) - image.begin());
+  // A plain search: the WebAssembly build's library has no Boyer-Moore
+  // searcher, and the mark's first byte is rare in a block's data.
+  return static_cast<uint64_t>(std::search(image.begin() + static_cast<long>(from), image.end(),
+                                           CasBlockMark.begin(), CasBlockMark.end()) -
+                               image.begin());
 }
 
 // How many of a block's bytes the MSX reads; all of them where that is not

@@ -1,34 +1,17 @@
 #include "output/wav_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
+#include "synth/wav_header.h"
 #include "platform/file_identity.h"
 
 namespace {
 
-// The header of a PCM file: RIFF chunk, fmt chunk of 16 bytes, data chunk.
-constexpr uint32_t HeaderSize = 44;
-constexpr uint32_t FormatChunkSize = 16;
-constexpr uint16_t PcmFormat = 1;
-constexpr uint16_t MonoChannels = 1;
-constexpr uint16_t BitsPerSample = 8;
-// RIFF sizes are 32 bits and count the chunk headers after the first 8 bytes.
-constexpr uint64_t LargestData = UINT32_MAX - (HeaderSize - 8) - 1;
-
 // Room for many units, written when it is nearly full: big writes cost a
 // fraction of a system call per unit.
 constexpr size_t BufferSize = 1u << 20;
-
-void PutLittleEndian(uint8_t*& at, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) *at++ = static_cast<uint8_t>(value >> (8 * i));
-}
-
-void PutTag(uint8_t*& at, const char (&tag)[5]) {
-  std::memcpy(at, tag, 4);
-  at += 4;
-}
 
 }  // namespace
 
@@ -65,7 +48,7 @@ bool WavWriter::Create(const std::string& path, uint64_t totalSamples, uint32_t 
   written_ = 0;
   writeError_ = 0;
   filled_ = 0;
-  if (totalSamples > LargestData) {
+  if (totalSamples > LargestWavData) {
     error = EFBIG;
     return false;
   }
@@ -75,31 +58,15 @@ bool WavWriter::Create(const std::string& path, uint64_t totalSamples, uint32_t 
     error = errno;
     return false;
   }
-  // A data chunk of odd length is followed by a pad byte, which the RIFF
-  // size counts.
-  const auto data = static_cast<uint32_t>(totalSamples);
-  const uint32_t pad = data & 1;
-  uint8_t* at = buffer_.data();
-  PutTag(at, "RIFF");
-  PutLittleEndian(at, HeaderSize - 8 + data + pad, 4);
-  PutTag(at, "WAVE");
-  PutTag(at, "fmt ");
-  PutLittleEndian(at, FormatChunkSize, 4);
-  PutLittleEndian(at, PcmFormat, 2);
-  PutLittleEndian(at, MonoChannels, 2);
-  PutLittleEndian(at, rate, 4);
-  PutLittleEndian(at, rate * MonoChannels * BitsPerSample / 8, 4);  // bytes per second
-  PutLittleEndian(at, MonoChannels * BitsPerSample / 8, 2);         // bytes per frame
-  PutLittleEndian(at, BitsPerSample, 2);
-  PutTag(at, "data");
-  PutLittleEndian(at, data, 4);
-  filled_ = HeaderSize;
+  const std::array<uint8_t, WavHeaderSize> header = WavHeader(totalSamples, rate);
+  std::copy(header.begin(), header.end(), buffer_.begin());
+  filled_ = WavHeaderSize;
   return true;
 }
 
 bool WavWriter::Finish(int& error) {
   Flush();
-  if ((expected_ & 1) != 0) {
+  if (WavPadded(expected_)) {
     buffer_[filled_++] = 0;  // the pad byte
     Flush();
   }

@@ -1,22 +1,11 @@
 #pragma once
-// What to type on the MSX to load a file of the tape, by what the file is.
+// What to type on the MSX to load a file of the tape, in the catalogue's
+// words (the way it loads and its command: tape/msx_loading.h).
 #include <string>
 
+#include "tape/msx_loading.h"
 #include "tape/tape.h"
 #include "texts/texts.h"
-
-enum class Loading {
-  Basic,            // CLOAD, then RUN
-  Binary,           // BLOAD"CAS:",R
-  BinaryThenStart,  // BLOAD"CAS:", then USR at its start: ,R would jump outside what it loaded
-  Ascii,            // RUN"CAS:" (or LOAD"CAS:")
-  Own,              // no MSX header: only the tape's own loader reads it
-};
-
-Loading LoadingOf(const TapeFile& file);
-
-// The command in MSX BASIC, for the progress line (ASCII); empty for Own.
-std::string TypedCommand(const TapeFile& file);
 
 // The catalogue's line on what to type, after indent: for the tape's first
 // file, or for a later one, which the file before usually loads.

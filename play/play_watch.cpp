@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "play/msx_typing.h"
-#include "play/tape_places.h"
+#include "tape/tape_places.h"
 #include "synth/tape_renderer.h"
 #include "terminal/progress_line.h"
 #include "terminal/terminal.h"
@@ -36,17 +36,6 @@ Heard HeardAs(PieceRole role) {
   return Heard::Silence;
 }
 
-// Where each file's lead-in ends: at its first data piece (the pause, the
-// tones and the header before it are what the MSX hears while it waits).
-std::vector<uint64_t> LeadInEnds(const Tape& tape) {
-  std::vector<uint64_t> ends(tape.files.size(), tape.pieces.size());
-  for (uint64_t p = tape.pieces.size(); p-- > 0;) {
-    const TapePiece& piece = tape.pieces[p];
-    if (piece.role == PieceRole::Data) ends[piece.file] = p;
-  }
-  return ends;
-}
-
 }  // namespace
 
 // The pauses are in the samples the port plays but not in the tape's: each
@@ -70,10 +59,7 @@ uint64_t PlayWatch::PlayedOnPort() {
 }
 
 ProgressView PlayWatch::ViewAt(uint64_t tapeSample, bool paused) const {
-  const auto after = std::upper_bound(
-      pieceStarts_.begin(), pieceStarts_.end() - 1, tapeSample,
-      [](uint64_t sample, const PieceStart& start) { return sample < start.sample; });
-  const size_t piece = after == pieceStarts_.begin() ? 0 : after - pieceStarts_.begin() - 1;
+  const size_t piece = PieceAt(pieceStarts_, tapeSample);
   const TapePiece& heard = tape_.pieces[piece];
   const bool leadIn = heard.file > 0 && piece < leadInEnds_[heard.file];
   return {tape_.files[heard.file].name,

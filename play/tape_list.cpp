@@ -1,9 +1,7 @@
 #include "play/tape_list.h"
 
-#include <cstdio>
 #include <map>
 
-#include "tape/msx_header.h"
 #include "play/msx_typing.h"
 #include "terminal/progress_line.h"
 #include "texts/made_text.h"
@@ -12,22 +10,10 @@ namespace {
 
 // The typing line and the blocks go under the name.
 constexpr char Indent[] = "     ";
-constexpr uint8_t FirstPrintable = 0x20;
-constexpr uint8_t LastPrintable = 0x7e;
-constexpr char Escape = '\\';
-constexpr char Quote = '"';
 constexpr uint8_t Utf8Continuation = 0xC0, Utf8ContinuationMark = 0x80, Utf8Lead = 0x80;
 constexpr size_t WideColumns = 2;
 
 std::string Minutes(uint64_t samples, uint32_t rate) { return FormatMinutes(samples / rate); }
-
-// A turbo tape's second file: the blocks its first stage reads.
-bool TurboBlocks(const Tape& tape, const CatalogueEntry& entry) {
-  for (uint64_t p = entry.firstPiece; p < entry.endPiece; ++p) {
-    if (tape.pieces[p].kind == PieceKind::TurboBytes) return true;
-  }
-  return false;
-}
 
 std::string Row(Language language, uint32_t number, const CatalogueEntry& entry, const Tape& tape,
                 uint32_t rate) {
@@ -53,7 +39,7 @@ std::string Row(Language language, uint32_t number, const CatalogueEntry& entry,
       return MadeText(language, Text::ListAscii, number, name.c_str(), bytes, at.c_str(),
                       length.c_str());
     case FileKind::NoHeader:
-      if (TurboBlocks(tape, entry)) {
+      if (ReadByTurboStage(tape, entry)) {
         return MadeText(language, Text::ListTurbo, number, name.c_str(), bytes, at.c_str(),
                         length.c_str());
       }
@@ -113,37 +99,6 @@ void AddBlocks(std::vector<std::string>& lines, Language language, const Tape& t
 
 }  // namespace
 
-std::string QuotedName(const std::array<uint8_t, 6>& name) {
-  std::string quoted(1, Quote);
-  for (const uint8_t byte : name) {
-    if (byte == Quote || byte == Escape) {
-      quoted += Escape;
-      quoted += static_cast<char>(byte);
-    } else if (byte >= FirstPrintable && byte <= LastPrintable) {
-      quoted += static_cast<char>(byte);
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
-      quoted += escaped;
-    }
-  }
-  return quoted += Quote;
-}
-
-uint64_t DataBytes(const Tape& tape, const CatalogueEntry& entry) {
-  uint64_t bytes = 0;
-  for (uint64_t p = entry.firstPiece; p < entry.endPiece; ++p) {
-    const TapePiece& piece = tape.pieces[p];
-    const bool data = piece.kind == PieceKind::Bytes || piece.kind == PieceKind::PulseData ||
-                      piece.kind == PieceKind::TurboBytes;
-    if (data && piece.role == PieceRole::Data) bytes += piece.count;
-  }
-  if (entry.file.kind == FileKind::Binary && entry.file.addresses && bytes >= AddressBlockLength) {
-    bytes -= AddressBlockLength;
-  }
-  return bytes;
-}
-
 size_t DisplayColumns(const std::string& line) {
   size_t columns = 0;
   for (const char c : line) {
@@ -163,7 +118,7 @@ std::vector<std::string> TapeListLines(const Layout& layout,
   for (size_t f = 0; f < catalogue.size(); ++f) {
     const CatalogueEntry& entry = catalogue[f];
     lines.push_back(Row(language, static_cast<uint32_t>(f + 1), entry, layout.tape, sampleRate));
-    lines.push_back(TurboBlocks(layout.tape, entry)
+    lines.push_back(ReadByTurboStage(layout.tape, entry)
                         ? MadeText(language, Text::TurboBlocksRead, Indent,
                                    static_cast<unsigned>(layout.tape.turboSpeed))
                         : TypingLine(language, entry.file, f > 0, Indent));

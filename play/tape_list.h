@@ -1,11 +1,11 @@
 #pragma once
 // The text of --list: what the tape holds and what to type on the MSX for
 // each file, made from the layout alone, in the catalogue's language.
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "tape/catalogue_facts.h"
 #include "tape/layout.h"
 #include "texts/texts.h"
 
@@ -18,16 +18,6 @@
 std::vector<std::string> TapeListLines(const Layout& layout,
                                        const std::vector<uint64_t>& pieceStarts,
                                        uint32_t sampleRate, Language language);
-
-// The name field as CLOAD"..." must match it, in double quotes: a byte
-// outside printable ASCII as \xNN, a quote and a backslash after a
-// backslash, so that trailing spaces show and nothing reaches the terminal
-// as a control.
-std::string QuotedName(const std::array<uint8_t, 6>& name);
-
-// The bytes of a file's data blocks as the tape carries them (not its
-// header), a binary's address block left out.
-uint64_t DataBytes(const Tape& tape, const CatalogueEntry& entry);
 
 // The columns a line takes on a terminal: a character outside ASCII (all
 // of the catalogue's are Japanese) takes two; the line end none.

@@ -1,13 +1,9 @@
 #include "play/tape_run.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
-#include <string_view>
 
-#include "formats/lay_out.h"
-#include "formats/rom_layout.h"
-#include "formats/turbo_input.h"
+#include "formats/file_choice.h"
 #include "output/port_open.h"
 #include "output/port_sink.h"
 #include "output/sound_port.h"
@@ -20,7 +16,7 @@
 #include "play/name_field.h"
 #include "play/play_watch.h"
 #include "play/tape_list.h"
-#include "play/tape_places.h"
+#include "tape/tape_places.h"
 #include "synth/signal_settings.h"
 #include "synth/tape_renderer.h"
 #include "synth/turbo_rate.h"
@@ -30,27 +26,9 @@
 
 constexpr uint64_t SecondsPerMinute = 60;  // the gap message gives m:ss
 
-// The names cartridge dumps go by.
-constexpr const char* RomExtensions[] = {".rom", ".mx1", ".mx2"};
-
-static bool HasRomExtension(const std::string& path) {
-  auto lower = [](char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  };
-  for (const std::string_view extension : RomExtensions) {
-    if (path.size() < extension.size()) continue;
-    const std::string_view end = std::string_view(path).substr(path.size() - extension.size());
-    if (std::equal(end.begin(), end.end(), extension.begin(),
-                   [&](char a, char b) { return lower(a) == b; })) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Reads the input and lays it out, in turbo blocks where turboSpeed is not
 // 0; nothing after a message when there is nothing to play.
-static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, bool rom,
+static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, bool romImage,
                                     uint32_t turboSpeed, uint32_t pauseMs,
                                     const MessagePrinter& printer) {
   std::vector<uint8_t> input;
@@ -68,11 +46,7 @@ static std::optional<Layout> LayOut(TapeMode mode, const std::string& path, bool
   }
   // Standard input has no name to give the tape.
   const std::array<uint8_t, 6> name = path == StandardInputPath ? BlankName : NameField(path);
-  const NamedImage named = ImageNamedBy(path);
-  Layout layout = turboSpeed != 0 ? LayOutTurboInput(std::move(input), name,
-                                                     {mode, rom, named, pauseMs, turboSpeed})
-                  : rom           ? LayOutRom(std::move(input), name)
-                                  : LayOutInput(mode, std::move(input), name, pauseMs, named);
+  Layout layout = LayOutFile(path, std::move(input), name, {mode, romImage, turboSpeed, pauseMs});
   if (!ReportLayout(layout, printer)) return std::nullopt;
   return layout;
 }
@@ -98,18 +72,11 @@ static void ReportGap(const Tape& tape, const PlayWatch& watch, uint64_t gapSamp
                 StartNumberOf(tape, view.file));
 }
 
-// The lowest sample rate the tape plays at: four samples a bit at the baud
-// rate, and turbo cycles the reader tells apart.
-static uint32_t LowestRate(const Tape& tape, const SignalSettings& settings) {
-  const uint32_t bios = MinimumSampleRate(settings.baud);
-  return tape.turboSpeed == 0 ? bios : std::max(bios, MinimumTurboSampleRate(tape.turboSpeed));
-}
-
 static ExitStatus Play(const Tape& tape, SignalSettings settings, const std::string& device,
                        const MessagePrinter& printer, PlayerControl& control, size_t firstPiece) {
   const std::unique_ptr<SoundPort> port = MakeSoundPort(device);
   std::string refusal;
-  settings.rate = OpenAtFirstRate(*port, LowestRate(tape, settings), refusal);
+  settings.rate = OpenAtFirstRate(*port, LowestTapeRate(tape, settings.baud), refusal);
   if (settings.rate == 0) {
     printer.Print(Text::DeviceOpenFailed, refusal.c_str());
     return ExitStatus::Failed;
@@ -174,8 +141,8 @@ static ExitStatus Export(const std::string& path, const Tape& tape, SignalSettin
     printer.Print(Text::BadOptionValue, "--sample-rate", rate.c_str());
     return ExitStatus::BadCommandLine;
   }
-  if (target.wavSampleRate < LowestRate(tape, settings)) {
-    printer.Print(Text::TurboRateTooLow, tape.turboSpeed, LowestRate(tape, settings));
+  if (target.wavSampleRate < LowestTapeRate(tape, settings.baud)) {
+    printer.Print(Text::TurboRateTooLow, tape.turboSpeed, LowestTapeRate(tape, settings.baud));
     return ExitStatus::BadCommandLine;
   }
   settings.rate = target.wavSampleRate;
@@ -211,9 +178,8 @@ ExitStatus RunTape(TapeMode mode, const std::string& path, bool romImage, uint32
                    const SignalSettings& settings, const RunTarget& target,
                    const MessagePrinter& printer, PlayerControl& control) {
   ExitStatus status = ExitStatus::Failed;
-  const bool rom = romImage || HasRomExtension(path);
   if (const std::optional<Layout> layout =
-          LayOut(mode, path, rom, turboSpeed, settings.pauseMs, printer)) {
+          LayOut(mode, path, romImage, turboSpeed, settings.pauseMs, printer)) {
     const std::optional<size_t> first = StartPiece(layout->tape, target.startAt);
     if (!first) {
       RefuseStart(layout->tape, target.startAt, printer);
@@ -228,9 +194,8 @@ ExitStatus RunTape(TapeMode mode, const std::string& path, bool romImage, uint32
 
 ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage, uint32_t turboSpeed,
                     SignalSettings settings, const MessagePrinter& printer) {
-  const bool rom = romImage || HasRomExtension(path);
   const std::optional<Layout> layout =
-      LayOut(mode, path, rom, turboSpeed, settings.pauseMs, printer);
+      LayOut(mode, path, romImage, turboSpeed, settings.pauseMs, printer);
   if (!layout) return ExitStatus::Failed;
   // The rate a WAV file is written at by default, which plays at every baud
   // rate: a turbo tape's whole-sample cycles make its seconds differ a

@@ -5,7 +5,7 @@
 
 #include "decode/tape_reader.h"
 #include "decode/turbo_reader.h"
-#include "record/turbo_files.h"
+#include "decode/turbo_files.h"
 
 namespace {
 

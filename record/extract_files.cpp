@@ -1,7 +1,7 @@
 #include "record/extract_files.h"
 
+#include "decode/extracted_files.h"
 #include "platform/file_writing.h"
-#include "record/extract_names.h"
 #include "record/file_placing.h"
 
 namespace {
@@ -11,27 +11,14 @@ struct Planned {
   std::vector<uint8_t> bytes;
 };
 
-std::vector<uint8_t> BytesOf(const FoundFile& file,
-                             const std::vector<std::vector<uint8_t>>& blocks) {
-  if (file.file.kind != FileKind::NoHeader) return file.diskFile;
-  std::vector<uint8_t> bytes;
-  for (const size_t index : file.blocks)
-    bytes.insert(bytes.end(), blocks[index].begin(), blocks[index].end());
-  return bytes;
-}
-
 std::vector<Planned> Plan(const std::string& dir, const std::vector<FoundFile>& files,
                           const std::vector<std::vector<uint8_t>>& blocks,
                           const std::vector<TurboFile>& turbo) {
   const bool separated = !dir.empty() && IsPathSeparator(dir.back());
   const std::string folder = separated ? dir : dir + PathSeparator();
-  const std::vector<std::string> names = ExtractNames(files, turbo);
   std::vector<Planned> planned;
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (!names[i].empty()) planned.push_back({folder + names[i], BytesOf(files[i], blocks)});
-  }
-  for (size_t i = 0; i < turbo.size(); ++i) {
-    planned.push_back({folder + names[files.size() + i], turbo[i].Extracted()});
+  for (ExtractedFile& file : ExtractedFiles(files, blocks, turbo)) {
+    planned.push_back({folder + file.name, std::move(file.bytes)});
   }
   return planned;
 }

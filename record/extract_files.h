@@ -1,13 +1,13 @@
 #pragma once
 // --extract: each file found written into a folder as the MSX saved it,
-// under record/extract_names.h's names. Either all of them are written or,
+// under decode/extract_names.h's names. Either all of them are written or,
 // on a failure, none that this run created is left.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "formats/found_files.h"
-#include "record/turbo_files.h"
+#include "decode/turbo_files.h"
 
 struct Extraction {
   enum class Outcome { Written, Exists, NotPlain, Failed };

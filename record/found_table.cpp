@@ -89,11 +89,3 @@ std::vector<std::string> FoundTableLines(const std::vector<ReadBlock>& blocks,
   }
   return lines;
 }
-
-bool FileInDoubt(const FoundFile& file, const std::vector<ReadBlock>& blocks) {
-  if (file.problem != FileProblem::None) return true;
-  for (const size_t index : file.blocks) {
-    if (blocks[index].Doubtful()) return true;
-  }
-  return false;
-}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/file_doubt.h"
 #include "decode/read_block.h"
 #include "formats/found_files.h"
 #include "texts/texts.h"
@@ -14,6 +15,3 @@
 std::vector<std::string> FoundTableLines(const std::vector<ReadBlock>& blocks,
                                          const std::vector<FoundFile>& files, uint32_t sampleRate,
                                          Language language);
-
-// Whether anything about the file or its blocks is in doubt.
-bool FileInDoubt(const FoundFile& file, const std::vector<ReadBlock>& blocks);

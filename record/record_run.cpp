@@ -7,7 +7,7 @@
 
 #include "decode/tape_reader.h"
 #include "decode/turbo_reader.h"
-#include "record/turbo_files.h"
+#include "decode/turbo_files.h"
 #include "record/last_file.h"
 #include "record/live_input.h"
 #include "record/recording_end.h"

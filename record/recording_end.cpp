@@ -12,7 +12,7 @@
 #include "record/extract_files.h"
 #include "record/file_placing.h"
 #include "record/found_table.h"
-#include "record/turbo_files.h"
+#include "decode/turbo_files.h"
 #include "record/turbo_table.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "decode/turbo_block.h"
-#include "record/turbo_files.h"
+#include "decode/turbo_files.h"
 #include "texts/texts.h"
 
 // The lines, each ended by LF, the files numbered from firstNumber on;

@@ -1,6 +1,5 @@
 #include "synth/kept_frames.h"
 
-#include <bit>
 #include <cstring>
 
 // A byte's frame depends only on the byte, the carry it starts from and the
@@ -19,6 +18,15 @@ struct KeptFrame {
   uint8_t samples[KeptFrameCapacity];
 };
 
+// The carry bit for bit (std::bit_cast, which the WebAssembly build's
+// library lacks).
+uint32_t CarryBits(float carry) {
+  uint32_t bits = 0;
+  static_assert(sizeof bits == sizeof carry);
+  std::memcpy(&bits, &carry, sizeof bits);
+  return bits;
+}
+
 }  // namespace
 
 struct KeptFrames::Store {
@@ -31,7 +39,7 @@ KeptFrames::~KeptFrames() = default;
 
 void KeptFrames::Append(AppendTarget& target, float& carry, uint8_t byte) {
   KeptFrame& kept = store_->frames[byte];
-  const uint32_t carryBits = std::bit_cast<uint32_t>(carry);
+  const uint32_t carryBits = CarryBits(carry);
   if (kept.length != 0 && kept.carryBits == carryBits) {
     std::memcpy(target.data + target.length, kept.samples, kept.length);
     target.length += kept.length;
@@ -40,7 +48,7 @@ void KeptFrames::Append(AppendTarget& target, float& carry, uint8_t byte) {
   const uint32_t start = target.length;
   WriteByteFrame(target, settings_, carry, byte);
   const uint32_t length = target.length - start;
-  if (length > KeptFrameCapacity || std::bit_cast<uint32_t>(carry) != carryBits) return;
+  if (length > KeptFrameCapacity || CarryBits(carry) != carryBits) return;
   kept.carryBits = carryBits;
   kept.length = length;
   std::memcpy(kept.samples, target.data + start, length);

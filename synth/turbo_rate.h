@@ -4,6 +4,8 @@
 // for one at or above this, as for MinimumSampleRate of the baud rate.
 #include <cstdint>
 
+#include "synth/signal_settings.h"
+#include "tape/tape.h"
 #include "tape/turbo_format.h"
 
 // Whether at the rate a short cycle stays long enough, and a long one far
@@ -26,4 +28,13 @@ constexpr uint32_t MinimumTurboSampleRate(uint32_t speed) {
   auto rate = static_cast<uint32_t>((numerator + Apart - 1) / Apart);
   while (rate > 1 && TurboCyclesApart(speed, rate - 1)) --rate;
   return rate;
+}
+
+// The lowest sample rate the tape plays at: four samples a bit at the baud
+// rate, and turbo cycles the reader tells apart.
+constexpr uint32_t LowestTapeRate(const Tape& tape, int32_t baud) {
+  const uint32_t bios = MinimumSampleRate(baud);
+  if (tape.turboSpeed == 0) return bios;
+  const uint32_t turbo = MinimumTurboSampleRate(tape.turboSpeed);
+  return bios > turbo ? bios : turbo;
 }

@@ -26,16 +26,16 @@ constexpr uint32_t CheckerPauseMs = 1500;  // silence after it: BLOAD's ,R start
 constexpr uint32_t LeadHz = 700;
 constexpr uint32_t FirstLeadMs = 1500;
 constexpr uint32_t LeadMs = 600;
-constexpr uint32_t IndexHz = 350;   // the index's cycles: one per part number
+constexpr uint32_t IndexHz = 350;       // the index's cycles: one per part number
 constexpr uint32_t IndexEndCycles = 2;  // lead cycles between the index and the body
-constexpr uint32_t TailMs = 600;    // a last lead after the last part: its body's end
+constexpr uint32_t TailMs = 600;        // a last lead after the last part: its body's end
 
 enum class CheckPart : uint8_t {
   Polarity = 1,  // asymmetric cycles: which way round the signal arrives
   Bios1200,      // random bits as the BIOS writes them, at each of its speeds
   Bios2400,
-  Bios3600,      // the BIOS's ceiling, as --turbo plays the BIOS's own blocks
-  Turbo4000,     // random bits as turbo blocks carry them, at each turbo speed
+  Bios3600,   // the BIOS's ceiling, as --turbo plays the BIOS's own blocks
+  Turbo4000,  // random bits as turbo blocks carry them, at each turbo speed
   Turbo5000,
   Turbo6000,
   Turbo7000,

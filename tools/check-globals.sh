@@ -7,7 +7,7 @@
 set -euo pipefail
 limit=$1
 build=$2
-libraries=(libqelcore.a libqelsound.a libqelos.a)
+libraries=(libqelcore.a libqelconsole.a libqelsound.a libqelos.a)
 symbols=$(for library in "${libraries[@]}"; do
   nm -C --defined-only "$build/$library" | awk '$2 == "B" || $2 == "D" { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
 done | { grep -v '^__' || true; } | sort -u)

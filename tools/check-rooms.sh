@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Checks that the program's folders include one another one way only.
 # The core knows nothing of consoles or devices:
-#   formats -> tsx -> tape <- synth, formats -> tape, decode -> tape.
+#   formats -> tsx -> tape <- synth, formats -> tape, decode -> formats, tape.
 # TSX images sit below the other formats because choosing among the images
 # (formats/lay_out) needs them; what both read of an MSX file's header is
-# the tape's own (tape/msx_header).
+# the tape's own (tape/msx_header). The way back (decode) makes files of
+# the blocks it reads, as formats knows them.
+# The page's API (web) over the core, with the catalogue of texts (texts).
 # The sound and the files around it:
 #   output -> synth, platform; input -> platform.
 # The program over them, each room below the ones before it:
@@ -20,7 +22,7 @@ declare -A may=(
   [tsx]="tsx tape"
   [formats]="formats tsx tape"
   [synth]="synth tape"
-  [decode]="decode tape"
+  [decode]="decode formats tsx tape"
   [platform]="platform"
   [output]="output synth tape platform"
   [input]="input platform"
@@ -30,6 +32,7 @@ declare -A may=(
   [play]="play cli terminal texts platform output synth formats tape"
   [record]="record play cli terminal texts platform input decode formats"
   [main]="main record play cli texts platform output"
+  [web]="web formats tsx synth decode tape texts"
 )
 faults=0
 for room in "${!may[@]}"; do

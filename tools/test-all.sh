@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds the Linux program, the Windows
-# cross-build and a sanitizer build, and runs every test.
+# cross-build, the page and a sanitizer build, and runs every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QEL_BUILD_DIR:-$root/build}
@@ -16,6 +16,10 @@ cmake --build "$build/windows"
 cmake -S "$root" -B "$build/linux" -G Ninja -DQEL_BENCH=ON -DQEL_WINDOWS_BIN_DIR="$build/windows"
 cmake --build "$build/linux"
 ctest --test-dir "$build/linux" --output-on-failure -j "$jobs"
+
+# The page: the core in WebAssembly, its tests against the program just built.
+QEL_BUILD_DIR="$build" "$root/tools/web.sh" build
+QEL_BUILD_DIR="$build" "$root/tools/web.sh" test
 
 cmake -S "$root" -B "$build/sanitize" -G Ninja -DQEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build/sanitize"

@@ -11,7 +11,7 @@
 #include "decode/lz4_unpack.h"
 #include "formats/turbo_layout.h"
 #include "formats/turbo_loader.h"
-#include "play/tape_places.h"
+#include "tape/tape_places.h"
 #include "tape/crc16.h"
 #include "tape/turbo_format.h"
 

@@ -19,7 +19,7 @@
 #include "formats/cas_image.h"
 #include "output/port_sink.h"
 #include "play/play_watch.h"
-#include "play/tape_places.h"
+#include "tape/tape_places.h"
 #include "synth/signal_settings.h"
 #include "synth/tape_renderer.h"
 #include "tests/fakes/recording_port.h"

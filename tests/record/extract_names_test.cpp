@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "record/extract_names.h"
+#include "decode/extract_names.h"
 
 namespace {
 

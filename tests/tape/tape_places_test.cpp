@@ -1,7 +1,7 @@
 // Where --start and the skipping keys begin a play: each file's lead-in (of a
 // timed image, also each group's), past the silence that opens it, and the
 // numbers --start takes for them.
-#include "play/tape_places.h"
+#include "tape/tape_places.h"
 
 #include <gtest/gtest.h>
 

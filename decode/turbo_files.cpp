@@ -1,4 +1,4 @@
-#include "record/turbo_files.h"
+#include "decode/turbo_files.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "formats/found_files.h"
-#include "record/turbo_files.h"
+#include "decode/turbo_files.h"
 
 // One name per file, in their order, then one per turbo file (a ROM .ROM,
 // a binary .BIN); empty for a file of which nothing was read (a header with

@@ -1,4 +1,4 @@
-#include "record/extract_names.h"
+#include "decode/extract_names.h"
 
 #include <algorithm>
 #include <array>

@@ -27,3 +27,8 @@ std::optional<size_t> StartPiece(const Tape& tape, uint32_t number);
 // The --start number that plays the file (from 0) again from its lead-in:
 // its own number, or of a timed image the block its lead-in begins with.
 uint32_t StartNumberOf(const Tape& tape, uint32_t file);
+
+// Where each file's lead-in ends: at its first data piece (the pause, the
+// tones and the header before it are what the MSX hears while it waits);
+// the tape's end for a file with none.
+std::vector<uint64_t> LeadInEnds(const Tape& tape);

@@ -1,4 +1,4 @@
-#include "play/tape_places.h"
+#include "tape/tape_places.h"
 
 #include <algorithm>
 
@@ -47,4 +47,13 @@ uint32_t StartNumberOf(const Tape& tape, uint32_t file) {
   const auto place = std::find_if(places.begin(), places.end(),
                                   [&](size_t piece) { return tape.pieces[piece].file >= file; });
   return place == places.end() ? 1 : tape.pieces[*place].imageBlock;
+}
+
+std::vector<uint64_t> LeadInEnds(const Tape& tape) {
+  std::vector<uint64_t> ends(tape.files.size(), tape.pieces.size());
+  for (uint64_t p = tape.pieces.size(); p-- > 0;) {
+    const TapePiece& piece = tape.pieces[p];
+    if (piece.role == PieceRole::Data) ends[piece.file] = p;
+  }
+  return ends;
 }

@@ -28,5 +28,5 @@ qel_wait_for "the page's server answers" "$server" \
   python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" ||
   { cat "$work/serve.log" >&2; exit 1; }
 mkdir -p "$work/cases"
-QEL_SOUND_SINK=$qel_web_sink /usr/bin/python3 "$here/page_cases.py" "http://127.0.0.1:$port/index.html" \
+PYTHONDONTWRITEBYTECODE=1 QEL_SOUND_SINK=$qel_web_sink /usr/bin/python3 "$here/page_cases.py" "http://127.0.0.1:$port/index.html" \
   "$work/cases" "$bin" "$@"

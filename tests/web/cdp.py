@@ -73,12 +73,16 @@ class Page:
         self.reader = asyncio.get_event_loop().create_task(self.read())
 
     async def read(self):
-        async for text in self.socket:
-            message = json.loads(text)
-            if 'id' in message:
-                self.answers[message['id']].set_result(message)
-            else:
-                self.events.append(message)
+        import websockets
+        try:
+            async for text in self.socket:
+                message = json.loads(text)
+                if 'id' in message:
+                    self.answers[message['id']].set_result(message)
+                else:
+                    self.events.append(message)
+        except websockets.exceptions.ConnectionClosed:
+            pass  # the browser has gone: nothing more comes
 
     async def send(self, method, **params):
         self.next_id += 1

@@ -32,6 +32,7 @@ const state = {
   playing: false,
   pause: 'none',   // none, pausing, paused
   ended: false,
+  drawing: null,   // the timer that draws the progress line
 };
 
 const player = new TapePlayer({
@@ -79,6 +80,12 @@ function modeFor(bytes) {
 
 function say(text) { $('message').textContent = text; }
 
+// Writes only what changed, so that an unchanged line costs no layout.
+function show(id, text) {
+  const element = $(id);
+  if (element.textContent !== text) element.textContent = text;
+}
+
 // Lays the file out anew with the settings, as every change asks.
 function layOut() {
   stopPlay(false);
@@ -93,6 +100,9 @@ function layOut() {
       say(texts.lang === 'ja' ? result.error.messageJa : result.error.message);
     } else {
       state.tape = result.tape;
+      // The core renders the whole tape at the first render: here rather
+      // than at Play, which is then heard at once.
+      state.tape.render(0, 1);
       say(state.tape.notes(texts.lang).join('\n'));
       state.rows = state.tape.rows();
       state.places = state.tape.places();
@@ -178,30 +188,37 @@ function showProgress() {
   const tape = state.tape;
   if (!tape) {
     for (const id of ['progress-name', 'progress-file', 'progress-time', 'progress-state', 'progress-typing']) {
-      $(id).textContent = '';
+      show(id, '');
     }
-    $('bar-fill').style.width = '0';
+    $('bar-fill').style.transform = 'scaleX(0)';
     return;
   }
   const sample = state.ended ? tape.length : Math.min(heardSample(), tape.length);
   const file = tape.fileAt(Math.min(sample, tape.length - 1));
-  $('progress-name').textContent = file.name;
-  $('progress-file').textContent = state.rows.length > 1 ? texts.fileOf(file.index + 1, state.rows.length) : '';
-  $('progress-time').textContent = `${minutes(sample)}/${minutes(tape.length)}`;
+  show('progress-name', file.name);
+  show('progress-file', state.rows.length > 1 ? texts.fileOf(file.index + 1, state.rows.length) : '');
+  show('progress-time', `${minutes(sample)}/${minutes(tape.length)}`);
   const states = { paused: texts.paused, pausing: texts.pausing };
-  $('progress-state').textContent = state.ended ? texts.ended : (states[state.pause] || '');
+  show('progress-state', state.ended ? texts.ended : (states[state.pause] || ''));
   const fraction = tape.length ? sample / tape.length : 0;
-  $('bar-fill').style.width = `${(fraction * 100).toFixed(1)}%`;
+  // Scaled rather than sized: the compositor moves it, nothing is laid out.
+  const scale = `scaleX(${fraction.toFixed(3)})`;
+  if ($('bar-fill').style.transform !== scale) $('bar-fill').style.transform = scale;
   const typing = tape.typing(Math.min(sample, tape.length - 1));
-  $('progress-typing').textContent = typingLine(texts, typing, typing.later);
+  show('progress-typing', typingLine(texts, typing, typing.later));
   for (const [index, row] of [...$('list').querySelectorAll('tr.file')].entries()) {
-    row.classList.toggle('current', index === file.index);
+    if (row.classList.contains('current') !== (index === file.index)) row.classList.toggle('current');
   }
 }
 
+// The progress line is drawn this often while a play runs, as the console's.
+const PROGRESS_EVERY_MS = 100;
+
 function tick() {
-  if (state.playing) showProgress();
-  requestAnimationFrame(tick);
+  clearInterval(state.drawing);
+  state.drawing = setInterval(() => {
+    if (state.playing) showProgress(); else clearInterval(state.drawing);
+  }, PROGRESS_EVERY_MS);
 }
 
 async function play() {
@@ -228,6 +245,7 @@ async function play() {
   state.pause = 'none';
   player.play(state.tape, state.start, clickTime);
   controls();
+  tick();
 }
 
 function stopPlay(byUser) {
@@ -362,11 +380,11 @@ function wire() {
 async function start() {
   fillTexts();
   wire();
+  player.prepare();
   state.qel = await createQel();
   new TapeRecorder(state.qel, texts, download).wire();
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
   document.body.dataset.ready = 'yes';
-  requestAnimationFrame(tick);
 }
 
 start();

@@ -6,8 +6,9 @@
 // bridge).
 
 // How often the position is told: every this many render quanta (128 frames
-// each), about 21 ms at 48 kHz.
-const QUANTA_PER_REPORT = 8;
+// each), about 85 ms at 48 kHz: often enough to feed the queue and to say
+// what is heard, seldom enough to cost the page little.
+const QUANTA_PER_REPORT = 32;
 
 class TapeFeeder extends AudioWorkletProcessor {
   constructor() {

@@ -35,20 +35,31 @@ export class TapePlayer {
     this.positions = [];
   }
 
+  // At the page's start: the context and its worklet are made ready, then
+  // put to sleep until Play wakes them, so that Play waits for neither.
+  prepare() {
+    this.ready = this.make().catch((error) => { this.failure = error; });
+  }
+
+  async make() {
+    const context = new AudioContext({ sampleRate: WANTED_RATE, latencyHint: 'interactive' });
+    await context.audioWorklet.addModule('feeder-worklet.js');
+    this.node = new AudioWorkletNode(context, 'tape-feeder', {
+      numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1],
+    });
+    this.node.connect(context.destination);
+    this.node.port.onmessage = (event) => this.heardFrom(event.data);
+    context.onstatechange = () => {
+      if (this.playing && context.state !== 'running') this.gap(this.heard().tape);
+    };
+    this.context = context;
+    if (context.state === 'running' && !this.playing) await context.suspend();
+  }
+
   // Within the click that plays: a context may only start sounding there.
   async open() {
-    if (!this.context) {
-      this.context = new AudioContext({ sampleRate: WANTED_RATE, latencyHint: 'interactive' });
-      await this.context.audioWorklet.addModule('feeder-worklet.js');
-      this.node = new AudioWorkletNode(this.context, 'tape-feeder', {
-        numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1],
-      });
-      this.node.connect(this.context.destination);
-      this.node.port.onmessage = (event) => this.heardFrom(event.data);
-      this.context.onstatechange = () => {
-        if (this.playing && this.context.state !== 'running') this.gap(this.heard().tape);
-      };
-    }
+    await this.ready;
+    if (this.failure) throw this.failure;
     clearTimeout(this.sleepTimer);
     if (this.context.state !== 'running') await this.context.resume();
     return this.context.sampleRate;

@@ -432,6 +432,11 @@ async def case_screens(session, fx):
     page = session.page
     folder = os.environ.get('QEL_WEB_SCREENSHOTS') or WORK
     await load(page, fx.path('three.cas'))
+    # Shown as it plays, the second file's line under the bar.
+    await page.click('#play')
+    await page.wait_for("document.querySelector('#progress-file').textContent.startsWith('file 2')", 30,
+                        'the second file')
+    await asyncio.sleep(PAUSE_SECONDS + 1)
     for name, width, height, mobile in (('web-phone.png', 390, 844, True), ('web-desktop.png', 1280, 800, False)):
         await page.send('Emulation.setDeviceMetricsOverride', width=width, height=height,
                         deviceScaleFactor=2 if mobile else 1, mobile=mobile)
@@ -441,6 +446,7 @@ async def case_screens(session, fx):
             raise Failure(f'{name}: the page is {wide} px wide on a screen of {width}')
         await page.screenshot(os.path.join(folder, name), width, height, mobile)
     await page.send('Emulation.clearDeviceMetricsOverride')
+    await page.click('#stop')
 
 
 async def case_japanese(session, fx):

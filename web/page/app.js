@@ -18,6 +18,8 @@ const PAUSE_MARGIN_SECONDS = 0.15;
 const TOKENIZED_BASIC_MARK = 0xff;
 const DISK_BINARY_MARK = 0xfe;
 const MS_PER_SECOND = 1000;
+// The names the core takes for images and ROMs by their ending (web/API.md).
+const IMAGE_NAME = /\.(cas|tsx|rom|mx1|mx2)$/i;
 
 const $ = (id) => document.getElementById(id);
 const texts = pageTexts(navigator.languages || [navigator.language]);
@@ -55,6 +57,17 @@ function fillTexts() {
   $('rate').textContent = String(WANTED_RATE);
 }
 
+// A number field's value within its bounds, as the console takes it; the
+// field shows what is used.
+function inRange(id) {
+  const field = $(id);
+  const step = Number(field.step) || 1;
+  const value = Math.min(Number(field.max), Math.max(Number(field.min), Math.round(Number(field.value) / step) * step));
+  const used = Number.isFinite(value) ? value : Number(field.defaultValue);
+  field.value = String(used);
+  return used;
+}
+
 function settings() {
   return {
     name: state.file.name,
@@ -62,10 +75,10 @@ function settings() {
     mode: $('mode').value,
     rate: player.rate,
     baud: Number($('baud').value),
-    volume: Number($('volume').value),
+    volume: inRange('volume'),
     invert: $('invert').checked,
     turbo: Number($('turbo').value),
-    pauseMs: Math.round(Number($('pause').value) * MS_PER_SECOND),
+    pauseMs: Math.round(inRange('pause') * MS_PER_SECOND),
   };
 }
 
@@ -164,7 +177,8 @@ function showList() {
     detail.className = 'detail';
     const line = detail.insertCell();
     line.colSpan = texts.listHeading.length;
-    line.textContent = rowDetail(entry, index);
+    line.append(document.createElement('div'));
+    line.firstChild.textContent = rowDetail(entry, index);
     for (const clicked of [row, detail]) clicked.addEventListener('click', () => startAtFile(index));
   });
 }
@@ -352,6 +366,8 @@ async function choose(file) {
   state.file = { name: file.name, bytes };
   $('file-name').textContent = file.name;
   $('mode').value = modeFor(bytes);
+  // An image or a ROM says itself what it holds: the mode is for plain files.
+  $('mode').disabled = IMAGE_NAME.test(file.name);
   layOut();
 }
 

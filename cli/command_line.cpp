@@ -5,11 +5,13 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <string_view>
 
 #include "cli/plain_number.h"
 #include "cli/program_mode.h"
 #include "output/port_open.h"
+#include "tape/check_signal.h"
 #include "tape/turbo_format.h"
 
 // The same words on every system, in the form most command lines use: "--name
@@ -62,6 +64,10 @@ struct Reading {
   bool decode = false;       // --decode
   bool casNamed = false;     // --decode's FILE has been read
 };
+
+bool IsVolume(const std::optional<int64_t>& word) {
+  return word && *word >= MinVolume && *word <= MaxVolume;
+}
 
 // Each option's taking of its value (a flag's is empty; an optional value
 // not given is nullptr): Run to read on.
@@ -199,6 +205,19 @@ CommandOutcome TakeTurbo(const char* value, Reading& reading) {
   return CommandOutcome::Run;
 }
 
+// The volume for a run without FILE (--check); VOLUME after FILE wins.
+CommandOutcome TakeVolume(const char* value, Reading& reading) {
+  const std::optional<int64_t> volume = ReadSignedNumber(value);
+  if (!IsVolume(volume)) return CommandOutcome::BadVolume;
+  reading.line.settings.volume = static_cast<int8_t>(*volume);
+  return CommandOutcome::Run;
+}
+
+CommandOutcome TakeCheck(const char*, Reading& reading) {
+  reading.line.check = true;
+  return CommandOutcome::Run;
+}
+
 CommandOutcome TakeHelp(const char*, Reading&) { return CommandOutcome::Help; }
 CommandOutcome TakeVersion(const char*, Reading&) { return CommandOutcome::Version; }
 
@@ -224,6 +243,8 @@ const OptionEntry Options[] = {
     {"pause", NoShortName, Value::Needed, TakePause},
     {"start", NoShortName, Value::Needed, TakeStart},
     {"turbo", NoShortName, Value::DigitsIfAny, TakeTurbo},
+    {"check", NoShortName, Value::None, TakeCheck},
+    {"volume", NoShortName, Value::Needed, TakeVolume},
     {"record", NoShortName, Value::Needed, TakeRecord},
     {"decode", NoShortName, Value::Needed, TakeDecode},
     {"extract", NoShortName, Value::Needed, TakeExtract},
@@ -272,10 +293,6 @@ std::optional<int32_t> RateOf(const std::optional<int64_t>& word) {
   return static_cast<int32_t>(*word);
 }
 
-bool IsVolume(const std::optional<int64_t>& word) {
-  return word && *word >= MinVolume && *word <= MaxVolume;
-}
-
 // FILE and the words after it, from arguments[fileWord]; the volume is
 // checked first, so that with both wrong it is the one reported.
 CommandLine ReadFileWords(CommandLine line, int argumentCount, char** arguments, int fileWord) {
@@ -287,7 +304,7 @@ CommandLine ReadFileWords(CommandLine line, int argumentCount, char** arguments,
   const int rateWord = fileWord + RateAfterPath;
   const int volumeWord = fileWord + VolumeAfterPath;
   std::optional<int64_t> rate = DefaultBaudRate;
-  std::optional<int64_t> volume = DefaultVolume;
+  std::optional<int64_t> volume = line.settings.volume;
   if (argumentCount > rateWord) rate = ReadSignedNumber(arguments[rateWord]);
   if (argumentCount > volumeWord) volume = ReadSignedNumber(arguments[volumeWord]);
   const std::optional<int32_t> baud = RateOf(rate);
@@ -300,6 +317,25 @@ CommandLine ReadFileWords(CommandLine line, int argumentCount, char** arguments,
     line.settings.baud = line.turboSpeed != 0 ? BiosTurboBaud : *baud;
   }
   return line;
+}
+
+// --check plays its own tape: an option that names another input or the
+// way back is a mistake, as is FILE; the first of them in this order is
+// named.
+CommandLine ReadCheck(Reading& reading, int argumentCount, int fileWord) {
+  const std::pair<bool, const char*> refused[] = {
+      {reading.record, "--record"},
+      {reading.decode, "--decode"},
+      {!reading.line.recording.extractDir.empty(), "--extract"},
+      {reading.line.turboSpeed != 0, "--turbo"},
+      {reading.line.romImage, "--rom"},
+      {fileWord < argumentCount, "FILE"},
+  };
+  for (const auto& [given, option] : refused) {
+    if (given) return Ended(reading, CommandOutcome::CheckTakesNo, option, "");
+  }
+  reading.line.settings.baud = CheckerBaud;
+  return reading.line;
 }
 
 }  // namespace
@@ -356,6 +392,7 @@ CommandLine ReadCommandLine(int argumentCount, char** arguments) {
     reading.line.outcome = CommandOutcome::ListDevices;
     return reading.line;
   }
+  if (reading.line.check) return ReadCheck(reading, argumentCount, word);
   if (reading.record) {
     reading.line.outcome = CommandOutcome::Record;
     return reading.line;

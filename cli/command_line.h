@@ -3,6 +3,7 @@
 //   qelcsave [OPTIONS] FILE [RATE [VOLUME]]
 //   qelsave --decode IN [OPTIONS] FILE [OPTIONS]
 //   qelsave --record OUT [OPTIONS]
+//   qelbsave --check [OPTIONS]
 // The options are the words before FILE that begin with '-' ("-" alone is
 // FILE), up to "--"; FILE and the two words after it that are present are
 // taken by position (later words are ignored). --turbo takes the word after
@@ -32,6 +33,7 @@ enum class CommandOutcome {
   BadRate,        // RATE is not 1, 2 or a plain number from 150 to 9600
   StrayWord,      // a word after --decode's FILE that is no option: value
   BadTurboSpeed,  // --turbo's SPEED is none of TurboSpeeds: value
+  CheckTakesNo,   // --check with FILE or an option it has no use for: option ("FILE" for FILE)
 };
 
 struct CommandLine {
@@ -52,6 +54,9 @@ struct CommandLine {
   // --turbo: the turbo blocks' speed (one of TurboSpeeds), 0 without it.
   // With it the settings' baud is BiosTurboBaud whatever RATE says.
   uint32_t turboSpeed = 0;
+  // --check: the setup check's tape (formats/check_layout.h) instead of
+  // FILE, at its checker's baud.
+  bool check = false;
   RecordingTarget recording;  // Record, Decode: the way back
 };
 

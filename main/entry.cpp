@@ -13,6 +13,7 @@
 #include "output/device_choice.h"
 #include "output/wav_file.h"
 #include "platform/os.h"
+#include "play/check_run.h"
 #include "play/tape_run.h"
 #include "record/decode_run.h"
 #include "record/record_run.h"
@@ -39,6 +40,11 @@ static ExitStatus Follow(const CommandLine& line, const MessagePrinter& printer)
   const char* command = CommandName(line.mode);
   switch (line.outcome) {
     case CommandOutcome::Run: {
+      if (line.check) {
+        PlayerControl control;
+        return line.list ? ListCheck(line.settings, printer)
+                         : RunCheck(line.settings, line.target, printer, control);
+      }
       if (line.list) {
         return ListTape(line.mode, line.path, line.romImage, line.turboSpeed, line.settings,
                         printer);
@@ -80,6 +86,9 @@ static ExitStatus Follow(const CommandLine& line, const MessagePrinter& printer)
       return ExitStatus::BadCommandLine;
     case CommandOutcome::StrayWord:
       printer.Print(Text::StrayWord, line.value.c_str());
+      return ExitStatus::BadCommandLine;
+    case CommandOutcome::CheckTakesNo:
+      printer.Print(Text::CheckTakesNo, line.option.c_str());
       return ExitStatus::BadCommandLine;
     case CommandOutcome::BadTurboSpeed:
       printer.Print(Text::BadTurboSpeed, line.value.c_str(), TurboSpeedList().c_str());

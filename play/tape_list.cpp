@@ -43,6 +43,10 @@ std::string Row(Language language, uint32_t number, const CatalogueEntry& entry,
         return MadeText(language, Text::ListTurbo, number, name.c_str(), bytes, at.c_str(),
                         length.c_str());
       }
+      if (CheckSignalPart(tape, entry)) {
+        return MadeText(language, Text::ListCheckPart, number, name.c_str(), bytes, at.c_str(),
+                        length.c_str());
+      }
       break;
     case FileKind::ImageBlock:
       return MadeText(language, Text::ListImageBlock, number, name.c_str(),
@@ -121,6 +125,8 @@ std::vector<std::string> TapeListLines(const Layout& layout,
     lines.push_back(ReadByTurboStage(layout.tape, entry)
                         ? MadeText(language, Text::TurboBlocksRead, Indent,
                                    static_cast<unsigned>(layout.tape.turboSpeed))
+                    : CheckSignalPart(layout.tape, entry)
+                        ? MadeText(language, Text::CheckPartRead, Indent)
                         : TypingLine(language, entry.file, f > 0, Indent));
     AddBlocks(lines, language, layout.tape, entry);
   }

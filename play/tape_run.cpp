@@ -20,6 +20,7 @@
 #include "synth/signal_settings.h"
 #include "synth/tape_renderer.h"
 #include "synth/turbo_rate.h"
+#include "synth/turbo_units.h"
 #include "terminal/progress_line.h"
 #include "terminal/terminal.h"
 #include "texts/messages.h"
@@ -117,6 +118,7 @@ static ExitStatus Play(const Tape& tape, SignalSettings settings, const std::str
 // written (another path, a link, a redirection): writing it would destroy
 // the file the user keeps.
 static bool WavIsInput(const std::string& path, const std::string& wavPath) {
+  if (path.empty()) return false;  // a tape of the program's own
   const std::optional<StoredFile> input =
       path == StandardInputPath ? StoredFileOf(stdin) : StoredFileAt(path.c_str());
   const std::optional<StoredFile> output =
@@ -142,7 +144,12 @@ static ExitStatus Export(const std::string& path, const Tape& tape, SignalSettin
     return ExitStatus::BadCommandLine;
   }
   if (target.wavSampleRate < LowestTapeRate(tape, settings.baud)) {
-    printer.Print(Text::TurboRateTooLow, tape.turboSpeed, LowestTapeRate(tape, settings.baud));
+    // Only the check tape has turbo pieces at speeds of their own.
+    if (tape.turboSpeed == 0) {
+      printer.Print(Text::CheckRateTooLow, LowestTapeRate(tape, settings.baud));
+    } else {
+      printer.Print(Text::TurboRateTooLow, tape.turboSpeed, LowestTapeRate(tape, settings.baud));
+    }
     return ExitStatus::BadCommandLine;
   }
   settings.rate = target.wavSampleRate;
@@ -174,22 +181,25 @@ static void RefuseStart(const Tape& tape, uint32_t startAt, const MessagePrinter
   }
 }
 
+ExitStatus RunLayout(const Layout& layout, const std::string& path, const SignalSettings& settings,
+                     const RunTarget& target, const MessagePrinter& printer,
+                     PlayerControl& control) {
+  const std::optional<size_t> first = StartPiece(layout.tape, target.startAt);
+  if (!first) {
+    RefuseStart(layout.tape, target.startAt, printer);
+    return ExitStatus::BadCommandLine;
+  }
+  return target.wavPath.empty()
+             ? Play(layout.tape, settings, target.device, printer, control, *first)
+             : Export(path, layout.tape, settings, target, printer, *first);
+}
+
 ExitStatus RunTape(TapeMode mode, const std::string& path, bool romImage, uint32_t turboSpeed,
                    const SignalSettings& settings, const RunTarget& target,
                    const MessagePrinter& printer, PlayerControl& control) {
-  ExitStatus status = ExitStatus::Failed;
-  if (const std::optional<Layout> layout =
-          LayOut(mode, path, romImage, turboSpeed, settings.pauseMs, printer)) {
-    const std::optional<size_t> first = StartPiece(layout->tape, target.startAt);
-    if (!first) {
-      RefuseStart(layout->tape, target.startAt, printer);
-      return ExitStatus::BadCommandLine;
-    }
-    status = target.wavPath.empty()
-                 ? Play(layout->tape, settings, target.device, printer, control, *first)
-                 : Export(path, layout->tape, settings, target, printer, *first);
-  }
-  return status;
+  const std::optional<Layout> layout =
+      LayOut(mode, path, romImage, turboSpeed, settings.pauseMs, printer);
+  return layout ? RunLayout(*layout, path, settings, target, printer, control) : ExitStatus::Failed;
 }
 
 ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage, uint32_t turboSpeed,
@@ -197,19 +207,22 @@ ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage, uint3
   const std::optional<Layout> layout =
       LayOut(mode, path, romImage, turboSpeed, settings.pauseMs, printer);
   if (!layout) return ExitStatus::Failed;
+  ListLayout(*layout, settings, printer);
+  return ExitStatus::Done;
+}
+
+void ListLayout(const Layout& layout, SignalSettings settings, const MessagePrinter& printer) {
   // The rate a WAV file is written at by default, which plays at every baud
   // rate: a turbo tape's whole-sample cycles make its seconds differ a
   // little at other rates.
   settings.rate = DefaultWavSampleRate;
   std::vector<uint64_t> starts;
   {
-    const TapeCount count = CountTapeSamples(layout->tape, settings, false);
+    const TapeCount count = CountTapeSamples(layout.tape, settings, false);
     starts.reserve(count.starts.size());
     for (const PieceStart& start : count.starts) starts.push_back(start.sample);
   }
-  for (const std::string& line :
-       TapeListLines(*layout, starts, settings.rate, printer.language())) {
+  for (const std::string& line : TapeListLines(layout, starts, settings.rate, printer.language())) {
     printer.PrintMade(stdout, line);
   }
-  return ExitStatus::Done;
 }

@@ -5,6 +5,7 @@
 #include "cli/run_target.h"
 #include "synth/player_control.h"
 #include "synth/signal_settings.h"
+#include "tape/layout.h"
 #include "tape/tape_mode.h"
 #include "texts/messages.h"
 
@@ -29,3 +30,10 @@ ExitStatus RunTape(TapeMode mode, const std::string& path, bool romImage, uint32
 // files. Done, or Failed after the message when there is nothing to list.
 ExitStatus ListTape(TapeMode mode, const std::string& path, bool romImage, uint32_t turboSpeed,
                     SignalSettings settings, const MessagePrinter& printer);
+
+// What RunTape and ListTape do once the tape is laid out: for a tape made
+// by the program itself, path naming no input ("" for none).
+ExitStatus RunLayout(const Layout& layout, const std::string& path, const SignalSettings& settings,
+                     const RunTarget& target, const MessagePrinter& printer,
+                     PlayerControl& control);
+void ListLayout(const Layout& layout, SignalSettings settings, const MessagePrinter& printer);

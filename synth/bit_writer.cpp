@@ -287,3 +287,10 @@ uint64_t CountByteFrames(const SignalSettings& settings, float& carry, const uin
     return (bytes[i / FrameBits] >> (at - 1)) & 1;
   });
 }
+
+uint64_t CountBareBits(const SignalSettings& settings, float& carry, const uint8_t* bytes,
+                       uint64_t count) {
+  return CountBits(settings, carry, count * DataBits, [bytes](uint64_t i) {
+    return (bytes[i / DataBits] >> (DataBits - 1 - i % DataBits)) & 1;
+  });
+}

@@ -28,3 +28,7 @@ void WriteByteFrame(AppendTarget& target, const SignalSettings& settings, float&
 uint64_t CountOneBits(const SignalSettings& settings, float& carry, uint64_t bits);
 uint64_t CountByteFrames(const SignalSettings& settings, float& carry, const uint8_t* bytes,
                          uint64_t count);
+// The same for the bits of the bytes alone, most significant first, as
+// WriteBit calls of each would append them.
+uint64_t CountBareBits(const SignalSettings& settings, float& carry, const uint8_t* bytes,
+                       uint64_t count);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "synth/cycle_units.h"
 #include "synth/pulse_units.h"
 #include "synth/tone_units.h"
 #include "synth/turbo_units.h"
@@ -13,6 +14,8 @@ constexpr int BitsPerToneUnit = 10;
 constexpr uint32_t BitsPerSilenceUnit = 10;
 constexpr uint8_t CentreLevel = 0x80;  // the centre line of unsigned 8-bit PCM
 constexpr uint64_t MillisecondsPerSecond = 1000;
+constexpr int BitsPerByte = 8;
+constexpr int LastBit = BitsPerByte - 1;
 
 void AppendCentre(AppendTarget& target, uint32_t samples) {
   std::memset(target.data + target.length, CentreLevel, samples);
@@ -27,6 +30,12 @@ uint32_t SilenceUnitSamples(const SignalSettings& settings) {
 
 uint64_t HoldSamples(const SignalSettings& settings, uint64_t milliseconds) {
   return milliseconds * settings.rate / MillisecondsPerSecond;
+}
+
+// The settings of a BiosBits piece: the run's, at the piece's baud rate.
+SignalSettings AtBaudOf(const TapePiece& piece, SignalSettings settings) {
+  settings.baud = static_cast<int32_t>(piece.rate);
+  return settings;
 }
 
 }  // namespace
@@ -116,6 +125,8 @@ bool TapeRenderer::SendPiece(const Tape& tape, const TapePiece& piece, UnitSink&
       }
       return true;
     }
+    case PieceKind::BiosBits:
+      return SendBareBits(tape, piece, sink);
     case PieceKind::Hold:
       return SendHold(sink, piece.count) && !control_.leaving();
     case PieceKind::Pulses:
@@ -125,10 +136,28 @@ bool TapeRenderer::SendPiece(const Tape& tape, const TapePiece& piece, UnitSink&
     case PieceKind::TurboMark:
     case PieceKind::TurboBytes:
       return SendTurboPiece(tape, piece, sink, settings_, control_);
+    case PieceKind::Cycles:
+      return SendCyclesPiece(tape, piece, sink, settings_, control_);
     case PieceKind::Stop:
       return SendStop(sink);
   }
   return false;
+}
+
+// A byte a unit, its bits as WriteBit makes them at the piece's baud.
+bool TapeRenderer::SendBareBits(const Tape& tape, const TapePiece& piece, UnitSink& sink) {
+  const SignalSettings settings = AtBaudOf(piece, settings_);
+  for (uint64_t i = 0; i < piece.count; ++i) {
+    const uint8_t byte = tape.bytes[piece.first + i];
+    if (!SendUnit(sink, [this, &settings, byte](AppendTarget& t) {
+          for (int bit = LastBit; bit >= 0; --bit)
+            WriteBit(t, settings, phaseCarry_, (byte >> bit) & 1);
+        })) {
+      return false;
+    }
+    if (control_.leaving()) return false;
+  }
+  return true;
 }
 
 // The listener who skips wants to hear where to at once: a pause asked for
@@ -170,6 +199,9 @@ uint64_t TapeRenderer::CountPiece(const Tape& tape, const TapePiece& piece) {
       return UnitCount(piece.count, settings_.baud) * SilenceUnitSamples(settings_);
     case PieceKind::Bytes:
       return CountByteFrames(settings_, phaseCarry_, tape.bytes.data() + piece.first, piece.count);
+    case PieceKind::BiosBits:
+      return CountBareBits(AtBaudOf(piece, settings_), phaseCarry_, tape.bytes.data() + piece.first,
+                           piece.count);
     case PieceKind::Hold:
       return HoldSamples(settings_, piece.count);
     case PieceKind::Pulses:
@@ -179,6 +211,8 @@ uint64_t TapeRenderer::CountPiece(const Tape& tape, const TapePiece& piece) {
     case PieceKind::TurboMark:
     case PieceKind::TurboBytes:
       return TurboPieceSamples(tape, piece, settings_.rate);
+    case PieceKind::Cycles:
+      return CyclesPieceSamples(tape, piece, settings_.rate);
     case PieceKind::Stop:
       // A stop waited out by keys is a pause, and a pause is no part of the
       // tape: it counts only as the fixed hold it is without them.

@@ -45,6 +45,7 @@ class TapeRenderer {
   bool SendHold(UnitSink& sink, uint64_t milliseconds);
   bool SendStop(UnitSink& sink);
   bool HoldWhilePaused(UnitSink& sink);
+  bool SendBareBits(const Tape& tape, const TapePiece& piece, UnitSink& sink);
   bool SendPiece(const Tape& tape, const TapePiece& piece, UnitSink& sink);
   uint64_t CountPiece(const Tape& tape, const TapePiece& piece);
   template <typename Append>

@@ -6,6 +6,7 @@
 
 #include "synth/signal_settings.h"
 #include "tape/tape.h"
+#include "synth/turbo_units.h"
 #include "tape/turbo_format.h"
 
 // Whether at the rate a short cycle stays long enough, and a long one far
@@ -31,10 +32,11 @@ constexpr uint32_t MinimumTurboSampleRate(uint32_t speed) {
 }
 
 // The lowest sample rate the tape plays at: four samples a bit at the baud
-// rate, and turbo cycles the reader tells apart.
-constexpr uint32_t LowestTapeRate(const Tape& tape, int32_t baud) {
+// rate, and the cycles of its fastest turbo piece kept apart.
+inline uint32_t LowestTapeRate(const Tape& tape, int32_t baud) {
   const uint32_t bios = MinimumSampleRate(baud);
-  if (tape.turboSpeed == 0) return bios;
-  const uint32_t turbo = MinimumTurboSampleRate(tape.turboSpeed);
+  const uint32_t speed = FastestTurboSpeed(tape);
+  if (speed == 0) return bios;
+  const uint32_t turbo = MinimumTurboSampleRate(speed);
   return bios > turbo ? bios : turbo;
 }

@@ -1,5 +1,7 @@
 #include "synth/turbo_units.h"
 
+#include <algorithm>
+
 #include "synth/unit_writer.h"
 #include "tape/turbo_format.h"
 
@@ -17,10 +19,9 @@ struct TurboCycles {
   uint8_t low;
 };
 
-TurboCycles CyclesOf(const Tape& tape, const SignalSettings& settings) {
-  return {TurboCycleSamples(tape.turboSpeed, settings.rate, false),
-          TurboCycleSamples(tape.turboSpeed, settings.rate, true), HighSample(settings),
-          LowSample(settings)};
+TurboCycles CyclesOf(uint32_t speed, const SignalSettings& settings) {
+  return {TurboCycleSamples(speed, settings.rate, false),
+          TurboCycleSamples(speed, settings.rate, true), HighSample(settings), LowSample(settings)};
 }
 
 bool SendCycle(UnitWriter& writer, const TurboCycles& cycles, uint32_t cycle) {
@@ -59,6 +60,20 @@ int OneBits(uint8_t byte) {
 
 }  // namespace
 
+uint32_t TurboSpeedOf(const Tape& tape, const TapePiece& piece) {
+  return piece.rate != 0 ? piece.rate : tape.turboSpeed;
+}
+
+uint32_t FastestTurboSpeed(const Tape& tape) {
+  uint32_t fastest = 0;
+  for (const TapePiece& piece : tape.pieces) {
+    const bool turbo = piece.kind == PieceKind::TurboPilot || piece.kind == PieceKind::TurboMark ||
+                       piece.kind == PieceKind::TurboBytes;
+    if (turbo) fastest = std::max(fastest, TurboSpeedOf(tape, piece));
+  }
+  return fastest;
+}
+
 uint64_t TurboPilotCycles(uint64_t milliseconds, uint32_t speed, uint32_t rate) {
   const uint64_t cycle = TurboCycleSamples(speed, rate, false);
   return milliseconds * rate / (MillisecondsPerSecond * cycle);
@@ -67,10 +82,11 @@ uint64_t TurboPilotCycles(uint64_t milliseconds, uint32_t speed, uint32_t rate) 
 bool SendTurboPiece(const Tape& tape, const TapePiece& piece, UnitSink& sink,
                     const SignalSettings& settings, PlayerControl& control) {
   UnitWriter writer{sink, control, UnitLimit(settings.rate)};
-  const TurboCycles cycles = CyclesOf(tape, settings);
+  const uint32_t speed = TurboSpeedOf(tape, piece);
+  const TurboCycles cycles = CyclesOf(speed, settings);
   const bool sent =
       piece.kind == PieceKind::TurboPilot
-          ? SendPilot(writer, cycles, TurboPilotCycles(piece.count, tape.turboSpeed, settings.rate))
+          ? SendPilot(writer, cycles, TurboPilotCycles(piece.count, speed, settings.rate))
       : piece.kind == PieceKind::TurboMark
           ? SendMark(writer, cycles)
           : SendBytes(writer, cycles, tape.bytes.data() + piece.first, piece.count);
@@ -78,10 +94,11 @@ bool SendTurboPiece(const Tape& tape, const TapePiece& piece, UnitSink& sink,
 }
 
 uint64_t TurboPieceSamples(const Tape& tape, const TapePiece& piece, uint32_t rate) {
-  const uint64_t shortCycle = TurboCycleSamples(tape.turboSpeed, rate, false);
-  const uint64_t longCycle = TurboCycleSamples(tape.turboSpeed, rate, true);
+  const uint32_t speed = TurboSpeedOf(tape, piece);
+  const uint64_t shortCycle = TurboCycleSamples(speed, rate, false);
+  const uint64_t longCycle = TurboCycleSamples(speed, rate, true);
   if (piece.kind == PieceKind::TurboPilot) {
-    return TurboPilotCycles(piece.count, tape.turboSpeed, rate) * shortCycle;
+    return TurboPilotCycles(piece.count, speed, rate) * shortCycle;
   }
   if (piece.kind == PieceKind::TurboMark) {
     return shortCycle + LowHalfSamples(static_cast<uint32_t>(shortCycle));

@@ -10,13 +10,20 @@
 #include "tape/tape.h"
 
 // Sends a TurboPilot, TurboMark or TurboBytes piece (any other kind is
-// taken for TurboBytes) at Tape::turboSpeed;
+// taken for TurboBytes) at its speed (TurboSpeedOf);
 // false once the sink has failed or a stop or jump is wanted.
 bool SendTurboPiece(const Tape& tape, const TapePiece& piece, UnitSink& sink,
                     const SignalSettings& settings, PlayerControl& control);
 
 // The samples SendTurboPiece gives for the piece, without making them.
 uint64_t TurboPieceSamples(const Tape& tape, const TapePiece& piece, uint32_t rate);
+
+// A turbo piece's speed: its own, or else the tape's.
+uint32_t TurboSpeedOf(const Tape& tape, const TapePiece& piece);
+
+// The highest speed of the tape's turbo pieces, 0 where it has none: the
+// one the sample rate must carry.
+uint32_t FastestTurboSpeed(const Tape& tape);
 
 // A pilot's short cycles: as many whole ones as fit in its milliseconds at
 // the rate, the rest of the time left out.

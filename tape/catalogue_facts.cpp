@@ -35,7 +35,7 @@ uint64_t DataBytes(const Tape& tape, const CatalogueEntry& entry) {
   for (uint64_t p = entry.firstPiece; p < entry.endPiece; ++p) {
     const TapePiece& piece = tape.pieces[p];
     const bool data = piece.kind == PieceKind::Bytes || piece.kind == PieceKind::PulseData ||
-                      piece.kind == PieceKind::TurboBytes;
+                      piece.kind == PieceKind::TurboBytes || piece.kind == PieceKind::BiosBits;
     if (data && piece.role == PieceRole::Data) bytes += piece.count;
   }
   if (entry.file.kind == FileKind::Binary && entry.file.addresses && bytes >= AddressBlockLength) {
@@ -44,9 +44,23 @@ uint64_t DataBytes(const Tape& tape, const CatalogueEntry& entry) {
   return bytes;
 }
 
-bool ReadByTurboStage(const Tape& tape, const CatalogueEntry& entry) {
+namespace {
+
+bool HasPiece(const Tape& tape, const CatalogueEntry& entry, PieceKind kind) {
   for (uint64_t p = entry.firstPiece; p < entry.endPiece; ++p) {
-    if (tape.pieces[p].kind == PieceKind::TurboBytes) return true;
+    if (tape.pieces[p].kind == kind) return true;
   }
   return false;
+}
+
+}  // namespace
+
+// Its blocks each stand behind a mark; the check's turbo parts have none.
+bool ReadByTurboStage(const Tape& tape, const CatalogueEntry& entry) {
+  return HasPiece(tape, entry, PieceKind::TurboMark);
+}
+
+// A part opens with its lead's cycles.
+bool CheckSignalPart(const Tape& tape, const CatalogueEntry& entry) {
+  return HasPiece(tape, entry, PieceKind::Cycles);
 }

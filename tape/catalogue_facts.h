@@ -19,3 +19,6 @@ uint64_t DataBytes(const Tape& tape, const CatalogueEntry& entry);
 
 // A turbo tape's second file: the blocks its first stage reads.
 bool ReadByTurboStage(const Tape& tape, const CatalogueEntry& entry);
+
+// A part of the setup check's test signal, which the checker on the MSX times.
+bool CheckSignalPart(const Tape& tape, const CatalogueEntry& entry);

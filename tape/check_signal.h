@@ -7,10 +7,12 @@
 //
 // The signal is parts in a fixed order. Every part opens with a lead, a
 // symmetric tone slower than anything in a body, so that the checker finds
-// it whatever came before; then the part's number as that many cycles of a
-// slower tone still (the index), so that a part lost in a dropout is known
-// as lost, not taken for the next; then two lead cycles close the index,
-// and the body follows at once. Every cycle is written as the program
+// it whatever came before; then the part's number as that many cycles of
+// twice the lead's tone (the index), so that a part lost in a dropout is
+// known as lost, not taken for the next; then two lead cycles close the
+// index, and the body follows at once. (An index slower than the lead
+// loses edges in a quiet signal's long halves, which the input's coupling
+// pulls towards the middle.) Every cycle is written as the program
 // writes its others: its first half at the high level unless inverted.
 #include <array>
 #include <cstdint>
@@ -26,9 +28,11 @@ constexpr uint32_t CheckerPauseMs = 1500;  // silence after it: BLOAD's ,R start
 constexpr uint32_t LeadHz = 700;
 constexpr uint32_t FirstLeadMs = 1500;
 constexpr uint32_t LeadMs = 600;
-constexpr uint32_t IndexHz = 350;       // the index's cycles: one per part number
+constexpr uint32_t IndexHz = 1400;      // the index's cycles: one per part number
 constexpr uint32_t IndexEndCycles = 2;  // lead cycles between the index and the body
-constexpr uint32_t TailMs = 600;        // a last lead after the last part: its body's end
+// A last lead after the last part: its body's end. (Named apart from the
+// turbo tape's tail, tape/turbo_format.h, which the player includes too.)
+constexpr uint32_t CheckTailMs = 600;
 
 enum class CheckPart : uint8_t {
   Polarity = 1,  // asymmetric cycles: which way round the signal arrives

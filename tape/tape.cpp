@@ -62,3 +62,28 @@ void AddTurboBytes(Tape& tape, const uint8_t* bytes, uint64_t count, PieceRole r
   tape.bytes.insert(tape.bytes.end(), bytes, bytes + count);
   AddBytesPiece(tape, PieceKind::TurboBytes, first, count, role);
 }
+
+void AddCycles(Tape& tape, const CycleShape& shape, uint64_t count, bool blockStart) {
+  AddPiece(tape, PieceKind::Cycles, PieceRole::Header, blockStart, count, tape.cycleShapes.size());
+  tape.cycleShapes.push_back(shape);
+}
+
+// Bytes appended to Tape::bytes as a piece of its own.
+static void AddOwnBytes(Tape& tape, PieceKind kind, const uint8_t* bytes, uint64_t count,
+                        uint32_t rate) {
+  const uint64_t first = tape.bytes.size();
+  tape.bytes.insert(tape.bytes.end(), bytes, bytes + count);
+  AddPiece(tape, kind, PieceRole::Data, false, count, first);
+  tape.pieces.back().rate = rate;
+}
+
+void AddBiosBits(Tape& tape, const uint8_t* bytes, uint64_t count, int32_t baud) {
+  AddOwnBytes(tape, PieceKind::BiosBits, bytes, count, static_cast<uint32_t>(baud));
+}
+
+void AddTurboBitsAt(Tape& tape, uint32_t speed, uint64_t pilotMs, const uint8_t* bytes,
+                    uint64_t count) {
+  AddPiece(tape, PieceKind::TurboPilot, PieceRole::Header, false, pilotMs);
+  tape.pieces.back().rate = speed;
+  AddOwnBytes(tape, PieceKind::TurboBytes, bytes, count, speed);
+}

@@ -25,6 +25,11 @@ enum class PieceKind : uint8_t {
   TurboPilot,  // count milliseconds of short cycles
   TurboMark,   // a high half a short cycle long, then a short cycle's low half
   TurboBytes,  // count bytes of Tape::bytes from first on, one cycle a bit
+  // The setup check's signal (tape/check_signal.h), which changes speed
+  // from part to part: its turbo pieces take their speed from
+  // TapePiece::rate as well.
+  Cycles,    // count cycles of the shape Tape::cycleShapes[first], whole samples each
+  BiosBits,  // count bytes of Tape::bytes from first on, bare bits as the BIOS writes them
 };
 
 // What the listener hears a piece as.
@@ -49,6 +54,17 @@ struct TapePiece {
   // A group of a tape image (a file or a part of one) begins here: a place
   // the listener's skips go to, as to a file's start.
   bool groupStart = false;
+  // BiosBits: their baud rate; turbo pieces: their speed, 0 for
+  // Tape::turboSpeed.
+  uint32_t rate = 0;
+};
+
+// A cycle of a frequency whose high part and low part stand in a ratio:
+// 1:1 for a symmetric one.
+struct CycleShape {
+  uint32_t hz;
+  uint32_t highShare;
+  uint32_t lowShare;
 };
 
 // The three levels of a pulse-timed signal: the volume below and above the
@@ -115,6 +131,7 @@ struct Tape {
   std::vector<PulseRun> pulses;      // what the Pulses pieces send
   std::vector<PulseBits> pulseData;  // what the PulseData pieces send
   uint32_t turboSpeed = 0;           // bits a second of the Turbo pieces; set where there are any
+  std::vector<CycleShape> cycleShapes;  // what the Cycles pieces send
 };
 
 // Header tone lengths, in units of 1/1200 s at 1200 baud: as long as an
@@ -144,3 +161,10 @@ void AddTurboMark(Tape& tape);
 // Bytes appended to Tape::bytes, sent as turbo cycles; joined to the piece
 // before as AddStoredBytes joins them.
 void AddTurboBytes(Tape& tape, const uint8_t* bytes, uint64_t count, PieceRole role);
+// The check signal's pieces, never joined to the one before: cycles of a
+// shape; bytes appended to Tape::bytes, sent as bare bits at a baud rate,
+// most significant first; a turbo pilot and bytes at a speed of their own.
+void AddCycles(Tape& tape, const CycleShape& shape, uint64_t count, bool blockStart);
+void AddBiosBits(Tape& tape, const uint8_t* bytes, uint64_t count, int32_t baud);
+void AddTurboBitsAt(Tape& tape, uint32_t speed, uint64_t pilotMs, const uint8_t* bytes,
+                    uint64_t count);

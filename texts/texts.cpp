@@ -79,6 +79,8 @@ constexpr Entry Catalogue[] = {
      "  --pause 秒            テープイメージの2つ目以降の各ファイルの前の無音 (2)\n"
      "  --start 番号          その番号のファイル (TSXはブロック) から再生します\n"
      "  --turbo [速度]        ROMと機械語を高速で再生します 4000...10000 (6000)\n"
+     "  --check               MSXで配線・音量・速度を調べるテープ (ファイルなし)\n"
+     "  --volume 音量         音量 (ファイル名のあとの音量が優先)\n"
      "MSXからのセーブ:\n"
      "  --record 出力.cas     サウンド入力から録音してCASイメージにします\n"
      "  --decode 録音         録音ファイル (WAVなど) を読みCASイメージにします\n"
@@ -111,6 +113,8 @@ constexpr Entry Catalogue[] = {
      "  --pause SECONDS       silence before each later file of a tape image (2)\n"
      "  --start N             play from file N (of a TSX image, block N)\n"
      "  --turbo [SPEED]       ROMs and binaries in turbo blocks: 4000...10000 (6000)\n"
+     "  --check               play a tape that checks the setup on the MSX (no FILE)\n"
+     "  --volume VOLUME       the volume (a VOLUME after FILE wins)\n"
      "Saving from the MSX:\n"
      "  --record OUT.cas      record from the sound input into a CAS image\n"
      "  --decode IN           read the recording IN (WAV, ...) into the CAS image FILE\n"
@@ -169,6 +173,8 @@ constexpr Entry Catalogue[] = {
      "%3u  %-8s  ID %02X    %8llu                          %6s  %6s\n"},
     {Text::ListTurbo, Output, "%3u  %-8s  ターボ   %8llu                          %6s  %6s\n",
      "%3u  %-8s  turbo    %8llu                          %6s  %6s\n"},
+    {Text::ListCheckPart, Output, "%3u  %-8s  テスト   %8llu                          %6s  %6s\n",
+     "%3u  %-8s  test     %8llu                          %6s  %6s\n"},
     {Text::TypeBasic, Output, "%sMSXで入力: CLOAD のあと RUN\n",
      "%sType on the MSX: CLOAD, then RUN\n"},
     {Text::TypeBinary, Output, "%sMSXで入力: BLOAD\"CAS:\",R\n",
@@ -192,6 +198,8 @@ constexpr Entry Catalogue[] = {
     {Text::LaterOwn, Output,
      "%sMSXのファイルヘッダがありません(普通は前のファイルが読むブロック)\n",
      "%sNo MSX header: blocks that the file before usually reads\n"},
+    {Text::CheckPartRead, Output, "%sテスト信号: MSXのチェッカーが計ります\n",
+     "%sTest signal: the checker on the MSX times it\n"},
     {Text::TurboBlocksRead, Output, "%sターボブロック(%u bit/s): 第1段のローダーが読みます\n",
      "%sTurbo blocks at %u bit/s: the first stage reads them\n"},
     {Text::BlockMsx, Output, "%sブロック%u: ID %02X MSXデータ\n",
@@ -246,6 +254,11 @@ constexpr Entry Catalogue[] = {
      "--turbo: このテープはMSX自身のルーチンが読むので、どのMSXも読める最速の%u baudで再生します\n",
      "--turbo: this tape is read by the MSX's own routines; played at %u baud, as fast as every "
      "MSX reads them\n"},
+    {Text::CheckTakesNo, Failure, "--check は専用のテープを再生するので、%s は指定できません\n",
+     "--check plays a tape of its own: it takes no %s\n"},
+    {Text::CheckRateTooLow, Failure,
+     "--check にはサンプリングレート%uHz以上が必要です。--sample-rate を上げてください\n",
+     "--check needs a sample rate of %u Hz or more; give a higher --sample-rate\n"},
     {Text::RecordHowTo, Failure,
      "サウンド入力から %s に録音します。MSXで CSAVE\"名前\" か BSAVE\"CAS:名前\",先頭,終了 か\n"
      "SAVE\"CAS:名前\" と入力してリターンキーを押してください。q で録音を終えます\n"

@@ -51,6 +51,7 @@ enum class Text {
   ListOwn,         // blocks that no MSX header announced
   ListImageBlock,  // a timed image's signal that no MSX header names
   ListTurbo,       // a turbo tape's blocks
+  ListCheckPart,   // a part of --check's test signal
   // What to type on the MSX for the tape's first file, after %s (an indent);
   // for a binary started by USR, %04X: its start address.
   TypeBasic,
@@ -64,6 +65,8 @@ enum class Text {
   LaterBinaryStart,
   LaterAscii,
   LaterOwn,
+  // Under a part of --check's signal, after %s (an indent).
+  CheckPartRead,
   // Under a turbo tape's blocks, after %s (an indent): %u, their speed.
   TurboBlocksRead,
   // A timed image's block that the file's signal comes from, by its kind:
@@ -97,6 +100,10 @@ enum class Text {
   TurboRateTooLow,
   BadTurboSpeed,  // %s: --turbo's word, %s: the speeds it takes
   BiosSpeedOnly,  // %u: the baud rate a --turbo tape the BIOS reads plays at
+  // --check: with what it takes not (%s: FILE or the option); a rate too
+  // low for its fastest turbo part (%u Hz: the lowest it plays at).
+  CheckTakesNo,
+  CheckRateTooLow,
   // The way back: recording what the MSX saves.
   RecordHowTo,           // %s: the CAS image, %s: the seconds of silence that end it
   OutputExists,          // %s: a file the run would replace

@@ -65,7 +65,10 @@ struct Tally {
 class DamageSweep : public testing::TestWithParam<std::tuple<Setting, size_t>> {};
 
 TEST_P(DamageSweep, NeverReadsAWrongBlockClean) {
-  const auto [setting, damageIndex] = GetParam();
+  // Named apart, not bound: the lambdas below capture them, which clang 14
+  // (the WebAssembly build's) refuses for a structured binding.
+  const Setting setting = std::get<0>(GetParam());
+  const size_t damageIndex = std::get<1>(GetParam());
   const Damage& damage = Damages[damageIndex];
   const TestImage made = ImageOf(
       {{0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 0xD3, 's', 'w', 'e', 'e', 'p', ' '},

@@ -267,6 +267,16 @@ TEST(TapeReader, EndsABlockWhereTheNextToneBeginsAndLocksOnlyOnALongTone) {
   }
 }
 
+// The bytes the heap holds in use: glibc's count, or that of the
+// WebAssembly build's allocator, which has no mallinfo2.
+size_t HeapInUse() {
+#ifdef __EMSCRIPTEN__
+  return static_cast<size_t>(mallinfo().uordblks);
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
 // Ten minutes of faint noise fed as a live recording: no block, and
 // nothing of it kept.
 TEST(TapeReader, KeepsNothingOfALongSilence) {
@@ -274,9 +284,9 @@ TEST(TapeReader, KeepsNothingOfALongSilence) {
   std::vector<float> chunk(LiveChunk);
   Noise(chunk, Level / 1000, Seed);
   TapeReader reader(Rate);
-  const size_t before = mallinfo2().uordblks;
+  const size_t before = HeapInUse();
   for (size_t i = 0; i < Minutes * 60 * 50; ++i) reader.Feed(chunk);
-  EXPECT_LT(mallinfo2().uordblks, before + 4096);
+  EXPECT_LT(HeapInUse(), before + 4096);
   EXPECT_EQ(reader.SamplesFed(), Minutes * 60 * Rate);
   EXPECT_EQ(reader.CurrentPhase(), TapeReader::Phase::Waiting);
   reader.Finish();

@@ -14,11 +14,13 @@
 #
 # Usage: wine_playback.sh PREFIX WINDOWS_EXE LINUX_PROGRAM TAPE_TOOL FILE [RATE [VOLUME]]
 #   QEL_PLAY_OPTIONS  options for both programs, before FILE (e.g. --turbo)
+#   FILE       the file to play, or "none" for a run that takes none (--check)
 #   PREFIX     a wine prefix made by qel_wine_start (wine_env.sh)
 #   TAPE_TOOL  the tests' tape_tool, whose "find" locates the stream in a capture
 set -u
 prefix=$(realpath "$1") windows_exe=$(realpath "$2") linux_program=$(realpath "$3")
-tool=$(realpath "$4") file=$(realpath "$5")
+tool=$(realpath "$4") file=$5
+[[ $file == none ]] || file=$(realpath "$file")
 shift 5
 settings=("$@")
 read -ra options <<< "${QEL_PLAY_OPTIONS:-}"
@@ -40,12 +42,16 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$work" || exit 2
-cp "$file" input.bin || exit 2
+inputs=()
+if [[ $file != none ]]; then
+  cp "$file" input.bin || exit 2
+  inputs=(input.bin)
+fi
 
 # The expected stream: the Linux program through ALSA's file plugin.
 printf 'pcm.!default { type file slave.pcm { type null } file "%s" format "raw" perm 0644 }\n' \
   "$work/expected.raw" > asound.conf
-ALSA_CONFIG_PATH=$work/asound.conf "$linux_program" "${options[@]}" input.bin "${settings[@]}" > /dev/null
+ALSA_CONFIG_PATH=$work/asound.conf "$linux_program" "${options[@]}" "${inputs[@]}" "${settings[@]}" > /dev/null
 expected_bytes=$(wc -c < expected.raw)
 if [[ $expected_bytes -eq 0 ]]; then echo "FAIL: the Linux program wrote no samples"; exit 1; fi
 
@@ -67,7 +73,7 @@ for attempt in $(seq "$max_attempts"); do
 
   started=$(date +%s%N)
   # The loader's trace tells which libraries the exit unloads.
-  WINEDEBUG=-all,+module qel_wine_run "$windows_exe" "${options[@]}" input.bin "${settings[@]}" > out.bin 2> err.txt
+  WINEDEBUG=-all,+module qel_wine_run "$windows_exe" "${options[@]}" "${inputs[@]}" "${settings[@]}" > out.bin 2> err.txt
   status=$?
   elapsed_ms=$((($(date +%s%N) - started) / 1000000))
   qel_sound_capture_wait

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -13,6 +13,14 @@
 #include "tests/support/sample_list.h"
 
 namespace {
+
+// A float bit for bit (std::bit_cast, which the WebAssembly build's
+// library lacks).
+uint32_t Bits(float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 // Room for the largest frame at any accepted setting, and then some.
 constexpr size_t AreaSize = 8192;
@@ -348,7 +356,7 @@ TEST_P(EverySetting, MatchesTheAlgorithmStepByStep) {
     ASSERT_EQ(Samples(area.begin(), area.begin() + target.length), reference.samples);
     ASSERT_EQ(carry_, reference.carry);
     ASSERT_EQ(count, reference.samples.size());
-    ASSERT_EQ(std::bit_cast<uint32_t>(counted), std::bit_cast<uint32_t>(reference.carry));
+    ASSERT_EQ(Bits(counted), Bits(reference.carry));
   }
 }
 

@@ -31,7 +31,7 @@ class TapePlayer : public ::testing::Test {
   // Two blocks of a small file: tone and bytes, then a gap, a tone, bytes.
   static Tape TwoBlocks() {
     Tape tape;
-    AddFile(tape, {'a', 'b', 'c', ' ', ' ', ' '});
+    AddFile(tape, {{'a', 'b', 'c', ' ', ' ', ' '}});
     AddTone(tape, ShortTone, true);
     const uint8_t header[] = {0xD3, 0xD3, 0x41};
     AddBytes(tape, header, sizeof header, PieceRole::Header);

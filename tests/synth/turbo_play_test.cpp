@@ -27,7 +27,7 @@ void AddCycles(std::vector<SampleRun>& runs, uint64_t high, uint64_t low, int n 
 Tape SmallTurboTape() {
   Tape tape;
   tape.turboSpeed = 6000;
-  AddFile(tape, {'T', 'U', 'R', 'B', 'O', ' '});
+  AddFile(tape, {{'T', 'U', 'R', 'B', 'O', ' '}});
   AddTurboPilot(tape, 1, true);
   AddTurboMark(tape);
   const uint8_t bytes[] = {0xA5, 0x0F};

@@ -65,16 +65,31 @@ const settingCases = [
     args: ['--sample-rate', '32000', '--pause', '0.5'] },
 ];
 
+// An 8 KiB cartridge: "AB", its start at 4010h, then bytes of a sequence
+// that does not pack to nothing.
+const rom = Uint8Array.from({ length: 8192 }, (_, i) => (i * 131 + (i >> 7)) & 0xff);
+rom.set([0x41, 0x42, 0x10, 0x40]);
+const romPath = join(folder, 'game.rom');
+writeFileSync(romPath, rom);
+settingCases.push(
+  { what: 'a ROM behind the loader', name: 'game.rom', bytes: rom, settings: { rate: 48000 }, args: [] },
+  { what: 'a ROM at turbo speed', name: 'game.rom', bytes: rom, settings: { rate: 48000, turbo: 6000 },
+    args: ['--turbo', '6000'] },
+);
+
 for (const c of settingCases) {
   test(`the WAV file is the console's byte for byte: ${c.what}`, () => {
     const wavPath = join(folder, 'out.wav');
-    const run = console([...c.args, '-o', wavPath, casPath, ...(c.positional ?? [])]);
+    const input = c.name ? join(folder, c.name) : casPath;
+    const run = console([...c.args, '-o', wavPath, input, ...(c.positional ?? [])]);
     assert.equal(run.status, 0, run.stderr);
-    const tape = layOut(c.settings);
-    const wav = tape.wav();
+    const laid = qel.layOut({ name: c.name ?? 'three.cas', bytes: c.bytes ?? threeFiles, mode: 'bsave',
+      ...c.settings });
+    assert.ok(laid.tape, JSON.stringify(laid.error));
+    const wav = laid.tape.wav();
     assert.deepEqual(Buffer.from(wav), readFileSync(wavPath));
-    assert.equal(tape.rate, c.settings.rate);
-    tape.delete();
+    assert.equal(laid.tape.rate, c.settings.rate);
+    laid.tape.delete();
   });
 }
 

@@ -1,5 +1,7 @@
 #include "web/api/sample_store.h"
 
+#include <algorithm>
+
 bool SampleStore::begin(AppendTarget& target) {
   if (samples_.size() < used_ + LargestUnitSamples) {
     // Doubling keeps the copies few on a tape of hours.

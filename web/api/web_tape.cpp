@@ -133,9 +133,8 @@ HeardFile WebTape::FileAt(uint64_t sample) const {
   const size_t piece = PieceAt(count_.starts, first_.sample + sample);
   const uint32_t index = layout_.tape.pieces[piece].file;
   const TapeFile& file = layout_.tape.files[index];
-  return {index,           QuotedName(file.name),
-          file.name,       index > 0 && piece < leadInEnds_[index],
-          LoadingOf(file), TypedCommand(file)};
+  const bool leadIn = index > 0 && piece < leadInEnds_[index];
+  return {index, QuotedName(file.name), leadIn, LoadingOf(file), TypedCommand(file)};
 }
 
 std::vector<std::string> WebTape::Notes(Language language) const {

@@ -71,7 +71,6 @@ struct TapePlace {
 struct HeardFile {
   uint32_t index;  // from 0
   std::string quotedName;
-  std::array<uint8_t, 6> name;
   bool leadIn;  // a later file's lead-in, where the console shows what to type
   Loading loading;
   std::string command;  // what to type on the MSX for it (empty for Own)

@@ -340,6 +340,39 @@ async def case_keys(session, fx):
         raise Failure('the capture does not decode to the first and third files')
 
 
+async def case_back(session, fx):
+    """← goes back to the start of the file heard, or within its first 2 s
+    to the file before; Home to the tape's start: the progress line says
+    where the play went."""
+    page = session.page
+    await load(page, fx.path('three.cas'))
+    rows = await page.evaluate("[...document.querySelectorAll('#list tr.file')].map(r => r.cells[7].textContent)")
+    second = seconds_of(rows[1])
+
+    async def heard():
+        time = (await text_of(page, '#progress-time')).split('/')[0]
+        return (await text_of(page, '#progress-file')), seconds_of(time)
+
+    async def after(key, file, low, high):
+        await page.key(key)
+        await asyncio.sleep(0.5)
+        where = await heard()
+        if not (where[0].startswith(file) and low <= where[1] <= high):
+            raise Failure(f'{key}: the play went to {where}, not to {file} at {low} to {high} s')
+
+    await page.click('#play')
+    await page.wait_for("document.querySelector('#progress-file').textContent.startsWith('file 2')", 30,
+                        'the second file')
+    # 4 s into the second file's lead-in: back to its start, after its pause.
+    await asyncio.sleep(PAUSE_SECONDS + 4)
+    await after('ArrowLeft', 'file 2', second + PAUSE_SECONDS, second + PAUSE_SECONDS + 1)
+    # At once again: within its first 2 s, so to the first file.
+    await after('ArrowLeft', 'file 1', 0, 1)
+    await asyncio.sleep(3)
+    await after('Home', 'file 1', 0, 1)
+    await page.click('#stop')
+
+
 async def case_wav(session, fx):
     """Save WAV downloads what qelbsave -o writes with the same settings."""
     page = session.page
@@ -524,7 +557,7 @@ async def case_microphone(_session, fx):
         await session.close()
 
 
-CASES = {'list': case_list, 'play': case_play, 'keys': case_keys, 'wav': case_wav, 'rom': case_rom,
+CASES = {'list': case_list, 'play': case_play, 'keys': case_keys, 'back': case_back, 'wav': case_wav, 'rom': case_rom,
          'turbo': case_turbo, 'gap': case_gap, 'refusal': case_refusal, 'screens': case_screens,
          'japanese': case_japanese, 'offline': case_offline, 'microphone': case_microphone}
 

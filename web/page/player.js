@@ -33,6 +33,7 @@ export class TapePlayer {
     this.generation = 0;
     this.playing = false;
     this.positions = [];
+    this.from = 0;       // the tape sample the play or the last skip began at
   }
 
   // At the page's start: the context and its worklet are made ready, then
@@ -87,6 +88,7 @@ export class TapePlayer {
   startFrom(at) {
     this.generation += 1;
     this.cursor = at;
+    this.from = at;
     this.positions = [];
     this.feed(at, 'start', FIRST_CHUNK_SECONDS);
   }
@@ -111,7 +113,7 @@ export class TapePlayer {
   // The tape sample the worklet last said it had played up to.
   played() {
     const last = this.positions[this.positions.length - 1];
-    return last ? last.tape : this.cursor;
+    return last ? last.tape : this.from;
   }
 
   holdAt(at) { this.node.port.postMessage({ type: 'holdAt', at }); }
@@ -173,7 +175,8 @@ export class TapePlayer {
 
   // What is heard now: the tape sample and whether a pause holds it.
   heard() {
-    if (!this.context || this.positions.length === 0) return { tape: this.cursor || 0, held: false };
+    // Until the worklet tells where it is, the place it was sent to.
+    if (this.positions.length === 0) return { tape: this.from, held: false };
     const frame = this.outputFrame();
     let known = this.positions[0];
     for (const position of this.positions) if (position.frame <= frame) known = position;

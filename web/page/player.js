@@ -34,6 +34,7 @@ export class TapePlayer {
     this.playing = false;
     this.positions = [];
     this.from = 0;       // the tape sample the play or the last skip began at
+    this.held = false;   // the worklet holds at a pause
   }
 
   // At the page's start: the context and its worklet are made ready, then
@@ -50,8 +51,10 @@ export class TapePlayer {
     });
     this.node.connect(context.destination);
     this.node.port.onmessage = (event) => this.heardFrom(event.data);
+    // Held at a pause, the MSX hears silence either way: only a play that
+    // sounds loses anything when the context stops.
     context.onstatechange = () => {
-      if (this.playing && context.state !== 'running') this.gap(this.heard().tape);
+      if (this.playing && !this.held && context.state !== 'running') this.gap(this.heard().tape);
     };
     this.context = context;
     if (context.state === 'running' && !this.playing) await context.suspend();
@@ -89,6 +92,7 @@ export class TapePlayer {
     this.generation += 1;
     this.cursor = at;
     this.from = at;
+    this.held = false;
     this.positions = [];
     this.feed(at, 'start', FIRST_CHUNK_SECONDS);
   }
@@ -117,7 +121,14 @@ export class TapePlayer {
   }
 
   holdAt(at) { this.node.port.postMessage({ type: 'holdAt', at }); }
-  release() { this.node.port.postMessage({ type: 'release' }); }
+
+  // Within the key or click that resumes, which may wake a context the
+  // system stopped during the pause.
+  release() {
+    this.held = false;
+    if (this.context.state !== 'running') this.context.resume();
+    this.node.port.postMessage({ type: 'release' });
+  }
 
   stop() {
     this.end(0);
@@ -152,6 +163,7 @@ export class TapePlayer {
         this.positions.push({ frame: message.frame, tape: message.tape, held: false });
         break;
       case 'held':
+        this.held = true;
         this.events.held();
         break;
       case 'ranDry':
@@ -207,7 +219,7 @@ export class TapePlayer {
       const behind = (nowWall - wall) / 1000 - (nowSound - sound);
       wall = nowWall;
       sound = nowSound;
-      if (this.playing && behind > CLOCK_SLACK_SECONDS) this.gap(this.heard().tape);
+      if (this.playing && !this.held && behind > CLOCK_SLACK_SECONDS) this.gap(this.heard().tape);
     }, CLOCK_CHECK_MS);
   }
 }

@@ -43,6 +43,8 @@ export class TapeRecorder {
     if (this.reader) this.reader.delete();
     this.reader = new this.qel.Reader(this.context.sampleRate);
     this.source = this.context.createMediaStreamSource(this.stream);
+    // An input unplugged or taken away ends the recording with what it read.
+    for (const track of this.stream.getTracks()) track.addEventListener('ended', () => this.finish());
     this.node = new AudioWorkletNode(this.context, 'tape-listener', { numberOfOutputs: 1 });
     this.node.port.onmessage = (event) => this.take(event.data);
     // Pulled by the destination like any node, through a gain of nothing.

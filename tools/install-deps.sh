@@ -17,11 +17,12 @@ package_packages=("${play_packages[@]}" g++-mingw-w64-x86-64 dpkg-dev file)
 # liblz4 reads back in the tests what our own packer writes in its format;
 # clang and its runtime (libFuzzer, ASan, LeakSanitizer) build the fuzz
 # targets (tools/fuzz-smoke.sh); emscripten compiles the core for the page
-# (tools/web.sh), its tests run under the node it brings.
+# (tools/web.sh), its tests run under the node it brings; the page's tests
+# drive Debian's chromium over its DevTools protocol from python3-websockets.
 test_packages=("${package_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
   python3 wine wine64 valgrind time lintian man-db tmux alsa-utils openmsx cbios sox
-  clang libclang-rt-14-dev clang-format liblz4-dev emscripten)
+  clang libclang-rt-14-dev clang-format liblz4-dev emscripten chromium python3-websockets)
 case "$what" in
   play) packages=("${play_packages[@]}") ;;
   package) packages=("${package_packages[@]}") ;;

@@ -4,7 +4,9 @@
 #   serve [PORT] serves build/web on 127.0.0.1 (8000)
 #   test         the web tests under node: the core's unit tests in
 #                WebAssembly, then the API's against the console program in
-#                build/linux (QEL_LINUX_DIR), which must be built first
+#                build/linux (QEL_LINUX_DIR), which must be built first;
+#                then the page in headless chromium (tests/web/page_test.sh),
+#                from build/web built anew
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QEL_BUILD_DIR:-$root/build}
@@ -20,23 +22,30 @@ compile() {
   cmake --build "$wasm" --target "$1"
 }
 
+# build/web: the module and the page.
+site() {
+  rm -rf "$site"
+  mkdir -p "$site"
+  cp "$wasm/web/qel.js" "$wasm/web/qel.wasm" "$site/"
+  cp -R "$root/web/page/." "$site/"
+}
+
 case ${1:-} in
   build)
     compile qel
-    rm -rf "$site"
-    mkdir -p "$site"
-    cp "$wasm/web/qel.js" "$wasm/web/qel.wasm" "$site/"
-    if [ -d "$root/web/page" ]; then cp -R "$root/web/page/." "$site/"; fi
+    site
     ;;
   serve)
     exec python3 -m http.server "${2:-8000}" --bind 127.0.0.1 --directory "$site"
     ;;
   test)
     compile all
+    linux=${QEL_LINUX_DIR:-$build/linux}
     # The core's unit tests, then the API's against the console program.
     node "$wasm/tests/web/qel_core_tests.cjs"
-    QEL_WASM_DIR=$wasm QEL_LINUX_DIR=${QEL_LINUX_DIR:-$build/linux} \
-      node --test "$root/tests/web/"
+    QEL_WASM_DIR=$wasm QEL_LINUX_DIR=$linux node --test "$root/tests/web/"
+    site
+    "$root/tests/web/page_test.sh" "$linux"
     ;;
   *)
     echo "usage: $0 build | serve [PORT] | test" >&2

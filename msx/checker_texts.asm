@@ -274,6 +274,11 @@ st_failed:
         ld a,c
         call print_part_name
         ld hl,msg_end_line
+        call print
+        ld a,FIRST_TURBO_PART - 1  ; the BIOS's ceiling, where the first stage plays
+        call part_clean
+        ret z
+        ld hl,msg_stage_speed
         jp print
 
 ; What the failures of the parts that came suggest, where there are any.
@@ -411,6 +416,9 @@ msg_none:   db " no BIOS speed",CR,LF,0
 msg_add_turbo: db "Turbo: add --turbo",0
 msg_end_line: db CR,LF,0
 msg_no_turbo: db "Turbo: none, 4000 fails",CR,LF,0
+msg_stage_speed:
+            db "but its first stage plays at 3600",CR,LF
+            db "baud: if it fails, no --turbo",CR,LF,0
 msg_too_quiet:
             db "Edges missing: too quiet? Turn the",CR,LF
             db "volume up on the PC",CR,LF,0

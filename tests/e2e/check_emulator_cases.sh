@@ -116,8 +116,8 @@ while read -r name steps words speed; do
 done <<'ROWS'
 clean - *Polarity:_right*Verdict:_Clean_at_1200_2400_3600_baud_Turbo:_add_--turbo_10000 10000
 inverted invert *Polarity:_inverted*Verdict:_Inverted:_add_--invert_Clean_at_1200_2400_3600_baud_Turbo:_add_--turbo_10000 10000
-quiet vol-20,noise-23 *Verdict:_Clean_at_1200_2400_3600_baud_Turbo:_add_--turbo_10000 10000
-lp3000 lp3000 *BIOS_3600:_jitter_*_us,_errors*Verdict:_Clean_at_1200_2400_baud_Turbo:_add_--turbo_9000* 9000
+quiet vol-20,noise-30 *Verdict:_Clean_at_1200_2400_3600_baud_Turbo:_add_--turbo_10000 10000
+lp3000 lp3000 *BIOS_3600:_jitter_*_us,_errors*Verdict:_Clean_at_1200_2400_baud_Turbo:_add_--turbo_9000_but_its_first_stage_plays_at_3600_baud:_if_it_fails,_no_--turbo* 9000
 lp8000 lp8000 *Verdict:_Clean_at_1200_2400_3600_baud_Turbo:_add_--turbo_10000 10000
 dropout drop2@36 *Verdict:_The_signal_comes_and_goes:_a_loose_plug,_the_wrong_socket,_the_volume_at_0,_a_phone's_screen_lock?* -
 ROWS

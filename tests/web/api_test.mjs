@@ -93,6 +93,26 @@ for (const c of settingCases) {
   });
 }
 
+// Each row: the page's settings for the setup check and the console's
+// options for them.
+const checkCases = [
+  { what: 'the defaults', settings: { rate: 48000 }, args: [] },
+  { what: 'inverted, louder, at 44100 Hz', settings: { rate: 44100, volume: 20, invert: true },
+    args: ['--sample-rate', '44100', '--volume', '20', '--invert'] },
+];
+
+for (const c of checkCases) {
+  test(`the check's WAV file is that of --check byte for byte: ${c.what}`, () => {
+    const wavPath = join(folder, 'check.wav');
+    const run = console(['--check', ...c.args, '-o', wavPath]);
+    assert.equal(run.status, 0, run.stderr);
+    const laid = qel.layOut({ check: true, ...c.settings });
+    assert.ok(laid.tape, JSON.stringify(laid.error));
+    assert.deepEqual(Buffer.from(laid.tape.wav()), readFileSync(wavPath));
+    laid.tape.delete();
+  });
+}
+
 test('render gives the WAV file\'s samples as floats, in pieces as whole', () => {
   const tape = layOut({ rate: 48000, baud: 1200, volume: 10 });
   const wav = tape.wav();
@@ -134,6 +154,21 @@ test('rows are the rows --list shows', () => {
   tape.delete();
 });
 
+test('the check\'s rows are those --check --list shows: the checker, then the test signal\'s parts', () => {
+  const run = console(['--check', '--list']);
+  assert.equal(run.status, 0, run.stderr);
+  const listed = listRows(run.stdout);
+  const laid = qel.layOut({ check: true, rate: 48000 });
+  const rows = laid.tape.rows();
+  assert.deepEqual(rows.map((r) => ({ number: r.number, name: r.name, bytes: r.bytes,
+    start: minutes(r.start), length: minutes(r.duration) })), listed);
+  // The checker and the eleven parts of tape/check_signal.h.
+  assert.deepEqual(rows.map((r) => r.kind), ['binary', ...Array(11).fill('test')]);
+  assert.equal(rows[0].typing.command, 'BLOAD"CAS:",R');
+  assert.ok(rows.slice(1).every((r) => r.typing === undefined));
+  laid.tape.delete();
+});
+
 test('places are where each file starts, and the file heard there is that file', () => {
   const tape = layOut({ rate: 48000, baud: 1200, volume: 10 });
   const places = tape.places();
@@ -158,6 +193,16 @@ const refusalCases = [
   { what: 'a WAV rate too low for the baud rate', name: 'three.cas', bytes: threeFiles,
     settings: { rate: 8000, baud: 2400 }, args: ['--sample-rate', '8000'], positional: ['2400'] },
 ];
+
+test('the check refuses a rate too low for its fastest part, in the console\'s words', () => {
+  const run = console(['--check', '--sample-rate', '32000', '-o', join(folder, 'refused.wav')]);
+  assert.equal(run.status, 2);
+  const laid = qel.layOut({ check: true, rate: 32000 });
+  assert.equal(laid.tape, undefined);
+  assert.equal(laid.error.status, run.status);
+  assert.ok(run.stderr.endsWith(laid.error.message), `${run.stderr} / ${laid.error.message}`);
+  assert.match(laid.error.message, /^--check needs/);
+});
 
 for (const c of refusalCases) {
   test(`a refusal has the console's text and status: ${c.what}`, () => {

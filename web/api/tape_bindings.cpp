@@ -44,6 +44,8 @@ const char* KindName(ListedKind kind) {
       return "ascii";
     case ListedKind::Turbo:
       return "turbo";
+    case ListedKind::Test:
+      return "test";
     case ListedKind::ImageBlock:
       return "block";
     case ListedKind::Own:
@@ -89,7 +91,7 @@ class JsTape {
       row.set("duration", static_cast<double>(file.sampleCount) / tape_->Rate());
       if (file.kind == ListedKind::Turbo) {
         row.set("turboSpeed", file.turboSpeed);
-      } else {
+      } else if (file.kind != ListedKind::Test) {
         row.set("typing", Typing(file.loading, file.command, file.addresses));
       }
       val blocks = val::array();
@@ -170,8 +172,11 @@ TapeMode ModeNamed(const std::string& name) {
 
 val LayOut(const val& choices) {
   TapeRequest request;
+  request.check = Or<bool>(choices, "check", false);
   request.name = Or<std::string>(choices, "name", "");
-  request.bytes = emscripten::convertJSArrayToNumberVector<uint8_t>(choices["bytes"]);
+  if (!request.check) {
+    request.bytes = emscripten::convertJSArrayToNumberVector<uint8_t>(choices["bytes"]);
+  }
   request.mode = ModeNamed(Or<std::string>(choices, "mode", "bsave"));
   request.turboSpeed = Or<uint32_t>(choices, "turbo", 0);
   SignalSettings& settings = request.settings;

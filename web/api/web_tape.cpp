@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "formats/check_layout.h"
 #include "formats/file_choice.h"
 #include "synth/turbo_rate.h"
 #include "synth/wav_header.h"
@@ -35,7 +36,8 @@ ListedKind KindOf(const Tape& tape, const CatalogueEntry& entry) {
     case FileKind::NoHeader:
       break;
   }
-  return ReadByTurboStage(tape, entry) ? ListedKind::Turbo : ListedKind::Own;
+  if (ReadByTurboStage(tape, entry)) return ListedKind::Turbo;
+  return CheckSignalPart(tape, entry) ? ListedKind::Test : ListedKind::Own;
 }
 
 // The image blocks the file's pieces come from, in the order first heard
@@ -57,12 +59,35 @@ std::vector<ListedBlock> BlocksOf(const Tape& tape, const CatalogueEntry& entry)
   return blocks;
 }
 
+// The check's tape at the checker's baud, as the console's --check plays
+// it; or the file's.
+Layout LayOutRequest(TapeRequest& request) {
+  if (request.check) {
+    request.settings.baud = CheckerBaud;
+    return LayOutCheck();
+  }
+  const std::array<uint8_t, 6> name = NameFieldOf(request.name);
+  return LayOutFile(request.name, std::move(request.bytes), name,
+                    {request.mode, false, request.turboSpeed, request.settings.pauseMs});
+}
+
+// A rate too low for the tape's fastest cycles, in the console's words:
+// only the check tape has turbo pieces at speeds of their own.
+TapeFailure RateTooLow(const Tape& tape, uint32_t lowest) {
+  if (tape.turboSpeed == 0) {
+    return {MadeText(Language::English, Text::CheckRateTooLow, lowest),
+            MadeText(Language::Japanese, Text::CheckRateTooLow, lowest),
+            FailureStatus::BadCommandLine};
+  }
+  return {MadeText(Language::English, Text::TurboRateTooLow, tape.turboSpeed, lowest),
+          MadeText(Language::Japanese, Text::TurboRateTooLow, tape.turboSpeed, lowest),
+          FailureStatus::BadCommandLine};
+}
+
 }  // namespace
 
 std::unique_ptr<WebTape> WebTape::LaidOut(TapeRequest request, std::optional<TapeFailure>& failed) {
-  const std::array<uint8_t, 6> name = NameFieldOf(request.name);
-  Layout layout = LayOutFile(request.name, std::move(request.bytes), name,
-                             {request.mode, false, request.turboSpeed, request.settings.pauseMs});
+  Layout layout = LayOutRequest(request);
   if (layout.tape.pieces.empty()) {
     // The console prints every note, then fails.
     failed = TapeFailure{{}, {}, FailureStatus::Failed};
@@ -83,9 +108,7 @@ std::unique_ptr<WebTape> WebTape::LaidOut(TapeRequest request, std::optional<Tap
   }
   const uint32_t lowest = LowestTapeRate(layout.tape, settings.baud);
   if (settings.rate < lowest) {
-    failed = {MadeText(Language::English, Text::TurboRateTooLow, layout.tape.turboSpeed, lowest),
-              MadeText(Language::Japanese, Text::TurboRateTooLow, layout.tape.turboSpeed, lowest),
-              FailureStatus::BadCommandLine};
+    failed = RateTooLow(layout.tape, lowest);
     return nullptr;
   }
   return std::unique_ptr<WebTape>(new WebTape(std::move(layout), settings));

@@ -23,6 +23,7 @@ struct TapeRequest {
   TapeMode mode = BSave;
   SignalSettings settings;  // the rate that of the WAV file (--sample-rate)
   uint32_t turboSpeed = 0;  // 0, or one of TurboSpeeds (--turbo)
+  bool check = false;       // the setup check's tape (--check): no file
 };
 
 // The console's exit statuses (cli/exit_status.h, docs/manual.md) for the
@@ -43,7 +44,7 @@ struct ListedBlock {
   bool stops;  // it stops the tape
 };
 
-enum class ListedKind { Basic, Binary, Ascii, Turbo, Own, ImageBlock };
+enum class ListedKind { Basic, Binary, Ascii, Turbo, Test, Own, ImageBlock };
 
 // One row of --list and what its line below says.
 struct ListedFile {
@@ -55,7 +56,7 @@ struct ListedFile {
   uint8_t blockId;  // ImageBlock: the image's block id
   uint64_t startSample;
   uint64_t sampleCount;
-  Loading loading;  // what to type for it (none for a Turbo row)
+  Loading loading;  // what to type for it (none for a Turbo or a Test row)
   std::string command;
   uint32_t turboSpeed;  // Turbo: the speed its blocks are read at
   std::vector<ListedBlock> blocks;

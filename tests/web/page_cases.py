@@ -201,12 +201,16 @@ class Session:
         self.browser.close()
 
 
-async def load(page, file, settings=None):
-    await page.open(URL)
-    for key, value in (settings or {}).items():
+async def set_fields(page, settings):
+    for key, value in settings.items():
         await page.evaluate(f"""(() => {{ const e = document.getElementById('{key}');
             if (e.type === 'checkbox') e.checked = {json.dumps(value)}; else e.value = {json.dumps(str(value))};
             e.dispatchEvent(new Event('change')); }})()""")
+
+
+async def load(page, file, settings=None):
+    await page.open(URL)
+    await set_fields(page, settings or {})
     await page.set_file('#file-input', file)
     await page.wait_for("document.querySelectorAll('#list tbody tr').length > 0 || "
                         "document.getElementById('message').textContent !== ''", 10, 'the list')
@@ -373,13 +377,32 @@ async def case_back(session, fx):
     await page.click('#stop')
 
 
-async def case_wav(session, fx):
-    """Save WAV downloads what qelbsave -o writes with the same settings."""
-    page = session.page
-    folder = os.path.join(WORK, 'downloads-wav')
+async def downloads_to(page, name):
+    """A folder of its own that the page's downloads go to."""
+    folder = os.path.join(WORK, name)
     os.makedirs(folder)
     await page.browser.send('Browser.setDownloadBehavior', behavior='allow', downloadPath=folder,
                             eventsEnabled=True)
+    return folder
+
+
+async def saved_wav(page, folder, name):
+    """Save WAV clicked: the path of the file it downloads, once whole."""
+    for leftover in os.listdir(folder):
+        os.remove(os.path.join(folder, leftover))
+    await page.click('#save-wav')
+    wav = os.path.join(folder, name)
+    for _ in range(200):
+        if os.path.exists(wav) and not any(f.endswith('.crdownload') for f in os.listdir(folder)):
+            return wav
+        await asyncio.sleep(0.05)
+    raise Failure(f'{name}: no download ({os.listdir(folder)})')
+
+
+async def case_wav(session, fx):
+    """Save WAV downloads what qelbsave -o writes with the same settings."""
+    page = session.page
+    folder = await downloads_to(page, 'downloads-wav')
     for name, settings, arguments in (
             ('three.cas', {}, []),
             ('three.cas', {'baud': 2400, 'volume': 20, 'invert': True, 'pause': 1},
@@ -387,20 +410,39 @@ async def case_wav(session, fx):
             ('sample.bin', {'mode': 'bsave', 'baud': 2400}, []),
             ('TURBOR.ROM', {'turbo': 8000}, ['--turbo', '8000'])):
         await load(page, fx.path(name), settings)
-        for leftover in os.listdir(folder):
-            os.remove(os.path.join(folder, leftover))
-        await page.click('#save-wav')
-        wav = os.path.join(folder, os.path.splitext(name)[0] + '.wav')
-        for _ in range(200):
-            if os.path.exists(wav) and not any(f.endswith('.crdownload') for f in os.listdir(folder)):
-                break
-            await asyncio.sleep(0.05)
-        else:
-            raise Failure(f'{name}: no download ({os.listdir(folder)})')
+        wav = await saved_wav(page, folder, os.path.splitext(name)[0] + '.wav')
         positional = [str(settings.get('baud', 1200) // 1200), str(settings.get('volume', 10))]
         console = console_wav('saved', *arguments, fx.path(name), *positional)
         if open(wav, 'rb').read() != open(console, 'rb').read():
             raise Failure(f'{name} {settings}: Save WAV differs from qelbsave -o {arguments} {positional}')
+
+
+async def case_check(session, fx):
+    """The setup check's button lays out the tape of --check with the
+    volume and polarity set: its list is --check --list's, its progress
+    line says what to type, and Save WAV is what --check -o writes."""
+    page = session.page
+    folder = await downloads_to(page, 'downloads-check')
+    out = run(f'{BIN}/qelbsave', '--check', '--list', env={**os.environ, 'LANGUAGE': 'en'}).stdout.decode()
+    expected = [normal(line) for line in out.splitlines()[1:] if line.strip()]
+    for settings, arguments in (({}, []), ({'volume': 20, 'invert': True}, ['--volume', '20', '--invert'])):
+        await page.open(URL)
+        await set_fields(page, settings)
+        await page.click('#check-button')
+        await page.wait_for("document.querySelectorAll('#list tbody tr').length > 0 || "
+                            "document.getElementById('message').textContent !== ''", 10, 'the list')
+        shown = [normal(' '.join(cell for cell in row if cell)) for row in await page_rows(page)]
+        if shown != expected:
+            raise Failure(f'{settings}: the check\'s rows differ from --check --list:\n' + '\n'.join(shown) +
+                          '\n--list:\n' + '\n'.join(expected))
+        typing = await text_of(page, '#progress-typing')
+        if typing != 'Type on the MSX: BLOAD"CAS:",R':
+            raise Failure(f'the progress line says [{typing}]')
+        wav = await saved_wav(page, folder, 'check.wav')
+        console = os.path.join(WORK, 'check.console.wav')
+        run(f'{BIN}/qelbsave', '--check', *arguments, '-o', console)
+        if open(wav, 'rb').read() != open(console, 'rb').read():
+            raise Failure(f'{settings}: Save WAV differs from qelbsave --check {arguments} -o')
 
 
 async def case_rom(session, fx):
@@ -557,8 +599,9 @@ async def case_microphone(_session, fx):
         await session.close()
 
 
-CASES = {'list': case_list, 'play': case_play, 'keys': case_keys, 'back': case_back, 'wav': case_wav, 'rom': case_rom,
-         'turbo': case_turbo, 'gap': case_gap, 'refusal': case_refusal, 'screens': case_screens,
+CASES = {'list': case_list, 'play': case_play, 'keys': case_keys, 'back': case_back, 'wav': case_wav,
+         'check': case_check, 'rom': case_rom, 'turbo': case_turbo, 'gap': case_gap, 'refusal': case_refusal,
+         'screens': case_screens,
          'japanese': case_japanese, 'offline': case_offline, 'microphone': case_microphone}
 
 

@@ -27,6 +27,7 @@ const texts = pageTexts(navigator.languages || [navigator.language]);
 const state = {
   qel: null,
   file: null,      // {name, bytes}
+  check: false,    // the setup check's tape instead of a file
   tape: null,
   places: [],      // [{sample, file}]
   rows: [],
@@ -68,7 +69,13 @@ function inRange(id) {
   return used;
 }
 
+// The setup check takes only what it judges: the volume and the polarity.
+function checkSettings() {
+  return { check: true, rate: player.rate, volume: inRange('volume'), invert: $('invert').checked };
+}
+
 function settings() {
+  if (state.check) return checkSettings();
   return {
     name: state.file.name,
     bytes: state.file.bytes,
@@ -107,7 +114,7 @@ function layOut() {
   state.rows = [];
   state.places = [];
   state.start = 0;
-  if (state.file) {
+  if (state.file || state.check) {
     const result = state.qel.layOut(settings());
     if (result.error) {
       say(texts.lang === 'ja' ? result.error.messageJa : result.error.message);
@@ -158,6 +165,7 @@ function rowCells(entry) {
 
 function rowDetail(entry, index) {
   if (entry.kind === 'turbo') return texts.turboBlocks(entry.turboSpeed);
+  if (entry.kind === 'test') return texts.testSignal;
   return entry.typing ? typingLine(texts, entry.typing, index > 0) : '';
 }
 
@@ -219,7 +227,8 @@ function showProgress() {
   const scale = `scaleX(${fraction.toFixed(3)})`;
   if ($('bar-fill').style.transform !== scale) $('bar-fill').style.transform = scale;
   const typing = tape.typing(Math.min(sample, tape.length - 1));
-  show('progress-typing', typingLine(texts, typing, typing.later));
+  const testing = state.rows[typing.file] && state.rows[typing.file].kind === 'test';
+  show('progress-typing', testing ? texts.testSignal : typingLine(texts, typing, typing.later));
   for (const [index, row] of [...$('list').querySelectorAll('tr.file')].entries()) {
     if (row.classList.contains('current') !== (index === file.index)) row.classList.toggle('current');
   }
@@ -364,6 +373,7 @@ async function choose(file) {
   if (!file) return;
   const bytes = new Uint8Array(await file.arrayBuffer());
   state.file = { name: file.name, bytes };
+  state.check = false;
   $('file-name').textContent = file.name;
   $('mode').value = modeFor(bytes);
   // An image or a ROM says itself what it holds: the mode is for plain files.
@@ -371,8 +381,23 @@ async function choose(file) {
   layOut();
 }
 
+// The check's tape in place of a file, with the volume and polarity set.
+function chooseCheck() {
+  state.file = null;
+  state.check = true;
+  $('file-name').textContent = texts.setupCheck;
+  // The check plays at its own speed, as a tape of its own.
+  $('mode').disabled = true;
+  layOut();
+}
+
+function wavName() {
+  return state.check ? 'check.wav' : `${stem(state.file.name)}.wav`;
+}
+
 function wire() {
   $('file-input').addEventListener('change', (event) => choose(event.target.files[0]));
+  $('check-button').addEventListener('click', chooseCheck);
   const zone = $('drop-zone');
   zone.addEventListener('dragover', (event) => { event.preventDefault(); zone.classList.add('over'); });
   zone.addEventListener('dragleave', () => zone.classList.remove('over'));
@@ -385,7 +410,7 @@ function wire() {
   $('play').addEventListener('click', play);
   $('pause-button').addEventListener('click', togglePause);
   $('stop').addEventListener('click', () => stopPlay(true));
-  $('save-wav').addEventListener('click', () => download(state.tape.wav(), `${stem(state.file.name)}.wav`, 'audio/wav'));
+  $('save-wav').addEventListener('click', () => download(state.tape.wav(), wavName(), 'audio/wav'));
   document.addEventListener('keydown', onKey);
   // A focused button would take Space as a click on its release.
   document.addEventListener('keyup', (event) => {

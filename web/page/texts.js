@@ -27,7 +27,8 @@ const english = {
   ended: 'end',
   stopped: 'stopped',
   listHeading: ['#', 'Name', 'Kind', 'Bytes', 'Start', 'End', 'Exec', 'At', 'Length'],
-  kinds: { basic: 'BASIC', binary: 'binary', ascii: 'ASCII', own: 'custom', turbo: 'turbo', block: 'ID', rom: 'ROM' },
+  kinds: { basic: 'BASIC', binary: 'binary', ascii: 'ASCII', own: 'custom', turbo: 'turbo', test: 'test', block: 'ID',
+    rom: 'ROM' },
   // What to type for a file, first the tape's first file, then a later one.
   loading: {
     basic: ['Type on the MSX: CLOAD, then RUN', 'Usually the file before loads it; else: CLOAD, then RUN'],
@@ -38,6 +39,10 @@ const english = {
     own: ['No MSX header: blocks that the tape\'s own loader reads', 'No MSX header: blocks that the file before usually reads'],
   },
   turboBlocks: (speed) => `Turbo blocks at ${speed} bit/s: the first stage reads them`,
+  testSignal: 'Test signal: the checker on the MSX times it',
+  setupCheck: 'Setup check',
+  checkHint: 'The MSX judges the cable, the volume, the polarity and the speeds itself: type BLOAD"CAS:",R, ' +
+    'then Play; its "Verdict:" says what to change.',
   noFile: 'No file chosen yet.',
   soundGap: (m, s, file, name) =>
     `The sound broke off near ${m}:${String(s).padStart(2, '0')} in file ${file} [${name}], ` +
@@ -90,7 +95,8 @@ const japanese = {
   ended: 'end',
   stopped: 'stopped',
   listHeading: ['#', '名前', '種類', 'バイト', '先頭', '終了', '実行', '位置', '長さ'],
-  kinds: { basic: 'BASIC', binary: '機械語', ascii: 'アスキー', own: '独自形式', turbo: 'ターボ', block: 'ID', rom: 'ROM' },
+  kinds: { basic: 'BASIC', binary: '機械語', ascii: 'アスキー', own: '独自形式', turbo: 'ターボ', test: 'テスト', block: 'ID',
+    rom: 'ROM' },
   loading: {
     basic: ['MSXで入力: CLOAD のあと RUN', '普通は前のファイルが読み込む。手動なら: CLOAD のあと RUN'],
     binary: ['MSXで入力: BLOAD"CAS:",R', '普通は前のファイルが読み込む。手動なら: BLOAD"CAS:",R'],
@@ -101,6 +107,10 @@ const japanese = {
       'MSXのファイルヘッダがありません(普通は前のファイルが読むブロック)'],
   },
   turboBlocks: (speed) => `ターボブロック(${speed} bit/s): 第1段のローダーが読みます`,
+  testSignal: 'テスト信号: MSXのチェッカーが計ります',
+  setupCheck: 'セットアップチェック',
+  checkHint: 'MSX自身が配線・音量・極性・速度を調べます: BLOAD"CAS:",R と入力してから再生。' +
+    '「Verdict:」のあとに変えることが表示されます。',
   noFile: 'ファイルがまだ選ばれていません',
   soundGap: (m, s, file, name) =>
     `音が途切れたので再生を止めました(${m}:${String(s).padStart(2, '0')}付近、ファイル${file} [${name}])。` +

@@ -12,10 +12,8 @@
 set -uo pipefail
 case_name=$1 bin=$2 tool=$3 pasmo=$4 loader_bin=$5 loader_symbols=$6
 here=$(cd "$(dirname "$0")" && pwd)
-msx=$here/../msx
 source "$here/program_env.sh"
 source "$here/msx_env.sh"
-work=$(mktemp -d)
 trap qel_sound_cleanup EXIT
 
 emulator_limit=60  # seconds of real time for one openMSX run

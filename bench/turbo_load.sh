@@ -10,7 +10,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build/linux}
-bin=$build tool=$build/tests/tape_tool pasmo=pasmo msx=$root/tests/msx
+bin=$build tool=$build/tests/tape_tool pasmo=pasmo
 parallel_runs=8
 source "$root/tests/e2e/program_env.sh"
 source "$root/tests/e2e/msx_env.sh"
@@ -37,8 +37,6 @@ starts_at() { [[ $1 == BIN ]] && echo $((0x8000)) || echo $((0x4010)); }
 # without --turbo at 2400 baud, its length to the last sound.
 one() {
   local kind=$1 speed=$2 machine=$3 motor=$4 steps=$5 rate=$6
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
   [[ $machine == Split_MSX1 ]] && own_machine Split_MSX1 0x8000 0x8000 split
   local file=$work/$kind.$(extension $kind)
   make_file "$kind" "$file"
@@ -72,8 +70,6 @@ fi
 speeds=$(sed -n 's/.*TurboSpeeds = {\([0-9, ]*\)}.*/\1/p' "$root/tape/turbo_format.h" | tr -d ,)
 sweep_rows=("R32 C-BIOS_MSX1 off - 48000" "R32 C-BIOS_MSX1 off all 48000"
   "R32 C-BIOS_MSX2 on all 44100" "R32H Split_MSX1 on all 48000" "BIN C-BIOS_MSX1 on - 44100")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 {
   for kind in R8 R16 R32 R32H BIN; do
     echo "$kind bios C-BIOS_MSX1 off - 48000"

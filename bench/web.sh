@@ -13,14 +13,6 @@ runs=${RUNS:-5}
 played=${SECONDS_PLAYED:-20}
 source "$root/tests/e2e/sound_env.sh"
 source "$root/tests/web/web_env.sh"
-work=$(mktemp -d)
-server=
-cleanup() {
-  [[ -n $server ]] && qel_end_pids "$server"
-  qel_servers_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 echo "## The page's size"
 total=0 packed=0
@@ -35,14 +27,8 @@ printf '%-22s %8d bytes, %7d gzip -9\n' "all" "$total" "$packed"
 # A 32 KiB ROM at 4000h: "AB", its start, then bytes of no pattern.
 python3 -c 'import random, sys; random.seed(1); sys.stdout.buffer.write(b"AB\x10\x40" + bytes(random.randrange(256) for _ in range(32764)))' \
   >"$work/GAME32.ROM"
-qel_web_sound_start "$work/sound" || exit 1
-port=$(qel_free_port)
-"$root/tools/web.sh" serve "$port" >"$work/serve.log" 2>&1 &
-server=$!
-qel_wait_for "the page's server answers" "$server" \
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" || exit 1
-url=http://127.0.0.1:$port/index.html
-probe() { PYTHONDONTWRITEBYTECODE=1 QEL_SOUND_SINK=$qel_web_sink /usr/bin/python3 "$root/bench/web_probe.py" "$url" "$work" "$@"; }
+qel_page_start || exit 1
+probe() { PYTHONDONTWRITEBYTECODE=1 QEL_SOUND_SINK=$qel_web_sink /usr/bin/python3 "$root/bench/web_probe.py" "$page_url" "$work" "$@"; }
 
 echo "## The first sound (32 KiB ROM, 1200 baud)"
 probe first-sound "$work/GAME32.ROM" "$runs"

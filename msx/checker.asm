@@ -3,12 +3,12 @@
 ; found. It runs where BASIC loaded it and changes no slots.
 ;
 ; Halves are timed with chains of looks it writes into RAM at the start, as
-; the turbo loader's (msx/turbo_loader.asm): INC B / IN A,(C) / JP cc, 30
-; T-states a look with the MSX's wait states. The high chain looks while the
-; input is high and leaves through exit_high when it falls, the low chain
-; the other way round; each exit jumps on to the handler of the moment. A
-; handler starts the next half's count at the looks its own path spent
-; (*_START), so that every count is the half's length in looks.
+; the turbo loader's (both made by msx/tape_reader.asm): INC B / IN A,(C) /
+; JP cc, 30 T-states a look with the MSX's wait states. The high chain looks
+; while the input is high and leaves through exit_high when it falls, the
+; low chain the other way round; each exit jumps on to the handler of the
+; moment. A handler starts the next half's count at the looks its own path
+; spent (*_START), so that every count is the half's length in looks.
 ;
 ; Each part: its lead found (many halves of the lead's length), its index
 ; counted (the long halves, two a cycle), then after the index's two closing
@@ -25,14 +25,6 @@ CHPUT   equ 00A2h       ; print the character in A
 PSG_SELECT equ 0A0h
 PSG_READ equ 0A2h
 PSG_PORT_A equ 14       ; bit 7: the cassette input, 1 for a positive sample
-PPI_KEYS equ 0A9h       ; the keyboard row selected, 0 = pressed
-PPI_C   equ 0AAh        ; low nibble: keyboard row
-ROW_SELECT equ 0F0h
-STOP_ROW equ 7
-STOP_KEY equ 10h
-CTRL_ROW equ 6
-CTRL_KEY equ 02h
-VDP_STATUS equ 99h      ; bit 7: a frame has passed since the last read
 
 ; The signal (tape/check_signal.h), in looks of 30 T-states (8.38 us)
 PARTS   equ 11
@@ -66,21 +58,12 @@ LEAD_LIKE equ 78
 NO_SIGNAL_FRAMES equ 240
 GONE_FRAMES equ 300
 
-; The generated chains
-INC_B_OP equ 04h
-ED_OP   equ 0EDh
-IN_A_C_OP equ 78h
-JP_OP   equ 0C3h
-JP_P_OP equ 0F2h        ; leaves the chain when the input is low
-JP_M_OP equ 0FAh        ; when it is high
-LOOK_BYTES equ 6
+; The generated chains (tape_reader.asm)
 CHAIN_LOOKS equ 128     ; 1.07 ms: past a lead half (0.71 ms)
-JP_BYTES equ 3
-CHAIN_BYTES equ CHAIN_LOOKS * LOOK_BYTES + JP_BYTES
+chain_end equ no_edge
 
 ; Timing, in T-states and looks, from the look that saw the edge to the
 ; next half's first look, the exit's own JP included.
-LOOK_T  equ 30
 EXIT_T  equ 11
 ; LD A,B 5, CP 8, JP NC 11, DEC DE 7, LD A,D 5, OR E 5, LD B 8, JP NZ 11
 SKIP_PATH_T equ EXIT_T + 60
@@ -437,18 +420,13 @@ poll_user:
         ld a,PARTS + 1          ; the parts not yet come are missing
         call tell_missing
         jp verdict_and_return
-pu_keys:
-        ld b,STOP_ROW
-        call key_row
-        and STOP_KEY
-        ret nz
-        ld b,CTRL_ROW
-        call key_row
-        and CTRL_KEY
-        ret nz
+        INCLUDE "tape_reader.asm"
+
+; CTRL+STOP: back to BASIC.
+user_stop:
         ld sp,(entry_sp)
         ei
-        ret                     ; to BASIC
+        ret
 
 say_no_signal:
         ld a,(next_part)
@@ -460,45 +438,6 @@ say_no_signal:
         di
         ld a,PSG_PORT_A
         out (PSG_SELECT),a
-        ret
-
-frames_again:
-        ld hl,0
-        ld (frames),hl
-        ret
-
-; B = a keyboard row: A = its keys.
-key_row:
-        in a,(PPI_C)
-        and ROW_SELECT
-        or b
-        out (PPI_C),a
-        in a,(PPI_KEYS)
-        ret
-
-; HL = where, A = the exit jump, DE = its target: a chain of CHAIN_LOOKS
-; looks, then a jump to no_edge.
-make_chain:
-        ld b,CHAIN_LOOKS
-mc_look:
-        ld (hl),INC_B_OP
-        inc hl
-        ld (hl),ED_OP
-        inc hl
-        ld (hl),IN_A_C_OP
-        inc hl
-        ld (hl),a
-        inc hl
-        ld (hl),e
-        inc hl
-        ld (hl),d
-        inc hl
-        djnz mc_look
-        ld (hl),JP_OP
-        inc hl
-        ld (hl),no_edge & 0FFh
-        inc hl
-        ld (hl),no_edge / 100h
         ret
 
 exit_high: jp 0

@@ -48,39 +48,20 @@ TOO_LONG_HIGH equ BLOCK_LENGTH / 100h + 1 ; a length's high byte no header has
 PSG_SELECT equ 0A0h
 PSG_READ equ 0A2h
 PSG_PORT_A equ 14       ; bit 7: the cassette input
-PPI_KEYS equ 0A9h       ; the keyboard row selected, 0 = pressed
-PPI_C   equ 0AAh        ; low nibble: keyboard row; bit 4: motor, 0 = on
 PPI_MODE equ 0ABh       ; bit set/reset of port C
 MOTOR_ON equ 08h        ; reset bit 4
 MOTOR_OFF equ 09h       ; set bit 4
-ROW_SELECT equ 0F0h     ; port C's bits that are not the row
-STOP_ROW equ 7
-STOP_KEY equ 10h
-CTRL_ROW equ 6
-CTRL_KEY equ 02h
-VDP_STATUS equ 99h      ; bit 7: a frame has passed since the last read
 QUIET_FRAMES equ 900    ; 15 s at 60 Hz (18 s at 50 Hz) of nothing read
 
-; The generated chains
-INC_B_OP equ 04h
-ED_OP   equ 0EDh
-IN_A_C_OP equ 78h
+; The generated chains (tape_reader.asm)
 LD_A_B_OP equ 78h
 LD_NN_A_OP equ 32h
-JP_OP   equ 0C3h
-JP_P_OP equ 0F2h        ; leaves the chain when the input is low
-JP_M_OP equ 0FAh        ; when it is high
-LOOK_BYTES equ 6
 CHAIN_LOOKS equ 32      ; 270 us: past the longest half, the mark's at 4000 bit/s
                         ; (190 us); BUFFER_END stays below a disk drive's work area
-JP_BYTES equ 3
-CHAIN_BYTES equ CHAIN_LOOKS * LOOK_BYTES + JP_BYTES
-STUB_BYTES equ 4
-PAIR_BYTES equ 2 * CHAIN_BYTES + STUB_BYTES
+chain_end equ find_pilot ; no edge within a chain: the tape has stopped or gone quiet
 
 ; Timing, in T-states and looks. A path's T-states run from the look that
 ; saw the edge to the next cycle's first look, plus the stub.
-LOOK_T  equ 30
 STUB_T  equ 19          ; LD A,B / LD (half),A
 SENTINEL equ 1          ; the bit that leaves a byte's RL after eight
 LOCK_CYCLES equ 16      ; agreeing pilot cycles averaged
@@ -158,7 +139,7 @@ ram_ready:
         ld (block),a
         xor a
         ld (told),a
-        call quiet_again
+        call frames_again
         call show_block
         ld a,MOTOR_ON
         out (PPI_MODE),a
@@ -361,7 +342,7 @@ header_check:
         or a
         sbc hl,de
         jp nc,find_pilot
-        call quiet_again
+        call frames_again
         ld a,(block_buffer)
         ld hl,block
         cp (hl)
@@ -455,27 +436,7 @@ pb_slots:
         jp z,restore
         ret
 
-; Back to BASIC on CTRL+STOP or after QUIET_FRAMES frames without a block.
-poll_user:
-        in a,(VDP_STATUS)
-        rlca
-        jr nc,pu_keys
-        ld hl,(quiet)
-        inc hl
-        ld (quiet),hl
-        ld de,QUIET_FRAMES
-        or a
-        sbc hl,de
-        jr nc,tape_error
-pu_keys:
-        ld b,STOP_ROW
-        call key_row
-        and STOP_KEY
-        ret nz
-        ld b,CTRL_ROW
-        call key_row
-        and CTRL_KEY
-        ret nz
+user_stop:
 tape_error:
         ld sp,(entry_sp)
         call motor_stops
@@ -483,19 +444,19 @@ tape_error:
         ei
         jp tell_read_error
 
-; B = a keyboard row: A = its keys.
-key_row:
-        in a,(PPI_C)
-        and ROW_SELECT
-        or b
-        out (PPI_C),a
-        in a,(PPI_KEYS)
-        ret
-
-quiet_again:
-        ld hl,0
-        ld (quiet),hl
-        ret
+; Back to BASIC on CTRL+STOP or after QUIET_FRAMES frames without a block.
+poll_user:
+        in a,(VDP_STATUS)
+        rlca
+        jr nc,pu_keys
+        ld hl,(frames)
+        inc hl
+        ld (frames),hl
+        ld de,QUIET_FRAMES
+        or a
+        sbc hl,de
+        jr nc,tape_error
+        INCLUDE "tape_reader.asm"
 
 motor_stops:
         ld a,MOTOR_OFF
@@ -588,28 +549,7 @@ make_pair:
         call put_de
         pop de
         ld a,c
-; HL = where, A = the exit jump, DE = its target: a chain; HL past it.
-make_chain:
-        ld b,CHAIN_LOOKS
-mc_look:
-        ld (hl),INC_B_OP
-        inc hl
-        ld (hl),ED_OP
-        inc hl
-        ld (hl),IN_A_C_OP
-        inc hl
-        ld (hl),a
-        inc hl
-        call put_de
-        djnz mc_look
-        ld (hl),JP_OP
-        inc hl
-        ld de,find_pilot        ; no edge within a chain: the tape has stopped or gone quiet
-put_de: ld (hl),e
-        inc hl
-        ld (hl),d
-        inc hl
-        ret
+        jp make_chain
 
         INCLUDE "ram_slots.asm"
         INCLUDE "lz4_unpack.asm"
@@ -624,10 +564,14 @@ msg_arrow:  db ": on the PC press the left arrow to play it again",CR,LF,0
 entry_sp equ $
 block   equ entry_sp + 2
 told    equ block + 1       ; the wanted block's miss has been said
-quiet   equ told + 1        ; frames without a block
-half    equ quiet + 2       ; the first half of the cycle timed last
+frames  equ told + 1        ; frames without a block
+half    equ frames + 2       ; the first half of the cycle timed last
 lock_counts equ half + 1
 SEARCH_PAIR equ lock_counts + LOCK_COUNTS
+; A pair's size is worked out here, past tape_reader.asm's CHAIN_BYTES: with
+; two passes, an address that hangs on a size defined further down comes out wrong.
+STUB_BYTES equ 4
+PAIR_BYTES equ 2 * CHAIN_BYTES + STUB_BYTES
 NORMAL_PAIR equ SEARCH_PAIR + PAIR_BYTES
 INVERTED_PAIR equ NORMAL_PAIR + PAIR_BYTES
 block_buffer equ INVERTED_PAIR + PAIR_BYTES

@@ -8,22 +8,9 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "tests/support/command_words.h"
 
 namespace {
-
-CommandLine Read(std::vector<std::string> words) {
-  words.insert(words.begin(), "qelbsave");
-  std::vector<char*> pointers;
-  for (std::string& w : words) pointers.push_back(w.data());
-  pointers.push_back(nullptr);
-  return ReadCommandLine(static_cast<int>(words.size()), pointers.data());
-}
-
-std::string Joined(const std::vector<std::string>& words) {
-  std::string text;
-  for (const std::string& w : words) text += "[" + w + "]";
-  return text;
-}
 
 constexpr CommandOutcome Plays = CommandOutcome::Run;
 constexpr CommandOutcome Refused = CommandOutcome::CheckTakesNo;
@@ -62,7 +49,7 @@ const CheckCase CheckCases[] = {
 TEST(CheckOption, RunsWithoutFileAndRefusesWhatItHasNoUseFor) {
   for (const CheckCase& c : CheckCases) {
     SCOPED_TRACE(Joined(c.words));
-    const CommandLine line = Read(c.words);
+    const CommandLine line = ReadWords("qelbsave", c.words);
     EXPECT_EQ(line.outcome, c.outcome);
     EXPECT_EQ(line.check, c.check);
     if (c.outcome == Refused) {

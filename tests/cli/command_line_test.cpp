@@ -7,6 +7,7 @@
 
 #include "cli/command_line.h"
 #include "cli/program_mode.h"
+#include "tests/support/command_words.h"
 
 namespace {
 
@@ -67,15 +68,6 @@ TEST(ReadCommandLine, TakesTheModeFromTheProgramsName) {
 
 // ---- FILE, RATE and VOLUME ----
 
-// Reads a command line of qelsave: the program's name, then words.
-CommandLine Read(std::vector<std::string> words) {
-  words.insert(words.begin(), "qelsave");
-  std::vector<char*> pointers;
-  for (std::string& w : words) pointers.push_back(w.data());
-  pointers.push_back(nullptr);
-  return ReadCommandLine(static_cast<int>(words.size()), pointers.data());
-}
-
 constexpr CommandOutcome Run = CommandOutcome::Run;
 constexpr CommandOutcome BadRate = CommandOutcome::BadRate;
 constexpr CommandOutcome BadVolume = CommandOutcome::BadVolume;
@@ -107,7 +99,7 @@ const WordsCase WordsCases[] = {
 
 TEST(ReadCommandLine, TakesPathRateAndVolumeByPosition) {
   for (const WordsCase& c : WordsCases) {
-    const CommandLine line = Read(c.words);
+    const CommandLine line = ReadWords("qelsave", c.words);
     EXPECT_EQ(line.outcome, c.outcome) << c.path;
     EXPECT_EQ(line.path, c.path);
     if (c.outcome == CommandOutcome::Run) {
@@ -118,8 +110,9 @@ TEST(ReadCommandLine, TakesPathRateAndVolumeByPosition) {
 }
 
 TEST(ReadCommandLine, NoWordMeansNoPath) {
-  EXPECT_EQ(Read({}).outcome, CommandOutcome::NoFile);
-  EXPECT_EQ(Read({"--invert", "--"}).outcome, CommandOutcome::NoFile);  // options alone
+  EXPECT_EQ(ReadWords("qelsave", {}).outcome, CommandOutcome::NoFile);
+  // options alone
+  EXPECT_EQ(ReadWords("qelsave", {"--invert", "--"}).outcome, CommandOutcome::NoFile);
 }
 
 struct CheckCase {
@@ -182,7 +175,7 @@ TEST(ReadCommandLine, ChecksVolumeThenRate) {
     std::vector<std::string> words{"f"};
     if (c.rate || c.volume) words.push_back(c.rate ? c.rate : "1200");
     if (c.volume) words.push_back(c.volume);
-    const CommandLine line = Read(words);
+    const CommandLine line = ReadWords("qelsave", words);
     const std::string label = std::string("[") + (c.rate ? c.rate : "(none)") + "] [" +
                               (c.volume ? c.volume : "(none)") + "]";
     EXPECT_EQ(line.outcome, c.outcome) << label;
@@ -196,7 +189,7 @@ TEST(ReadCommandLine, ChecksVolumeThenRate) {
 // A refused word leaves the settings at their defaults: nothing half read
 // plays.
 TEST(ReadCommandLine, ARefusedWordSetsNothing) {
-  const CommandLine line = Read({"f", "2400", "31"});
+  const CommandLine line = ReadWords("qelsave", {"f", "2400", "31"});
   EXPECT_EQ(line.outcome, BadVolume);
   EXPECT_EQ(line.settings.baud, DefaultBaudRate);
   EXPECT_EQ(line.settings.volume, DefaultVolume);

@@ -6,17 +6,9 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "tests/support/command_words.h"
 
 namespace {
-
-// Reads a command line: the program's name, then words.
-CommandLine Read(std::vector<std::string> words) {
-  words.insert(words.begin(), "qelcsave");
-  std::vector<char*> pointers;
-  for (std::string& w : words) pointers.push_back(w.data());
-  pointers.push_back(nullptr);
-  return ReadCommandLine(static_cast<int>(words.size()), pointers.data());
-}
 
 // What the options put into the run's value.
 struct Taken {
@@ -37,12 +29,6 @@ void ExpectTaken(const CommandLine& line, const Taken& expected, const std::stri
   EXPECT_EQ(line.settings.pauseMs, expected.pause) << label;
   EXPECT_EQ(line.settings.inverted, expected.inverted) << label;
   EXPECT_EQ(line.romImage, expected.rom) << label;
-}
-
-std::string Joined(const std::vector<std::string>& words) {
-  std::string text;
-  for (const std::string& w : words) text += "[" + w + "]";
-  return text;
 }
 
 // ---- options that are taken: what they set, and where FILE is ----
@@ -107,7 +93,7 @@ const TakenCase TakenCases[] = {
 TEST(ReadCommandLine, TakesEachOptionIntoTheValue) {
   for (const TakenCase& c : TakenCases) {
     const std::string label = Joined(c.words);
-    const CommandLine line = Read(c.words);
+    const CommandLine line = ReadWords("qelcsave", c.words);
     EXPECT_EQ(line.outcome, c.outcome) << label;
     EXPECT_EQ(line.path, c.path) << label;
     ExpectTaken(line, c.taken, label);
@@ -115,25 +101,26 @@ TEST(ReadCommandLine, TakesEachOptionIntoTheValue) {
 }
 
 TEST(ReadCommandLine, StartsEveryReadFromTheDefaults) {
-  const CommandLine all =
-      Read({"--invert", "-o", "w", "--pause", "1", "--device", "d", "--sample-rate", "8000", "f"});
+  const CommandLine all = ReadWords("qelcsave", {"--invert", "-o", "w", "--pause", "1", "--device",
+                                                 "d", "--sample-rate", "8000", "f"});
   ASSERT_TRUE(all.settings.inverted);
-  ExpectTaken(Read({"f"}), Defaults, "after a read with every option");
+  ExpectTaken(ReadWords("qelcsave", {"f"}), Defaults, "after a read with every option");
 }
 
 // --list is a run of FILE that prints its contents: FILE, RATE and the
 // options are read as for a play; without it nothing is listed.
 TEST(ReadCommandLine, TakesTheList) {
-  const CommandLine listed = Read({"--list", "--pause", "1", "f", "2"});
+  const CommandLine listed = ReadWords("qelcsave", {"--list", "--pause", "1", "f", "2"});
   EXPECT_EQ(listed.outcome, CommandOutcome::Run);
   EXPECT_TRUE(listed.list);
   EXPECT_EQ(listed.path, "f");
   EXPECT_EQ(listed.settings.baud, 2400);
   EXPECT_EQ(listed.settings.pauseMs, 1000u);
-  EXPECT_FALSE(Read({"f"}).list);
-  EXPECT_EQ(Read({"--list"}).outcome, CommandOutcome::NoFile);
-  EXPECT_EQ(Read({"--list", "f", "3"}).outcome, CommandOutcome::BadRate);
-  EXPECT_EQ(Read({"f", "--list"}).outcome, CommandOutcome::BadRate);  // after FILE, a rate
+  EXPECT_FALSE(ReadWords("qelcsave", {"f"}).list);
+  EXPECT_EQ(ReadWords("qelcsave", {"--list"}).outcome, CommandOutcome::NoFile);
+  EXPECT_EQ(ReadWords("qelcsave", {"--list", "f", "3"}).outcome, CommandOutcome::BadRate);
+  EXPECT_EQ(ReadWords("qelcsave", {"f", "--list"}).outcome,
+            CommandOutcome::BadRate);  // after FILE, a rate
 }
 
 // --start N: the number as given; 1 (the whole tape) without it.
@@ -148,7 +135,7 @@ TEST(ReadCommandLine, TakesTheStartNumber) {
       {{"--start", "4294967295", "f"}, 4294967295u},  // the largest; past any tape's end
   };
   for (const auto& c : cases) {
-    const CommandLine line = Read(c.words);
+    const CommandLine line = ReadWords("qelcsave", c.words);
     EXPECT_EQ(line.outcome, CommandOutcome::Run) << Joined(c.words);
     EXPECT_EQ(line.target.startAt, c.startAt) << Joined(c.words);
   }
@@ -194,7 +181,7 @@ TEST(ReadCommandLine, TakesTheWayBack) {
   };
   for (const auto& c : cases) {
     const std::string label = Joined(c.words);
-    const CommandLine line = Read(c.words);
+    const CommandLine line = ReadWords("qelcsave", c.words);
     EXPECT_EQ(line.outcome, c.outcome) << label;
     EXPECT_EQ(line.recording.casPath, c.taken.casPath) << label;
     EXPECT_EQ(line.recording.recording, c.taken.recording) << label;
@@ -312,7 +299,7 @@ const EndCase EndCases[] = {
 TEST(ReadCommandLine, EndsAtHelpVersionAndFaults) {
   for (const EndCase& c : EndCases) {
     const std::string label = Joined(c.words);
-    const CommandLine line = Read(c.words);
+    const CommandLine line = ReadWords("qelcsave", c.words);
     EXPECT_EQ(line.outcome, c.outcome) << label;
     EXPECT_EQ(line.option, c.option) << label;
     EXPECT_EQ(line.value, c.value) << label;
@@ -323,9 +310,10 @@ TEST(ReadCommandLine, EndsAtHelpVersionAndFaults) {
 // before the fault stays (a WAV file on standard output sends the fault's
 // message to standard error).
 TEST(ReadCommandLine, KeepsTheDefaultOfARefusedValue) {
-  EXPECT_EQ(Read({"--sample-rate", "22050", "f"}).target.wavSampleRate, DefaultWavSampleRate);
-  EXPECT_EQ(Read({"--pause", "3601", "f"}).settings.pauseMs, DefaultFilePauseMs);
-  const CommandLine faulty = Read({"-o", "-", "--bogus", "f"});
+  EXPECT_EQ(ReadWords("qelcsave", {"--sample-rate", "22050", "f"}).target.wavSampleRate,
+            DefaultWavSampleRate);
+  EXPECT_EQ(ReadWords("qelcsave", {"--pause", "3601", "f"}).settings.pauseMs, DefaultFilePauseMs);
+  const CommandLine faulty = ReadWords("qelcsave", {"-o", "-", "--bogus", "f"});
   EXPECT_EQ(faulty.outcome, CommandOutcome::UnknownOption);
   EXPECT_EQ(faulty.target.wavPath, "-");
 }

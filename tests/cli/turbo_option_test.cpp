@@ -6,22 +6,9 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "tests/support/command_words.h"
 
 namespace {
-
-CommandLine Read(const std::string& program, std::vector<std::string> words) {
-  words.insert(words.begin(), program);
-  std::vector<char*> pointers;
-  for (std::string& w : words) pointers.push_back(w.data());
-  pointers.push_back(nullptr);
-  return ReadCommandLine(static_cast<int>(words.size()), pointers.data());
-}
-
-std::string Joined(const std::vector<std::string>& words) {
-  std::string text;
-  for (const std::string& w : words) text += "[" + w + "]";
-  return text;
-}
 
 constexpr CommandOutcome Plays = CommandOutcome::Run;
 constexpr CommandOutcome BadSpeed = CommandOutcome::BadTurboSpeed;
@@ -69,7 +56,7 @@ TEST(ReadCommandLine, TakesTheTurboSpeedInEveryProgram) {
   for (const char* program : {"qelcsave", "qelbsave", "qelsave"}) {
     for (const TurboCase& c : TurboCases) {
       const std::string label = std::string(program) + Joined(c.words);
-      const CommandLine line = Read(program, c.words);
+      const CommandLine line = ReadWords(program, c.words);
       EXPECT_EQ(line.outcome, c.outcome) << label;
       EXPECT_EQ(line.turboSpeed, c.speed) << label;
       if (c.outcome == BadSpeed) {

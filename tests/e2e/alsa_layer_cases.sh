@@ -20,12 +20,7 @@ here=$(dirname "$(realpath "$0")")
 source "$here/sound_env.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qel-alsa.XXXXXX")
-cleanup() {
-  [[ -n ${QEL_CAPTURE_PID:-} ]] && kill "$QEL_CAPTURE_PID" 2>/dev/null
-  qel_servers_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap qel_sound_cleanup EXIT
 
 # Capture: the player starts after a lead-in of silence and must be done
 # well before the capture ends (its stream is about 1.8 s).

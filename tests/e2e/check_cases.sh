@@ -21,12 +21,7 @@ here=$(dirname "$(realpath "$0")")
 source_dir=$(realpath "$here/../..")
 work=$(mktemp -d "${TMPDIR:-/tmp}/qel-check.XXXXXX")
 source "$here/program_env.sh"
-cleanup() {
-  [[ -n ${QEL_CAPTURE_PID:-} ]] && kill "$QEL_CAPTURE_PID" 2>/dev/null
-  qel_servers_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap qel_sound_cleanup EXIT
 
 # The catalogue's texts in the C locale.
 takes_no_text='--check は専用のテープを再生するので、%s は指定できません\n'

@@ -12,11 +12,8 @@
 set -uo pipefail
 bin=$1 tool=$2 pasmo=$3 checker=$4 symbols=$5
 here=$(cd "$(dirname "$0")" && pwd)
-msx=$here/../msx
 source "$here/program_env.sh"
 source "$here/msx_env.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 machine=C-BIOS_MSX1
 # At 48 kHz the loader's 10000 bit/s through lp8000 loses a cycle about once

@@ -1,9 +1,14 @@
 # What the scripts that run our Z80 code in openMSX share: the self-checking
 # test ROMs and binaries (tests/msx/make_test_rom.py), MSX1 machines of our
 # own, and a turbo tape made and played (tests/msx/turbo_load.tcl). Source it
-# after program_env.sh, with msx (tests/msx), pasmo (the assembler), work (a
-# scratch folder, also openMSX's HOME), bin (the programs) and tool (the
-# tests' tape_tool) set.
+# after program_env.sh, with pasmo (the assembler), bin (the programs) and
+# tool (the tests' tape_tool) set. It sets msx (tests/msx) and work, a
+# scratch folder (also openMSX's HOME) removed on exit; a script with more to
+# end on exit sets a trap of its own that removes it too.
+
+msx=$(cd "$(dirname "${BASH_SOURCE[0]}")/../msx" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 # make_rom FILE BASE SIZE [init|hook|binary [pattern|random|half]]: with hook,
 # the ROM starts from H.STKE; binary, a BSAVE disk file; the fill after the code.

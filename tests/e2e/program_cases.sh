@@ -40,12 +40,7 @@ case=$1 bin=$(realpath "$2") tool=$(realpath "$3") program=${4:-}
 here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d "${TMPDIR:-/tmp}/qel-program.XXXXXX")
 source "$here/program_env.sh"
-cleanup() {
-  [[ -n ${QEL_CAPTURE_PID:-} ]] && kill "$QEL_CAPTURE_PID" 2>/dev/null
-  qel_servers_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap qel_sound_cleanup EXIT
 
 # shellcheck disable=SC2059 # the catalogue text is the format
 banner() { printf "$banner_text" "$1"; }

@@ -12,16 +12,9 @@
 set -uo pipefail
 case_name=$1 bin=$2 tool=$3 pasmo=$4 loader_bin=$5 loader_symbols=$6
 here=$(cd "$(dirname "$0")" && pwd)
-msx=$here/../msx
 source "$here/program_env.sh"
 source "$here/msx_env.sh"
-work=$(mktemp -d)
-cleanup() {
-  [[ -n ${QEL_CAPTURE_PID:-} ]] && kill "$QEL_CAPTURE_PID" 2>/dev/null
-  qel_servers_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap qel_sound_cleanup EXIT
 
 emulator_limit=60  # seconds of real time for one openMSX run
 # The refusals' texts, named by the refusals table.

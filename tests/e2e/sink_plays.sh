@@ -22,12 +22,7 @@ sink=$1 bin=$(realpath "$2") tool=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d "${TMPDIR:-/tmp}/qel-plays.XXXXXX")
 source "$here/program_env.sh"
-cleanup() {
-  [[ -n ${QEL_CAPTURE_PID:-} ]] && kill "$QEL_CAPTURE_PID" 2>/dev/null
-  qel_servers_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap qel_sound_cleanup EXIT
 
 # The bundled program as a user plays it, defaults and all (1200 baud,
 # volume 10): about 9.7 s, the shortest a tape gets, as its tones and

@@ -5,7 +5,7 @@
 # folder it is started in: folders, session bus and sockets of its own, so
 # that neither another run on the machine nor a user's own server can meet
 # it. Source this file, and call qel_servers_stop on every exit of the
-# script (a trap on EXIT).
+# script (a trap on EXIT; qel_sound_cleanup does it).
 
 # How often a wait looks again, and the most it waits for one step of a start.
 qel_poll_seconds=0.05
@@ -265,6 +265,14 @@ qel_pipewire_stop() {
 qel_servers_stop() {
   qel_sound_stop
   qel_pipewire_stop
+}
+
+# The exit trap of a script that plays into a server and captures: the
+# capture and the servers ended, then its scratch folder $work removed.
+qel_sound_cleanup() {
+  [[ -n ${QEL_CAPTURE_PID:-} ]] && kill "$QEL_CAPTURE_PID" 2>/dev/null
+  qel_servers_stop
+  rm -rf "$work"
 }
 
 # Records what the null sink "nullpw" plays into file $1, exactly $2 seconds

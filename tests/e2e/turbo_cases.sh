@@ -13,11 +13,8 @@
 set -uo pipefail
 case_name=$1 bin=$2 tool=$3 pasmo=$4
 here=$(cd "$(dirname "$0")" && pwd)
-msx=$here/../msx
 source "$here/program_env.sh"
 source "$here/msx_env.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 rom_base=0x4000
 rom_init=0x4010        # tests/msx/test_rom.asm: INIT after the header

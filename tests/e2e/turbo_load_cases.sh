@@ -11,11 +11,8 @@
 set -uo pipefail
 bin=$1 tool=$2 pasmo=$3
 here=$(cd "$(dirname "$0")" && pwd)
-msx=$here/../msx
 source "$here/program_env.sh"
 source "$here/msx_env.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 rate=48000
 speed=${QEL_TURBO_SPEED:-6000}  # tape/turbo_format.h's DefaultTurboSpeed unless given

@@ -14,16 +14,11 @@ the tail. Prints a line per part; exit 1 on the first thing wrong.
 """
 import os
 import re
-import subprocess
 import sys
-import tempfile
-import wave
 
-CENTRE = 128
-BINARY_ID = 0xD0
-ID_REPEATS = 10
+from tape_wav import BINARY_ID, CENTRE, ID_REPEATS, TapeError, decoded_blocks, read_wav
+
 CHECKER_NAME = b"CHECK "
-ADDRESS_BYTES = 6
 # How far a cycle cut on the sample grid may be from its exact length, and
 # the pause from its time (the last bit's edge sample).
 CYCLE_SLACK = 1.5
@@ -57,10 +52,10 @@ def part_names(text):
 def read_input(path, rate):
     if rate is not None:
         return rate, open(path, "rb").read()
-    with wave.open(path, "rb") as wav:
-        if wav.getsampwidth() != 1 or wav.getnchannels() != 1:
-            fail(f"{path}: not 8-bit mono")
-        return wav.getframerate(), wav.readframes(wav.getnframes())
+    try:
+        return read_wav(path)
+    except TapeError as error:
+        fail(error)
 
 
 def lfsr_bits(count, seed, taps):
@@ -84,25 +79,11 @@ def checker_file(bin_path, symbols_path):
     return open(bin_path, "rb").read(), symbols["start"], symbols["main"]
 
 
-def decoded_blocks(samples, rate, baud, tool):
-    """[bytes] after each tone, as tape_tool reads them."""
-    with tempfile.NamedTemporaryFile(suffix=".raw", delete=False) as raw:
-        raw.write(samples)
+def checker_blocks(samples, rate, baud, tool):
     try:
-        run = subprocess.run([tool, "decode", raw.name, str(rate), str(baud)],
-                             capture_output=True, text=True)
-    finally:
-        os.unlink(raw.name)
-    if run.returncode != 0:
-        fail(f"the checker's file does not decode at {baud} baud: {run.stderr.strip()}")
-    blocks = []
-    for line in run.stdout.splitlines():
-        kind, *rest = line.split()
-        if kind == "ones":
-            blocks.append(bytearray())
-        elif kind == "byte" and blocks:
-            blocks[-1] += bytes([int(rest[0], 16)]) * int(rest[1][1:])
-    return blocks
+        return decoded_blocks(samples, rate, baud, tool)
+    except TapeError as error:
+        fail(f"the checker's file does not decode at {baud} baud: {error}")
 
 
 def cycles_of(samples, begin, end):
@@ -245,7 +226,7 @@ def main(argv):
     if abs(pause_end - pause_start - pause) > PAUSE_SLACK_SAMPLES:
         fail(f"the pause is {pause_end - pause_start} samples, not {pause}")
     code, start, execute = checker_file(checker_bin, checker_symbols)
-    blocks = decoded_blocks(samples[begin:pause_end], rate, numbers["CheckerBaud"], tool)
+    blocks = checker_blocks(samples[begin:pause_end], rate, numbers["CheckerBaud"], tool)
     header = bytes([BINARY_ID] * ID_REPEATS) + CHECKER_NAME
     end = start + len(code) - 1
     data = b"".join(v.to_bytes(2, "little") for v in (start, end, execute)) + code

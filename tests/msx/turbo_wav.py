@@ -14,21 +14,16 @@ the program writes it) and damages them for the emulator's tests.
   turbo_wav.py cut WAV FROM BLOCK OUT
       the tape cut short in the middle of block BLOCK
 """
-import os
-import subprocess
 import sys
-import tempfile
-import wave
+
+from tape_wav import (ADDRESS_BYTES, BINARY_ID, CENTRE, ID_REPEATS, TapeError, decoded_blocks,
+                      read_wav, write_wav)
 
 BIOS_BAUD = 3600             # tape/turbo_format.h: BiosTurboBaud
-CENTRE = 128
 SILENCE_MS = 1               # the gap after the binary's header
-BINARY_ID = 0xD0
-ID_REPEATS = 10
 CUT_BITS_BEFORE = 30         # the data's last byte, its stop bits and more
 CUT_BITS_AFTER = 12
 HEADER_BYTES = 16            # ten D0 and a six-byte name
-ADDRESS_BYTES = 6            # start, end, execute
 PILOT_CYCLES = 200           # alike cycles in a row that data bytes never give
 CYCLE_SLACK = 1              # samples a pilot's cycle may differ by, at the sample grid
 DAMAGE_MS = 5
@@ -36,21 +31,6 @@ DAMAGE_MS = 5
 
 def fail(text):
     sys.exit(f"turbo_wav: {text}")
-
-
-def read_wav(path):
-    with wave.open(path, "rb") as wav:
-        if wav.getsampwidth() != 1 or wav.getnchannels() != 1:
-            fail(f"{path}: not 8-bit mono")
-        return wav.getframerate(), wav.readframes(wav.getnframes())
-
-
-def write_wav(path, rate, samples):
-    with wave.open(path, "wb") as wav:
-        wav.setnchannels(1)
-        wav.setsampwidth(1)
-        wav.setframerate(rate)
-        wav.writeframes(bytes(samples))
 
 
 def silences(samples, least):
@@ -63,26 +43,13 @@ def silences(samples, least):
     return starts
 
 
-def decoded_blocks(samples, rate, tool):
+def bios_blocks(samples, rate, tool):
     """[bytes] after each tone of the BIOS-speed signal, or None where
     tape_tool cannot read it."""
-    with tempfile.NamedTemporaryFile(suffix=".raw", delete=False) as raw:
-        raw.write(samples)
     try:
-        run = subprocess.run([tool, "decode", raw.name, str(rate), str(BIOS_BAUD)],
-                             capture_output=True, text=True)
-    finally:
-        os.unlink(raw.name)
-    if run.returncode != 0:
+        return decoded_blocks(samples, rate, BIOS_BAUD, tool)
+    except TapeError:
         return None
-    blocks = []
-    for line in run.stdout.splitlines():
-        kind, *rest = line.split()
-        if kind == "ones":
-            blocks.append(bytearray())
-        elif kind == "byte" and blocks:
-            blocks[-1] += bytes([int(rest[0], 16)]) * int(rest[1][1:])
-    return blocks
 
 
 def is_header(blocks):
@@ -107,7 +74,7 @@ def stage(path, tool, stage_path):
     side of the pilot's first cycle, which may be the data's last 1-bits."""
     rate, samples = read_wav(path)
     gaps = silences(samples, rate * SILENCE_MS // 1000)
-    header_end = next((g for g in gaps if is_header(decoded_blocks(samples[:g], rate, tool))), None)
+    header_end = next((g for g in gaps if is_header(bios_blocks(samples[:g], rate, tool))), None)
     if header_end is None:
         fail(f"{path}: no binary's header at {BIOS_BAUD} baud")
     data_from = header_end
@@ -118,7 +85,7 @@ def stage(path, tool, stage_path):
         fail(f"{path}: no turbo pilot after the first stage")
     bit = rate / BIOS_BAUD
     for cut in range(int(tones[1] - CUT_BITS_BEFORE * bit), int(tones[1] + CUT_BITS_AFTER * bit)):
-        data = whole_stage(decoded_blocks(samples[data_from:cut], rate, tool))
+        data = whole_stage(bios_blocks(samples[data_from:cut], rate, tool))
         if data is not None:
             open(stage_path, "wb").write(data[ADDRESS_BYTES:])
             start, execute = int.from_bytes(data[0:2], "little"), int.from_bytes(data[4:6], "little")
@@ -186,4 +153,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except TapeError as error:
+        fail(error)

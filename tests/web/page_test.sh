@@ -11,22 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 source "$root/tests/e2e/sound_env.sh"
 source "$here/web_env.sh"
-work=$(mktemp -d)
-server=
-cleanup() {
-  [[ -n $server ]] && qel_end_pids "$server"
-  qel_servers_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-qel_web_sound_start "$work/sound" || exit 1
-port=$(qel_free_port)
-"$root/tools/web.sh" serve "$port" >"$work/serve.log" 2>&1 &
-server=$!
-qel_wait_for "the page's server answers" "$server" \
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" ||
-  { cat "$work/serve.log" >&2; exit 1; }
+qel_page_start || exit 1
 mkdir -p "$work/cases"
-PYTHONDONTWRITEBYTECODE=1 QEL_SOUND_SINK=$qel_web_sink /usr/bin/python3 "$here/page_cases.py" "http://127.0.0.1:$port/index.html" \
+PYTHONDONTWRITEBYTECODE=1 QEL_SOUND_SINK=$qel_web_sink /usr/bin/python3 "$here/page_cases.py" "$page_url" \
   "$work/cases" "$bin" "$@"

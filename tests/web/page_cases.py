@@ -564,8 +564,9 @@ async def case_microphone(_session, fx):
     recording = os.path.join(WORK, 'microphone.wav')
     samples = wav_samples(console_wav('microphone', fx.path('three.cas')))
     # Silence after it, so that the recording ends in silence before the
-    # fake device plays the file again from its start.
-    trailing = 3 * RATE
+    # fake device plays the file again from its start; the stop falls in
+    # its middle, seconds clear of either end for a loaded machine's delays.
+    trailing = 8 * RATE
     write_wav(recording, samples + bytes([CENTRE]) * trailing)
     session = Session('microphone', ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream',
                                      f'--use-file-for-fake-audio-capture={recording}'])
@@ -577,7 +578,7 @@ async def case_microphone(_session, fx):
         await page.open(URL)
         await page.click('#record')
         await page.wait_for("!document.getElementById('record-stop').disabled", 10, 'the recording')
-        await asyncio.sleep(len(samples) / RATE + 1.5)
+        await asyncio.sleep(len(samples) / RATE + 4)
         await page.click('#record-stop')
         await page.wait_for("document.querySelectorAll('#downloads button').length > 0 || "
                             "document.getElementById('record-message').textContent", 10, 'the files found')
